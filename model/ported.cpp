@@ -105,7 +105,7 @@ PortedResult portedSolve(const BoxModel& m, double f, double power) {
 }
 
 double portedSplRaw(const BoxModel& m, double f, double power) {
-    if (!hasPortedData(m))
+    if (!hasPortedData(m) || !(f > 0) || !std::isfinite(f))
         return 0;
     const PortedResult r = portedSolve(m, f, power);
     return std::abs(r.cone - r.port) * 2 * kPi * f;
