@@ -3,13 +3,16 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SEED    ?= 0
 JOBS       ?= $(shell nproc)
 KV_WERROR  ?= OFF
 PACKAGES   := cmake g++ make qt6-base-dev libqt6sql6-sqlite libbenchmark-dev \
               xvfb xauth fonts-noto-core fonts-liberation2 fonts-dejavu-core
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test sanitize-test bench clean
+.PHONY: all deps fuzz-deps configure build run test sanitize-test bench fuzz clean
 
 all: build
 
@@ -50,5 +53,28 @@ sanitize-test: deps
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 2 -type f -executable -name '*bench_*'); do echo "== $$b"; $$b; done
 
+# libFuzzer harnesses (clang, ASan + UBSan), each run for FUZZ_SECONDS on its committed seeds.
+fuzz-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="clang libclang-rt-14-dev"
+
+fuzz: deps fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKV_FUZZ=ON -DKV_BENCH=OFF -DKV_WERROR=$(KV_WERROR)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	@status=0; pids=""; \
+	for bin in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
+	  [ -f "$$bin" ] && [ -x "$$bin" ] || continue; \
+	  name=$${bin##*/fuzz_}; mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/artifacts; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $$bin -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 -seed=$(FUZZ_SEED) \
+	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name- \
+	    $(FUZZ_BUILD)/corpus/$$name fuzz/seeds/$$name > $(FUZZ_BUILD)/$$name.log 2>&1 & \
+	  pids="$$pids $$!:$$name"; \
+	done; \
+	for p in $$pids; do \
+	  if wait $${p%%:*}; then echo "$${p##*:}: $$(grep -m1 -E 'stat::number_of_executed_units' $(FUZZ_BUILD)/$${p##*:}.log) no findings"; \
+	  else status=1; echo "$${p##*:}: FAILED"; tail -40 $(FUZZ_BUILD)/$${p##*:}.log; fi; \
+	done; exit $$status
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,99 @@
+// Feeds the solvers models whose numeric fields come from the fuzz input: zero, negative,
+// huge, NaN and infinite values included. Nothing may crash, trip a sanitizer or hang;
+// a model of moderate finite values must give finite numbers wherever one is promised.
+#include "ported.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class Bytes {
+public:
+    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+    // A tag byte picks a special value or a raw double from the next eight bytes.
+    double value(bool& moderate) {
+        static const double special[] = {0.0, -1.0, 1.0, 1e-300, 1e300, -1e300,
+                                         NAN, INFINITY, -INFINITY, 0.5, 35.0, 7.0};
+        const uint8_t tag = byte();
+        double v;
+        if (tag < 64) {
+            v = special[tag % (sizeof special / sizeof special[0])];
+        } else if (tag < 192) {
+            v = (tag - 64) * 0.5; // 0 .. 63.5, the everyday range
+        } else {
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits = (bits << 8) | byte();
+            std::memcpy(&v, &bits, sizeof v);
+        }
+        if (!(std::abs(v) <= 1e4))
+            moderate = false;
+        return v;
+    }
+    int32_t count() {
+        const uint8_t b = byte();
+        return b < 200 ? int32_t(b % 8) - 1 : int32_t(b) * 1000000;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+void require(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+bool finite(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Bytes in(data, size);
+    bool moderate = true;
+    BoxModel m;
+    double BoxModel::*const doubles[] = {
+        &BoxModel::fs, &BoxModel::Vas_L, &BoxModel::Qts, &BoxModel::Qes, &BoxModel::Qms,
+        &BoxModel::Re, &BoxModel::mms_g, &BoxModel::BL, &BoxModel::Sd_cm2,
+        &BoxModel::lineLength_cm, &BoxModel::lineDiameter_mm, &BoxModel::lineWidth_mm,
+        &BoxModel::lineHeight_mm, &BoxModel::lineMouthDiameter_mm, &BoxModel::lineMouthWidth_mm,
+        &BoxModel::lineMouthHeight_mm, &BoxModel::lineStuffing_kgm3,
+        &BoxModel::lineDriverOffset_pct, &BoxModel::lineDriver2Offset_pct, &BoxModel::volumeL,
+        &BoxModel::fb, &BoxModel::QL, &BoxModel::volumeFront_L, &BoxModel::fbFront,
+        &BoxModel::QLFront, &BoxModel::portFrontWidth_mm, &BoxModel::portFrontHeight_mm,
+        &BoxModel::portWidth_mm, &BoxModel::portHeight_mm, &BoxModel::xmax_mm,
+        &BoxModel::xlim_mm, &BoxModel::pe_W, &BoxModel::addedMass_g, &BoxModel::hpfFreq,
+        &BoxModel::alpha, &BoxModel::fc, &BoxModel::Qtc, &BoxModel::sensitivity_dB,
+        &BoxModel::peakLevel_dB};
+    for (auto field : doubles)
+        m.*field = in.value(moderate);
+    qint32 BoxModel::*const ints[] = {
+        &BoxModel::encType, &BoxModel::lineShape, &BoxModel::lineClosedEnd,
+        &BoxModel::lineDualDriver, &BoxModel::lineDualFlip, &BoxModel::portFrontShape,
+        &BoxModel::numPortsFront, &BoxModel::portFrontFlare, &BoxModel::portShape,
+        &BoxModel::numPorts, &BoxModel::portFlare, &BoxModel::numDrivers, &BoxModel::mounting,
+        &BoxModel::wiringMode, &BoxModel::hpfOrder};
+    for (auto field : ints)
+        m.*field = in.count();
+    if (m.numDrivers > 64 || m.numPorts > 64 || m.numPortsFront > 64)
+        moderate = false;
+    const double f = in.value(moderate);
+    const double power = in.value(moderate);
+    // The promise of finite numbers holds for finite fields in a plausible range.
+    const bool check = moderate && f > 0 && power >= 0;
+
+    const pp::PortedResult r = pp::portedSolve(m, f, power);
+    const double raw = pp::portedSplRaw(m, f, power);
+    if (check)
+        require(finite(r.cone) && finite(r.port) && std::isfinite(r.zMag) &&
+                std::isfinite(r.portSpeed) && std::isfinite(raw));
+    (void)pp::portZ(m, f, power);
+    (void)hasSystemZData(m);
+    return 0;
+}
