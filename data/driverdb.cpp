@@ -1,0 +1,441 @@
+#include "driverdb.h"
+
+#include <QDir>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <array>
+
+namespace {
+
+const QString kConnectionName = QStringLiteral("kalvex_conn");
+const QString kFileName = QStringLiteral("kalvex_drivers.db");
+
+const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS drivers ("
+                                 "id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                 "make TEXT NOT NULL,"
+                                 "model TEXT NOT NULL,"
+                                 "date_measured TEXT,"
+                                 "v_meas REAL DEFAULT 1.0,"
+                                 "r_series REAL DEFAULT 50.0,"
+                                 "voltage_mode INTEGER DEFAULT 0,"
+                                 "measured_by TEXT,"
+                                 "notes TEXT,"
+                                 "Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL,"
+                                 "delta_m REAL,"
+                                 "fo REAL, Dd REAL, Zmin REAL, f3 REAL, Z12 REAL,"
+                                 "fs_verify REAL,"
+                                 "R0 REAL, Qms REAL, Qes REAL, Qts REAL, mms REAL, Rms REAL,"
+                                 "BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL,"
+                                 "Znom REAL DEFAULT 0, fLe REAL DEFAULT 0, KLe REAL DEFAULT 0,"
+                                 "Xmax REAL DEFAULT 0, Xlim REAL DEFAULT 0, Pe REAL DEFAULT 0,"
+                                 "Hg REAL DEFAULT 0, Vd REAL DEFAULT 0,"
+                                 "is_dvc INTEGER DEFAULT 0,"
+                                 "dvc_wiring INTEGER DEFAULT 0,"
+                                 "field_origins INTEGER DEFAULT 0,"
+                                 "user_entered_fields INTEGER DEFAULT 0,"
+                                 "spl REAL DEFAULT 0)";
+
+// Columns a file written by an earlier version may lack, with the type used to add them.
+struct Migration {
+    const char* column;
+    const char* type;
+};
+constexpr std::array<Migration, 16> kMigrations{{
+    {"v_meas", "REAL    DEFAULT 1.0"},
+    {"r_series", "REAL    DEFAULT 50.0"},
+    {"voltage_mode", "INTEGER DEFAULT 0"},
+    {"Znom", "REAL    DEFAULT 0"},
+    {"fLe", "REAL    DEFAULT 0"},
+    {"KLe", "REAL    DEFAULT 0"},
+    {"Xmax", "REAL    DEFAULT 0"},
+    {"Xlim", "REAL    DEFAULT 0"},
+    {"Pe", "REAL    DEFAULT 0"},
+    {"Hg", "REAL    DEFAULT 0"},
+    {"Vd", "REAL    DEFAULT 0"},
+    {"is_dvc", "INTEGER DEFAULT 0"},
+    {"dvc_wiring", "INTEGER DEFAULT 0"},
+    {"field_origins", "INTEGER DEFAULT 0"},
+    {"user_entered_fields", "INTEGER DEFAULT 0"},
+    {"spl", "REAL    DEFAULT 0"},
+}};
+
+// The 44 stored columns other than id, in statement order, with their bind names.
+struct Column {
+    const char* name;
+    const char* bind;
+};
+constexpr std::array<Column, 44> kColumns{{
+    {"make", ":make"},
+    {"model", ":model"},
+    {"date_measured", ":date"},
+    {"measured_by", ":by"},
+    {"notes", ":notes"},
+    {"v_meas", ":vmeas"},
+    {"r_series", ":rs"},
+    {"voltage_mode", ":vmode"},
+    {"Re", ":Re"},
+    {"fs", ":fs"},
+    {"Zmax", ":Zmax"},
+    {"f1", ":f1"},
+    {"f2", ":f2"},
+    {"delta_m", ":dm"},
+    {"fo", ":fo"},
+    {"Dd", ":Dd"},
+    {"Zmin", ":Zmin"},
+    {"f3", ":f3"},
+    {"Z12", ":Z12"},
+    {"fs_verify", ":fsv"},
+    {"R0", ":R0"},
+    {"Qms", ":Qms"},
+    {"Qes", ":Qes"},
+    {"Qts", ":Qts"},
+    {"mms", ":mms"},
+    {"Rms", ":Rms"},
+    {"BL", ":BL"},
+    {"Cms", ":Cms"},
+    {"Sd", ":Sd"},
+    {"Vas", ":Vas"},
+    {"Le", ":Le"},
+    {"Znom", ":Znom"},
+    {"fLe", ":fLe"},
+    {"KLe", ":KLe"},
+    {"Xmax", ":Xmax"},
+    {"Xlim", ":Xlim"},
+    {"Pe", ":Pe"},
+    {"Hg", ":Hg"},
+    {"Vd", ":Vd"},
+    {"is_dvc", ":is_dvc"},
+    {"dvc_wiring", ":dvc_wiring"},
+    {"field_origins", ":field_origins"},
+    {"user_entered_fields", ":user_entered_fields"},
+    {"spl", ":spl"},
+}};
+
+// The REAL columns that map one to one onto a double of the record. r_series is read
+// separately (NULL means the 50 ohm default); v_meas is not (NULL reads 0).
+struct RealField {
+    const char* column;
+    const char* bind;
+    double DriverRecord::*member;
+};
+constexpr std::array<RealField, 34> kReals{{
+    {"v_meas", ":vmeas", &DriverRecord::v_meas},
+    {"r_series", ":rs", &DriverRecord::r_series},
+    {"Re", ":Re", &DriverRecord::Re},
+    {"fs", ":fs", &DriverRecord::fs},
+    {"Zmax", ":Zmax", &DriverRecord::Zmax},
+    {"f1", ":f1", &DriverRecord::f1},
+    {"f2", ":f2", &DriverRecord::f2},
+    {"delta_m", ":dm", &DriverRecord::delta_m},
+    {"fo", ":fo", &DriverRecord::fo},
+    {"Dd", ":Dd", &DriverRecord::Dd},
+    {"Zmin", ":Zmin", &DriverRecord::Zmin},
+    {"f3", ":f3", &DriverRecord::f3},
+    {"Z12", ":Z12", &DriverRecord::Z12},
+    {"fs_verify", ":fsv", &DriverRecord::fs_verify},
+    {"R0", ":R0", &DriverRecord::R0},
+    {"Qms", ":Qms", &DriverRecord::Qms},
+    {"Qes", ":Qes", &DriverRecord::Qes},
+    {"Qts", ":Qts", &DriverRecord::Qts},
+    {"mms", ":mms", &DriverRecord::mms},
+    {"Rms", ":Rms", &DriverRecord::Rms},
+    {"BL", ":BL", &DriverRecord::BL},
+    {"Cms", ":Cms", &DriverRecord::Cms},
+    {"Sd", ":Sd", &DriverRecord::Sd},
+    {"Vas", ":Vas", &DriverRecord::Vas},
+    {"Le", ":Le", &DriverRecord::Le},
+    {"Znom", ":Znom", &DriverRecord::Znom},
+    {"fLe", ":fLe", &DriverRecord::fLe},
+    {"KLe", ":KLe", &DriverRecord::KLe},
+    {"Xmax", ":Xmax", &DriverRecord::Xmax},
+    {"Xlim", ":Xlim", &DriverRecord::Xlim},
+    {"Pe", ":Pe", &DriverRecord::Pe},
+    {"Hg", ":Hg", &DriverRecord::Hg},
+    {"Vd", ":Vd", &DriverRecord::Vd},
+    {"spl", ":spl", &DriverRecord::spl},
+}};
+
+const QString& insertStatement() {
+    static const QString sql = [] {
+        QStringList names, binds;
+        for (const Column& c : kColumns) {
+            names << QLatin1String(c.name);
+            binds << QLatin1String(c.bind);
+        }
+        return QStringLiteral("INSERT INTO drivers (%1) VALUES (%2)")
+            .arg(names.join(QLatin1Char(',')), binds.join(QLatin1Char(',')));
+    }();
+    return sql;
+}
+
+const QString& updateStatement() {
+    static const QString sql = [] {
+        QStringList sets;
+        for (const Column& c : kColumns)
+            sets << QLatin1String(c.name) + QLatin1Char('=') + QLatin1String(c.bind);
+        return QStringLiteral("UPDATE drivers SET %1 WHERE id=:id")
+            .arg(sets.join(QLatin1Char(',')));
+    }();
+    return sql;
+}
+
+// Column positions of one result set, looked up once so that reading many rows does not
+// search the column names again for every value.
+struct ColumnIndex {
+    explicit ColumnIndex(const QSqlRecord& rec)
+        : id(rec.indexOf("id")), make(rec.indexOf("make")), model(rec.indexOf("model")),
+          date(rec.indexOf("date_measured")), by(rec.indexOf("measured_by")),
+          notes(rec.indexOf("notes")), vmode(rec.indexOf("voltage_mode")),
+          isDvc(rec.indexOf("is_dvc")), dvcWiring(rec.indexOf("dvc_wiring")),
+          origins(rec.indexOf("field_origins")), userEntered(rec.indexOf("user_entered_fields")) {
+        for (std::size_t i = 0; i < kReals.size(); ++i)
+            reals[i] = rec.indexOf(QLatin1String(kReals[i].column));
+    }
+    int id, make, model, date, by, notes, vmode, isDvc, dvcWiring, origins, userEntered;
+    std::array<int, kReals.size()> reals{};
+};
+
+QVariant valueAt(const QSqlQuery& q, int index) {
+    return index < 0 ? QVariant() : q.value(index);
+}
+
+DriverRecord readRow(const QSqlQuery& q, const ColumnIndex& c) {
+    DriverRecord r;
+    r.id = valueAt(q, c.id).toInt();
+    r.make = valueAt(q, c.make).toString();
+    r.model = valueAt(q, c.model).toString();
+    r.measured_by = valueAt(q, c.by).toString();
+    r.notes = valueAt(q, c.notes).toString();
+    const QString date = valueAt(q, c.date).toString();
+    if (!date.isEmpty()) r.date_measured = QDate::fromString(date, Qt::ISODate);
+    r.voltage_mode = valueAt(q, c.vmode).toInt();
+    r.is_dvc = valueAt(q, c.isDvc).toInt() != 0;
+    r.dvc_wiring = valueAt(q, c.dvcWiring).toInt();
+    r.field_origins = quint64(valueAt(q, c.origins).toLongLong());
+    r.user_entered_fields = quint64(valueAt(q, c.userEntered).toLongLong());
+    for (std::size_t i = 0; i < kReals.size(); ++i) {
+        const QVariant v = valueAt(q, c.reals[i]);
+        if (kReals[i].member == &DriverRecord::r_series && v.isNull())
+            continue; // keeps the 50 ohm default
+        r.*kReals[i].member = v.isNull() ? 0.0 : v.toDouble();
+    }
+    return r;
+}
+
+} // namespace
+
+DriverDatabase::DriverDatabase(const QString& path) : m_path(path) {
+    if (m_path.isEmpty()) {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(dir);
+        m_path = dir + QLatin1Char('/') + kFileName;
+    }
+}
+
+DriverDatabase::~DriverDatabase() {
+    close();
+}
+
+bool DriverDatabase::open() {
+    close();
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
+    m_db.setDatabaseName(m_path);
+    if (!m_db.open()) {
+        m_lastError = m_db.lastError().text();
+        return false;
+    }
+    QSqlQuery pragma(m_db);
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    return createSchema();
+}
+
+void DriverDatabase::close() {
+    if (!m_db.isValid()) return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(kConnectionName);
+}
+
+bool DriverDatabase::isOpen() const {
+    return m_db.isOpen();
+}
+
+QString DriverDatabase::lastError() const {
+    return m_lastError;
+}
+
+bool DriverDatabase::createSchema() {
+    QSqlQuery q(m_db);
+    if (!q.exec(QLatin1String(kCreateTable))) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    if (!q.exec(QStringLiteral("PRAGMA table_info(drivers)"))) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    QSet<QString> existing;
+    while (q.next())
+        existing.insert(q.value(1).toString().toLower());
+
+    for (const Migration& m : kMigrations) {
+        const QString column = QLatin1String(m.column);
+        if (existing.contains(column.toLower())) continue;
+        const QString sql = QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2")
+                                .arg(column, QLatin1String(m.type));
+        if (!q.exec(sql)) {
+            m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2")
+                              .arg(column, q.lastError().text());
+            return false;
+        }
+    }
+
+    // A file that can be read but not written (read-only file or folder) would otherwise
+    // open fine and fail at the first save, after the user has typed a driver in.
+    // The empty delete asks SQLite for write access and is rolled back unchanged.
+    if (!m_db.transaction()) {
+        m_lastError = m_db.lastError().text();
+        return false;
+    }
+    const bool writable = q.exec(QStringLiteral("DELETE FROM drivers WHERE 0"));
+    if (!writable) m_lastError = q.lastError().text();
+    q.finish();
+    m_db.rollback();
+    return writable;
+}
+
+void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& rec) const {
+    query.bindValue(QStringLiteral(":make"), rec.make);
+    query.bindValue(QStringLiteral(":model"), rec.model);
+    query.bindValue(QStringLiteral(":date"),
+                    rec.date_measured.isValid()
+                        ? QVariant(rec.date_measured.toString(QStringLiteral("yyyy-MM-dd")))
+                        : QVariant(QMetaType::fromType<QString>()));
+    query.bindValue(QStringLiteral(":by"), rec.measured_by);
+    query.bindValue(QStringLiteral(":notes"), rec.notes);
+    for (const RealField& f : kReals)
+        query.bindValue(QLatin1String(f.bind), rec.*f.member);
+    query.bindValue(QStringLiteral(":vmode"), qint32(rec.voltage_mode));
+    query.bindValue(QStringLiteral(":is_dvc"), qint32(rec.is_dvc ? 1 : 0));
+    query.bindValue(QStringLiteral(":dvc_wiring"), qint32(rec.dvc_wiring));
+    // SQLite integers are signed 64-bit; the bit sets round-trip through the same bits.
+    query.bindValue(QStringLiteral(":field_origins"), qint64(rec.field_origins));
+    query.bindValue(QStringLiteral(":user_entered_fields"), qint64(rec.user_entered_fields));
+}
+
+bool DriverDatabase::saveDriver(DriverRecord& rec) {
+    const bool insert = rec.id < 0;
+    QSqlQuery q(m_db);
+    if (!q.prepare(insert ? insertStatement() : updateStatement())) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    bindRecord(q, rec);
+    if (!insert) q.bindValue(QStringLiteral(":id"), rec.id);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    if (insert) {
+        rec.id = q.lastInsertId().toInt();
+    } else if (q.numRowsAffected() == 0) {
+        // The row was deleted meanwhile (elsewhere in the program or by another copy of it);
+        // saying "saved" here would lose the user's edits without a word.
+        m_lastError = QStringLiteral("Driver %1 is no longer in the database; the changes were "
+                                     "not saved. Save it as a new driver instead.")
+                          .arg(rec.id);
+        return false;
+    }
+    return true;
+}
+
+bool DriverDatabase::deleteDriver(int id) {
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool DriverDatabase::clearAllDrivers() {
+    if (!m_db.transaction()) {
+        m_lastError = m_db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("DELETE FROM drivers"))) {
+        m_lastError = q.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+    if (q.exec(QStringLiteral(
+            "SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'")) &&
+        q.next()) {
+        if (!q.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'"))) {
+            m_lastError = q.lastError().text();
+            m_db.rollback();
+            return false;
+        }
+    }
+    q.finish();
+    if (!m_db.commit()) {
+        m_lastError = m_db.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+    return true;
+}
+
+DriverRecord DriverDatabase::fromQuery(const QSqlQuery& query) const {
+    return readRow(query, ColumnIndex(query.record()));
+}
+
+QList<DriverRecord> DriverDatabase::readAll(QSqlQuery& query) const {
+    QList<DriverRecord> out;
+    if (!query.exec()) return out;
+    const ColumnIndex columns(query.record());
+    while (query.next())
+        out.append(readRow(query, columns));
+    return out;
+}
+
+DriverRecord DriverDatabase::loadDriver(int id) const {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT * FROM drivers WHERE id=:id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (q.exec() && q.next()) return fromQuery(q);
+    return DriverRecord();
+}
+
+int DriverDatabase::driverCount() const {
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) && q.next())
+        return q.value(0).toInt();
+    return 0;
+}
+
+QList<DriverRecord> DriverDatabase::allDrivers() const {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT * FROM drivers ORDER BY date_measured DESC, make, model"));
+    return readAll(q);
+}
+
+QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR "
+                             "measured_by LIKE :p ORDER BY date_measured DESC"));
+    q.bindValue(QStringLiteral(":p"), QString(QLatin1Char('%') + text + QLatin1Char('%')));
+    return readAll(q);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "driverrecord.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlQuery;
+
+// The driver records in one SQLite file (table "drivers"), reached through the named
+// connection "kalvex_conn". Every call runs synchronously on the calling thread; failures
+// return false and leave a readable text in lastError(). One instance at a time: the
+// connection name is fixed.
+class DriverDatabase {
+public:
+    // An empty path means "kalvex_drivers.db" in the per-user application data directory,
+    // which is created here. The connection is opened by open().
+    explicit DriverDatabase(const QString& path = QString());
+    ~DriverDatabase();
+
+    DriverDatabase(const DriverDatabase&) = delete;
+    DriverDatabase& operator=(const DriverDatabase&) = delete;
+
+    bool open();
+    void close();
+    bool isOpen() const;
+    // Text of the last failure; a later success does not clear it.
+    QString lastError() const;
+
+    // Inserts a record with id < 0 (and writes the new row id into it), updates row `id`
+    // otherwise. Updating a row that no longer exists fails.
+    bool saveDriver(DriverRecord& rec);
+    // True also when no row had that id.
+    bool deleteDriver(int id);
+    // Empties the table and restarts the ids at 1, or leaves everything as it was.
+    bool clearAllDrivers();
+
+    // A default record (id -1) when there is no such row.
+    DriverRecord loadDriver(int id) const;
+    int driverCount() const;
+    // Newest date first, undated last; ties by make, then model.
+    QList<DriverRecord> allDrivers() const;
+    // Make, model or measured-by containing `text` (ASCII case ignored; % and _ are
+    // wildcards), newest date first. An empty text matches every row.
+    QList<DriverRecord> searchDrivers(const QString& text) const;
+
+private:
+    bool createSchema();
+    void bindRecord(QSqlQuery& query, const DriverRecord& rec) const;
+    DriverRecord fromQuery(const QSqlQuery& query) const;
+    QList<DriverRecord> readAll(QSqlQuery& query) const;
+
+    QString m_path;
+    QSqlDatabase m_db;
+    QString m_lastError;
+};
