@@ -1,0 +1,274 @@
+#include "cabingain.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace cabingain {
+
+namespace {
+
+constexpr int kGridPoints = 240;
+// Gaussian width in octaves for 1/6 octave at half maximum: (1/6) / (2·√(2·ln 2)).
+constexpr double kSmoothSigma_oct = 0.07077140835102619;
+constexpr double kFitLo_Hz = 10;
+constexpr double kFitHi_Hz = 80;
+constexpr int kMinFitPoints = 12;
+// The fine search may walk after a better fit, but never far beyond the coarse grid: on a
+// curve that keeps improving towards ever higher f0 or Q (a flat difference does) it would
+// otherwise walk on for millions of steps.
+constexpr double kFineF0Max = 70 + 1;
+constexpr double kFineQMax = 6.0 + 0.2;
+constexpr double kStepTolerance = 1e-9;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool toFinite(QByteArrayView field, double& out) {
+    bool ok = false;
+    out = field.toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+double gridFreq(int i) {
+    return std::pow(10.0, 1.0 + i * std::log10(40.0) / (kGridPoints - 1));
+}
+
+// RMS of the residuals about their mean (the offset is free), and that mean.
+struct Residual {
+    double rms;
+    double mean;
+};
+
+Residual residualOf(const std::vector<double>& f, const std::vector<double>& level, double f0,
+                    double Q, std::vector<double>& r) {
+    const size_t n = f.size();
+    double sum = 0;
+    for (size_t k = 0; k < n; ++k) {
+        r[k] = level[k] - resonance_dB(f[k], f0, Q);
+        sum += r[k];
+    }
+    const double mean = sum / n;
+    double sq = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const double d = r[k] - mean;
+        sq += d * d;
+    }
+    return {std::sqrt(sq / n), mean};
+}
+
+} // namespace
+
+double resonance_dB(double f_Hz, double f0, double Q) {
+    const double x = f_Hz / f0;
+    const double a = 1 - x * x;
+    const double b = x / Q;
+    return -10.0 * std::log10(std::max(1e-12, a * a + b * b));
+}
+
+bool parseRewExport(const QByteArray& text, QList<double>& freqs, QList<double>& levels) {
+    freqs.clear();
+    levels.clear();
+    const char* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        qsizetype end = text.indexOf('\n', pos);
+        if (end < 0) end = n;
+        qsizetype b = pos;
+        qsizetype e = end;
+        pos = end + 1;
+        while (b < e && isBlank(p[b]))
+            ++b;
+        while (e > b && isBlank(p[e - 1]))
+            --e;
+        if (b == e || p[b] == '*') continue;
+
+        // A separator is a run of blanks or a comma directly followed by a blank.
+        auto isSeparatorAt = [&](qsizetype i) {
+            return isBlank(p[i]) || (p[i] == ',' && i + 1 < e && isBlank(p[i + 1]));
+        };
+        QByteArrayView fields[2];
+        int count = 0;
+        qsizetype i = b;
+        while (i < e && count < 2) {
+            while (i < e && isSeparatorAt(i))
+                ++i;
+            const qsizetype start = i;
+            while (i < e && !isSeparatorAt(i))
+                ++i;
+            if (i > start) fields[count++] = QByteArrayView(p + start, i - start);
+        }
+        if (count < 2) continue;
+        double f = 0;
+        double level = 0;
+        if (toFinite(fields[0], f) && toFinite(fields[1], level) && f > 0) {
+            freqs.append(f);
+            levels.append(level);
+        }
+    }
+    return freqs.size() >= 2;
+}
+
+void logResample(const QList<double>& freqs, const QList<double>& levels, QList<double>& outFreqs,
+                 QList<double>& outLevels) {
+    outFreqs.clear();
+    outLevels.clear();
+    const qsizetype count = std::min(freqs.size(), levels.size());
+
+    // Interpolation needs ascending frequencies. A parsed export already has them; anything
+    // else (a reversed export, shuffled rows, a NaN) is put in order on a copy.
+    const double* f = freqs.constData();
+    const double* l = levels.constData();
+    std::vector<double> fSorted;
+    std::vector<double> lSorted;
+    bool ordered = true;
+    for (qsizetype k = 0; k < count && ordered; ++k)
+        ordered = std::isfinite(f[k]) && (k == 0 || f[k - 1] <= f[k]);
+    if (!ordered) {
+        std::vector<qsizetype> idx;
+        idx.reserve(count);
+        for (qsizetype k = 0; k < count; ++k)
+            if (std::isfinite(f[k])) idx.push_back(k);
+        std::stable_sort(idx.begin(), idx.end(),
+                         [&](qsizetype a, qsizetype b) { return f[a] < f[b]; });
+        fSorted.reserve(idx.size());
+        lSorted.reserve(idx.size());
+        for (qsizetype k : idx) {
+            fSorted.push_back(f[k]);
+            lSorted.push_back(l[k]);
+        }
+        f = fSorted.data();
+        l = lSorted.data();
+    }
+    const qsizetype n = ordered ? count : qsizetype(fSorted.size());
+    if (n == 0) return;
+
+    double grid[kGridPoints];
+    double raw[kGridPoints];
+    for (int i = 0; i < kGridPoints; ++i) {
+        const double g = gridFreq(i);
+        grid[i] = g;
+        if (g <= f[0]) {
+            raw[i] = l[0];
+        } else if (g >= f[n - 1]) {
+            raw[i] = l[n - 1];
+        } else {
+            // f[k] <= g < f[k + 1], so the segment never has zero width.
+            const qsizetype k = std::upper_bound(f, f + n, g) - f - 1;
+            const double t = (g - f[k]) / (f[k + 1] - f[k]);
+            raw[i] = l[k] + t * (l[k + 1] - l[k]);
+        }
+    }
+
+    // The grid is even in log2 f, so the weights depend only on the index distance.
+    double weight[kGridPoints];
+    const double step_oct = std::log2(40.0) / (kGridPoints - 1);
+    for (int d = 0; d < kGridPoints; ++d) {
+        const double z = d * step_oct / kSmoothSigma_oct;
+        weight[d] = std::exp(-0.5 * z * z);
+    }
+    outFreqs.resize(kGridPoints);
+    outLevels.resize(kGridPoints);
+    for (int j = 0; j < kGridPoints; ++j) {
+        double sw = 0;
+        double swl = 0;
+        for (int k = 0; k < kGridPoints; ++k) {
+            const double w = weight[std::abs(k - j)];
+            sw += w;
+            swl += w * raw[k];
+        }
+        outFreqs[j] = grid[j];
+        outLevels[j] = swl / sw;
+    }
+}
+
+CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
+    std::vector<double> f;
+    std::vector<double> level;
+    const qsizetype count = std::min(freqs.size(), levels.size());
+    for (qsizetype k = 0; k < count; ++k) {
+        if (freqs[k] >= kFitLo_Hz && freqs[k] <= kFitHi_Hz && std::isfinite(levels[k])) {
+            f.push_back(freqs[k]);
+            level.push_back(levels[k]);
+        }
+    }
+    if (f.size() < size_t(kMinFitPoints)) return {};
+
+    std::vector<double> r(f.size());
+    double best = 1e30;
+    double bestF = 0;
+    double bestQ = 0;
+    double bestMean = 0;
+    bool found = false;
+    auto consider = [&](double f0, double Q) {
+        const Residual res = residualOf(f, level, f0, Q, r);
+        if (res.rms < best) {
+            best = res.rms;
+            bestF = f0;
+            bestQ = Q;
+            bestMean = res.mean;
+            found = true;
+            return true;
+        }
+        return false;
+    };
+
+    for (int i = 0; i < 111; ++i) {
+        const double f0 = 15 + 0.5 * i;
+        double Q = 0.4;
+        for (int j = 0; j < 57; ++j) {
+            consider(f0, Q);
+            Q += 0.1;
+        }
+    }
+    if (!found) // every candidate overflowed: levels far outside anything measurable
+        return {};
+
+    double rowBestF = bestF;
+    for (double f0 = std::max(kFitLo_Hz, bestF - 1);
+         f0 <= rowBestF + 1 + kStepTolerance && f0 <= kFineF0Max + kStepTolerance; f0 += 0.05) {
+        for (double Q = std::max(0.2, bestQ - 0.2);
+             Q <= bestQ + 0.2 + kStepTolerance && Q <= kFineQMax + kStepTolerance; Q += 0.02)
+            consider(f0, Q);
+        rowBestF = bestF;
+    }
+
+    CabinFit fit;
+    fit.ok = true;
+    fit.f0 = bestF;
+    fit.Q = bestQ;
+    fit.rms = best;
+    fit.offset = bestMean;
+    return fit;
+}
+
+CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& listeningText) {
+    QList<double> nf, nl, lf, ll;
+    if (!parseRewExport(nearfieldText, nf, nl) || !parseRewExport(listeningText, lf, ll)) return {};
+    QList<double> grid, nearLevels, grid2, listenLevels;
+    logResample(nf, nl, grid, nearLevels);
+    logResample(lf, ll, grid2, listenLevels);
+    QList<double> diff(grid.size());
+    for (qsizetype i = 0; i < grid.size(); ++i)
+        diff[i] = listenLevels[i] - nearLevels[i];
+
+    CabinFit fit = fitCabin(grid, diff);
+    if (fit.ok) {
+        double sum = 0;
+        int n = 0;
+        for (qsizetype i = 0; i < grid.size(); ++i) {
+            if (grid[i] >= 150 && grid[i] <= 400) {
+                sum += diff[i];
+                ++n;
+            }
+        }
+        if (n > 0) fit.gain = fit.offset - sum / n;
+    }
+    return fit;
+}
+
+} // namespace cabingain
