@@ -15,12 +15,13 @@ constexpr double kPlaceholderRe = 0.5;         // ohm
 // |v − w| / max(|v|, |w|) above tol; never fires when both are 0 (or not finite).
 bool deviates(double stated, double implied, double tol) {
     const double scale = std::max(std::abs(stated), std::abs(implied));
-    if (!(scale > 0))
-        return false;
+    if (!(scale > 0)) return false;
     return std::abs(stated - implied) / scale > tol;
 }
 
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString fixed(double v, int decimals) {
+    return QString::number(v, 'f', decimals);
+}
 
 } // namespace
 

@@ -7,15 +7,15 @@
 namespace paramcheck {
 
 struct DriverParams {
-    double fs = 0;         // Hz
+    double fs = 0; // Hz
     double qms = 0;
     double qes = 0;
     double qts = 0;
-    double re = 0;         // ohm
-    double mmsGrams = 0;   // g
-    double bl = 0;         // T·m
-    double sdCm2 = 0;      // cm²
-    double vasLitres = 0;  // L
+    double re = 0;        // ohm
+    double mmsGrams = 0;  // g
+    double bl = 0;        // T·m
+    double sdCm2 = 0;     // cm²
+    double vasLitres = 0; // L
 };
 
 // Plain-language warnings, in rule order: resistance, Qes, Vas, Qts; 0 to 4 texts.

@@ -73,7 +73,8 @@ void TestParamCheck::warnings_data() {
     onlyRe.re = 0.5;
     QTest::newRow("Re 0.5 exactly is accepted") << onlyRe << QStringList{};
     onlyRe.re = 0.499;
-    QTest::newRow("Re 0.499 rounds to 0.50 in the text") << onlyRe << QStringList{placeholder("0.50")};
+    QTest::newRow("Re 0.499 rounds to 0.50 in the text")
+        << onlyRe << QStringList{placeholder("0.50")};
 
     // Implied Qes ≈ 0.4220: 0.6 deviates by 0.297 (silent), 0.7 by 0.397 (warns).
     p = consistent();
