@@ -43,24 +43,6 @@ const QString kHeader = QStringLiteral(
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
-// Strict "yyyy-MM-dd": four-digit year, two-digit month and day. Written out by hand because
-// the general format parser costs tens of microseconds per cell.
-QDate isoDate(const QString& t) {
-    if (t.size() != 10 || t.at(4) != u'-' || t.at(7) != u'-') return {};
-    auto digits = [&t](int from, int count, int& out) {
-        out = 0;
-        for (int i = from; i < from + count; ++i) {
-            const char16_t c = t.at(i).unicode();
-            if (c < u'0' || c > u'9') return false;
-            out = out * 10 + (c - u'0');
-        }
-        return true;
-    };
-    int y = 0, m = 0, d = 0;
-    if (!digits(0, 4, y) || !digits(5, 2, m) || !digits(8, 2, d)) return {};
-    return QDate(y, m, d); // invalid for a day the month does not have
-}
-
 // Appends v as printf's %.15g would write it, but never touched by the process's C locale.
 void appendNumber(QString& out, double v) {
     char buf[32];
@@ -249,7 +231,7 @@ ImportResult importCsv(const QString& text) {
         rec.notes = cell(notesCol);
 
         const QString dateText = cell(dateCol).trimmed();
-        rec.date_measured = isoDate(dateText);
+        rec.date_measured = QDate::fromString(dateText, kDateFormat);
         if (!rec.date_measured.isValid()) {
             rec.date_measured = today;
             if (!dateText.isEmpty())
