@@ -1,0 +1,559 @@
+#include "boxmodelio.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+using boxmodelio::LoadResult;
+
+namespace {
+
+// A model with every persisted field away from its default (and from its read default).
+BoxModel distinctive() {
+    BoxModel m;
+    m.name = QStringLiteral("Bass \"12\" – Ø 300, 2×");
+    m.autoName = false;
+    m.driverId = 4711;
+    m.fs = 0.1 + 0.2; // not a short decimal
+    m.Vas_L = 123.456789012345;
+    m.Qts = 0.3333333333333333;
+    m.Qes = 0.41;
+    m.Qms = 5.123;
+    m.Re = 3.2;
+    m.mms_g = 87.5;
+    m.BL = 15.25;
+    m.Sd_cm2 = 522.0001;
+    m.encType = 4;
+    m.lineLength_cm = 211.5;
+    m.lineShape = 1;
+    m.lineDiameter_mm = 110.5;
+    m.lineWidth_mm = 210.25;
+    m.lineHeight_mm = 95.125;
+    m.lineMouthDiameter_mm = 140.5;
+    m.lineMouthWidth_mm = 250.75;
+    m.lineMouthHeight_mm = 120.0625;
+    m.lineStuffing_kgm3 = 6.5;
+    m.lineDriverOffset_pct = 17.5;
+    m.lineClosedEnd = 1;
+    m.lineDualDriver = 3;
+    m.lineDriver2Offset_pct = 22.25;
+    m.lineDualFlip = 2;
+    m.volumeL = 1e-7;
+    m.fb = 31.7;
+    m.QL = 11.5;
+    m.boxWidth_mm = 410.5;
+    m.boxHeight_mm = 520.25;
+    m.boxDepth_mm = 330.125;
+    m.volumeFront_L = 25.5;
+    m.fbFront = 71.3;
+    m.QLFront = 9.5;
+    m.portFrontShape = 1;
+    m.portFrontWidth_mm = 140.5;
+    m.portFrontHeight_mm = 45.25;
+    m.portFrontWalls = 3;
+    m.numPortsFront = 4;
+    m.portFrontWallThick_mm = 4.5;
+    m.portFrontInsertDepth_mm = 55.5;
+    m.portFrontExtraSurfArea_cm2 = 120.5;
+    m.portFrontFlare = 1;
+    m.portShape = 2; // not clamped on reading
+    m.portWidth_mm = 80.5;
+    m.portHeight_mm = 60.25;
+    m.portWalls = 2;
+    m.numPorts = 3;
+    m.portWallThick_mm = 2.5;
+    m.portInsertDepth_mm = 70.5;
+    m.portExtraSurfArea_cm2 = 33.25;
+    m.portFlare = 2;
+    m.numDrivers = 5;
+    m.mounting = 1;
+    m.wiringMode = 2;
+    m.isDVC = true;
+    m.dvcWiring = 1;
+    m.xmax_mm = 12.5;
+    m.xlim_mm = 25.5;
+    m.pe_W = 1200;
+    m.addedMass_g = 20.5;
+    m.hpfOrder = 4;
+    m.hpfFreq = 17.5;
+    m.color = QColor(0x12, 0xab, 0xef);
+    m.visible = false;
+    return m;
+}
+
+void compareStored(const BoxModel& a, const BoxModel& b) {
+    QCOMPARE(a.name, b.name);
+    QCOMPARE(a.autoName, b.autoName);
+    QCOMPARE(a.driverId, b.driverId);
+    QCOMPARE(a.fs, b.fs);
+    QCOMPARE(a.Vas_L, b.Vas_L);
+    QCOMPARE(a.Qts, b.Qts);
+    QCOMPARE(a.Qes, b.Qes);
+    QCOMPARE(a.Qms, b.Qms);
+    QCOMPARE(a.Re, b.Re);
+    QCOMPARE(a.mms_g, b.mms_g);
+    QCOMPARE(a.BL, b.BL);
+    QCOMPARE(a.Sd_cm2, b.Sd_cm2);
+    QCOMPARE(a.encType, b.encType);
+    QCOMPARE(a.lineLength_cm, b.lineLength_cm);
+    QCOMPARE(a.lineShape, b.lineShape);
+    QCOMPARE(a.lineDiameter_mm, b.lineDiameter_mm);
+    QCOMPARE(a.lineWidth_mm, b.lineWidth_mm);
+    QCOMPARE(a.lineHeight_mm, b.lineHeight_mm);
+    QCOMPARE(a.lineMouthDiameter_mm, b.lineMouthDiameter_mm);
+    QCOMPARE(a.lineMouthWidth_mm, b.lineMouthWidth_mm);
+    QCOMPARE(a.lineMouthHeight_mm, b.lineMouthHeight_mm);
+    QCOMPARE(a.lineStuffing_kgm3, b.lineStuffing_kgm3);
+    QCOMPARE(a.lineDriverOffset_pct, b.lineDriverOffset_pct);
+    QCOMPARE(a.lineClosedEnd, b.lineClosedEnd);
+    QCOMPARE(a.lineDualDriver, b.lineDualDriver);
+    QCOMPARE(a.lineDriver2Offset_pct, b.lineDriver2Offset_pct);
+    QCOMPARE(a.lineDualFlip, b.lineDualFlip);
+    QCOMPARE(a.volumeL, b.volumeL);
+    QCOMPARE(a.fb, b.fb);
+    QCOMPARE(a.QL, b.QL);
+    QCOMPARE(a.boxWidth_mm, b.boxWidth_mm);
+    QCOMPARE(a.boxHeight_mm, b.boxHeight_mm);
+    QCOMPARE(a.boxDepth_mm, b.boxDepth_mm);
+    QCOMPARE(a.volumeFront_L, b.volumeFront_L);
+    QCOMPARE(a.fbFront, b.fbFront);
+    QCOMPARE(a.QLFront, b.QLFront);
+    QCOMPARE(a.portFrontShape, b.portFrontShape);
+    QCOMPARE(a.portFrontWidth_mm, b.portFrontWidth_mm);
+    QCOMPARE(a.portFrontHeight_mm, b.portFrontHeight_mm);
+    QCOMPARE(a.portFrontWalls, b.portFrontWalls);
+    QCOMPARE(a.numPortsFront, b.numPortsFront);
+    QCOMPARE(a.portFrontWallThick_mm, b.portFrontWallThick_mm);
+    QCOMPARE(a.portFrontInsertDepth_mm, b.portFrontInsertDepth_mm);
+    QCOMPARE(a.portFrontExtraSurfArea_cm2, b.portFrontExtraSurfArea_cm2);
+    QCOMPARE(a.portFrontFlare, b.portFrontFlare);
+    QCOMPARE(a.portShape, b.portShape);
+    QCOMPARE(a.portWidth_mm, b.portWidth_mm);
+    QCOMPARE(a.portHeight_mm, b.portHeight_mm);
+    QCOMPARE(a.portWalls, b.portWalls);
+    QCOMPARE(a.numPorts, b.numPorts);
+    QCOMPARE(a.portWallThick_mm, b.portWallThick_mm);
+    QCOMPARE(a.portInsertDepth_mm, b.portInsertDepth_mm);
+    QCOMPARE(a.portExtraSurfArea_cm2, b.portExtraSurfArea_cm2);
+    QCOMPARE(a.portFlare, b.portFlare);
+    QCOMPARE(a.numDrivers, b.numDrivers);
+    QCOMPARE(a.mounting, b.mounting);
+    QCOMPARE(a.wiringMode, b.wiringMode);
+    QCOMPARE(a.isDVC, b.isDVC);
+    QCOMPARE(a.dvcWiring, b.dvcWiring);
+    QCOMPARE(a.xmax_mm, b.xmax_mm);
+    QCOMPARE(a.xlim_mm, b.xlim_mm);
+    QCOMPARE(a.pe_W, b.pe_W);
+    QCOMPARE(a.addedMass_g, b.addedMass_g);
+    QCOMPARE(a.hpfOrder, b.hpfOrder);
+    QCOMPARE(a.hpfFreq, b.hpfFreq);
+    QCOMPARE(a.color, b.color);
+    QCOMPARE(a.visible, b.visible);
+}
+
+// The bytes the page writes: indented UTF-8 JSON.
+QByteArray fileBytes(const QJsonObject& doc) {
+    return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+}
+
+QByteArray kvboxWith(const QByteArray& modelJson) {
+    return "{\"type\":\"kvbox\",\"version\":2,\"model\":" + modelJson + "}";
+}
+
+// The field a read-rule row looks at, as a variant.
+QVariant fieldOf(const BoxModel& m, const QString& field) {
+    const QHash<QString, QVariant> fields = {
+        {"name", m.name},
+        {"autoName", m.autoName},
+        {"visible", m.visible},
+        {"isDVC", m.isDVC},
+        {"driverId", m.driverId},
+        {"encType", m.encType},
+        {"fs", m.fs},
+        {"volumeL", m.volumeL},
+        {"fb", m.fb},
+        {"boxWidth_mm", m.boxWidth_mm},
+        {"boxHeight_mm", m.boxHeight_mm},
+        {"boxDepth_mm", m.boxDepth_mm},
+        {"lineShape", m.lineShape},
+        {"lineDualDriver", m.lineDualDriver},
+        {"portFrontShape", m.portFrontShape},
+        {"portFrontWalls", m.portFrontWalls},
+        {"portFrontFlare", m.portFrontFlare},
+        {"numPortsFront", m.numPortsFront},
+        {"portShape", m.portShape},
+        {"portWalls", m.portWalls},
+        {"numPorts", m.numPorts},
+        {"numDrivers", m.numDrivers},
+        {"wiringMode", m.wiringMode},
+        {"mounting", m.mounting},
+        {"portFlare", m.portFlare},
+        {"dvcWiring", m.dvcWiring},
+        {"hpfOrder", m.hpfOrder},
+        {"color", m.color},
+    };
+    return fields.value(field);
+}
+
+} // namespace
+
+class TestBoxModelIo : public QObject {
+    Q_OBJECT
+private slots:
+    void modelKeys();
+    void legacyFlagsFollowType_data();
+    void legacyFlagsFollowType();
+    void roundTripModelFile();
+    void roundTripProjectFile();
+    void derivedResultsNotStored();
+    void invalidColourSavesBlack();
+    void emptyModelObject();
+    void readRules_data();
+    void readRules();
+    void envelopeFailures_data();
+    void envelopeFailures();
+    void versions_data();
+    void versions();
+    void payloadOfAnotherType();
+    void hostileFiles();
+};
+
+void TestBoxModelIo::modelKeys() {
+    const QJsonObject o = boxmodelio::modelToJson(distinctive());
+    QCOMPARE(o.size(), 69);
+    QVERIFY(o.contains("isVented"));
+    QVERIFY(o.contains("isInfiniteBaffle"));
+    QVERIFY(!o.contains("portSharedWall"));
+    QVERIFY(!o.contains("portMassVelocityCoeff"));
+    QVERIFY(!o.contains("fc"));
+    QCOMPARE(o.value("encType").toString(), QString("bandpass6"));
+    QCOMPARE(o.value("color").toString(), QString("#12abef"));
+}
+
+void TestBoxModelIo::legacyFlagsFollowType_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("vented");
+    QTest::addColumn<bool>("baffle");
+    QTest::newRow("sealed") << 0 << "sealed" << false << false;
+    QTest::newRow("vented") << 1 << "vented" << true << false;
+    QTest::newRow("infinite baffle") << 2 << "ib" << false << true;
+    QTest::newRow("4th-order bandpass") << 3 << "bandpass4" << true << false;
+    QTest::newRow("6th-order bandpass") << 4 << "bandpass6" << true << false;
+    QTest::newRow("line") << 5 << "line" << false << false;
+    QTest::newRow("unknown writes sealed") << 9 << "sealed" << false << false;
+    QTest::newRow("negative writes sealed") << -1 << "sealed" << false << false;
+}
+
+void TestBoxModelIo::legacyFlagsFollowType() {
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(bool, vented);
+    QFETCH(bool, baffle);
+    BoxModel m;
+    m.encType = type;
+    const QJsonObject o = boxmodelio::modelToJson(m);
+    QCOMPARE(o.value("encType").toString(), name);
+    QCOMPARE(o.value("isVented").toBool(), vented);
+    QCOMPARE(o.value("isInfiniteBaffle").toBool(), baffle);
+    // A reader of format version 1 sees the same type through the flags alone.
+    QJsonObject legacy = o;
+    legacy.remove("encType");
+    const int expected = (type >= 0 && type <= 5) ? type : 0;
+    const int legacyType = boxmodelio::modelFromJson(legacy).encType;
+    QCOMPARE(legacyType, baffle ? 2 : vented ? 1 : 0);
+    QCOMPARE(boxmodelio::modelFromJson(o).encType, expected);
+}
+
+void TestBoxModelIo::roundTripModelFile() {
+    const BoxModel m = distinctive();
+    const LoadResult r = boxmodelio::loadKvbox(fileBytes(boxmodelio::kvboxDocument(m)));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(r.error.isEmpty());
+    QCOMPARE(r.version, 2);
+    QCOMPARE(r.models.size(), 1);
+    compareStored(r.models.first(), m);
+}
+
+void TestBoxModelIo::roundTripProjectFile() {
+    // The second model flips every flag, so a key that is dropped shows as its read default.
+    BoxModel a = distinctive();
+    BoxModel b = distinctive();
+    b.name = "second";
+    b.autoName = true;
+    b.visible = true;
+    b.isDVC = false;
+    b.encType = 2;
+    b.color = QColor(Qt::white);
+    BoxModel c; // a new model, defaults and all
+    c.color = QColor(1, 2, 3);
+    const QList<BoxModel> models{a, b, c};
+
+    const QJsonObject doc = boxmodelio::kvprojDocument(models);
+    QCOMPARE(doc.value("type").toString(), QString("kvproj"));
+    QCOMPARE(doc.value("version").toInt(), 2);
+    QCOMPARE(doc.value("models").toArray().size(), 3);
+
+    const LoadResult r = boxmodelio::loadKvproj(fileBytes(doc));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.models.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        compareStored(r.models[i], models[i]);
+        if (QTest::currentTestFailed()) QFAIL(qPrintable(QString("model %1 differs").arg(i)));
+    }
+
+    const LoadResult empty = boxmodelio::loadKvproj(fileBytes(boxmodelio::kvprojDocument({})));
+    QVERIFY(empty.ok);
+    QVERIFY(empty.models.isEmpty());
+    QCOMPARE(boxmodelio::kvprojDocument({}).value("models").toArray().size(), 0);
+}
+
+void TestBoxModelIo::derivedResultsNotStored() {
+    BoxModel m = distinctive();
+    m.portMassVelocityCoeff = 0.5;
+    m.alpha = 1;
+    m.fc = 2;
+    m.Qtc = 3;
+    m.f3 = 4;
+    m.eta0 = 5;
+    m.sensitivity_dB = 6;
+    m.portPipeResonance = 7;
+    m.passbandLow = 8;
+    m.passbandHigh = 9;
+    m.ripple_dB = 10;
+    m.peakLevel_dB = 11;
+    const BoxModel r = boxmodelio::modelFromJson(boxmodelio::modelToJson(m));
+    for (double v :
+         {r.portMassVelocityCoeff, r.alpha, r.fc, r.Qtc, r.f3, r.eta0, r.sensitivity_dB,
+          r.portPipeResonance, r.passbandLow, r.passbandHigh, r.ripple_dB, r.peakLevel_dB})
+        QCOMPARE(v, 0.0);
+}
+
+void TestBoxModelIo::invalidColourSavesBlack() {
+    const BoxModel m; // the page has not assigned a colour yet
+    QCOMPARE(boxmodelio::modelToJson(m).value("color").toString(), QString("#000000"));
+    const LoadResult r = boxmodelio::loadKvbox(fileBytes(boxmodelio::kvboxDocument(m)));
+    QVERIFY(r.ok);
+    QCOMPARE(r.models.first().color, QColor(Qt::black));
+}
+
+void TestBoxModelIo::emptyModelObject() {
+    const LoadResult r = boxmodelio::loadKvbox(kvboxWith("{}"));
+    QVERIFY(r.ok);
+    QCOMPARE(r.models.size(), 1);
+    BoxModel expected; // read defaults are the record's defaults, except autoName
+    expected.autoName = false;
+    compareStored(r.models.first(), expected);
+    QVERIFY(!r.models.first().color.isValid());
+}
+
+void TestBoxModelIo::readRules_data() {
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("expected");
+    auto row = [](const char* name, const char* json, const char* field, QVariant v) {
+        QTest::newRow(name) << QByteArray(json) << QString(field) << v;
+    };
+    // Clamps and floors.
+    row("portWalls 7", R"({"portWalls":7})", "portWalls", 3);
+    row("portWalls -1", R"({"portWalls":-1})", "portWalls", 0);
+    row("portFrontWalls 9", R"({"portFrontWalls":9})", "portFrontWalls", 3);
+    row("numDrivers 0", R"({"numDrivers":0})", "numDrivers", 1);
+    row("numPorts -3", R"({"numPorts":-3})", "numPorts", 1);
+    row("numPortsFront 0", R"({"numPortsFront":0})", "numPortsFront", 1);
+    row("lineShape 4", R"({"lineShape":4})", "lineShape", 1);
+    row("portFrontShape -1", R"({"portFrontShape":-1})", "portFrontShape", 0);
+    row("portFlare 5", R"({"portFlare":5})", "portFlare", 2);
+    row("portFrontFlare -1", R"({"portFrontFlare":-1})", "portFrontFlare", 0);
+    row("wiringMode 3", R"({"wiringMode":3})", "wiringMode", 2);
+    row("mounting 2", R"({"mounting":2})", "mounting", 1);
+    row("portShape 2 kept", R"({"portShape":2})", "portShape", 2);
+    row("lineDualDriver 7 kept", R"({"lineDualDriver":7})", "lineDualDriver", 7);
+    row("dvcWiring 5 kept", R"({"dvcWiring":5})", "dvcWiring", 5);
+    row("hpfOrder 1", R"({"hpfOrder":1})", "hpfOrder", 0);
+    row("hpfOrder 2", R"({"hpfOrder":2})", "hpfOrder", 2);
+    row("hpfOrder 3", R"({"hpfOrder":3})", "hpfOrder", 2);
+    row("hpfOrder 6", R"({"hpfOrder":6})", "hpfOrder", 4);
+    row("hpfOrder -5", R"({"hpfOrder":-5})", "hpfOrder", 0);
+    row("boxDepth -5", R"({"boxDepth_mm":-5})", "boxDepth_mm", 0.0);
+    row("boxWidth 0", R"({"boxWidth_mm":0})", "boxWidth_mm", 0.0);
+    row("boxHeight kept", R"({"boxHeight_mm":250.5})", "boxHeight_mm", 250.5);
+    // Values of another JSON type read as the default.
+    row("fractional count", R"({"numPorts":2.5})", "numPorts", 1);
+    row("fractional id", R"({"driverId":3.7})", "driverId", -1);
+    row("id out of range", R"({"driverId":1e12})", "driverId", -1);
+    row("integer as text", R"({"wiringMode":"1"})", "wiringMode", 0);
+    row("number as text", R"({"fs":"50"})", "fs", 0.0);
+    row("number as bool", R"({"volumeL":true})", "volumeL", 40.0);
+    row("number as null", R"({"volumeL":null})", "volumeL", 40.0);
+    row("number as array", R"({"fb":[1]})", "fb", 35.0);
+    row("bool as number", R"({"visible":0})", "visible", true);
+    row("bool as text", R"({"autoName":"true"})", "autoName", false);
+    row("bool as 1", R"({"isDVC":1})", "isDVC", false);
+    row("name as number", R"({"name":5})", "name", QString());
+    row("whole number as double", R"({"numDrivers":4.0})", "numDrivers", 4);
+    // Enclosure type by name, case-sensitive; the legacy flags only without it.
+    row("type vented", R"({"encType":"vented"})", "encType", 1);
+    row("type line", R"({"encType":"line"})", "encType", 5);
+    row("type bandpass6", R"({"encType":"bandpass6"})", "encType", 4);
+    row("type in capitals", R"({"encType":"Vented"})", "encType", 0);
+    row("type as number", R"({"encType":1})", "encType", 0);
+    row("type unknown", R"({"encType":"horn"})", "encType", 0);
+    row("legacy vented", R"({"isVented":true})", "encType", 1);
+    row("legacy baffle", R"({"isInfiniteBaffle":true})", "encType", 2);
+    row("legacy both", R"({"isVented":true,"isInfiniteBaffle":true})", "encType", 2);
+    row("name wins over flags", R"({"encType":"sealed","isVented":true})", "encType", 0);
+    row("shared wall", R"({"portSharedWall":true})", "portWalls", 1);
+    row("no shared wall", R"({"portSharedWall":false})", "portWalls", 0);
+    row("walls win over shared wall", R"({"portWalls":2,"portSharedWall":true})", "portWalls", 2);
+    row("walls mistyped, shared wall ignored", R"({"portWalls":"2","portSharedWall":true})",
+        "portWalls", 0);
+    // Colours: hexadecimal or a name; anything else is invalid.
+    row("colour hex", R"({"color":"#FF8000"})", "color", QColor(255, 128, 0));
+    row("colour name", R"({"color":"red"})", "color", QColor(Qt::red));
+    row("colour empty", R"({"color":""})", "color", QColor());
+    row("colour unparsable", R"({"color":"not a colour"})", "color", QColor());
+    row("colour as number", R"({"color":5})", "color", QColor());
+}
+
+void TestBoxModelIo::readRules() {
+    QFETCH(QByteArray, model);
+    QFETCH(QString, field);
+    QFETCH(QVariant, expected);
+    const LoadResult r = boxmodelio::loadKvbox(kvboxWith(model));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QVariant actual = fieldOf(r.models.first(), field);
+    QVERIFY2(actual.isValid(), "unknown field in the table");
+    QCOMPARE(actual, expected);
+}
+
+void TestBoxModelIo::envelopeFailures_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<QString>("error"); // exact, or a prefix ending in ": "
+
+    const QString notJson = "Not valid JSON: ";
+    const QString notKvbox = "Not a valid .kvbox file.";
+    const QString notKvproj = "Not a valid .kvproj file.";
+    QTest::newRow("truncated") << QByteArray(R"({"type":"kvbox","model":{)") << false << notJson;
+    QTest::newRow("empty file") << QByteArray() << false << notJson;
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe", 3) << true << notJson;
+    QTest::newRow("array at the top") << QByteArray("[1,2]") << false << notKvbox;
+    QTest::newRow("array at the top, project") << QByteArray("[]") << true << notKvproj;
+    QTest::newRow("type in capitals")
+        << QByteArray(R"({"type":"KVBOX","version":2,"model":{}})") << false << notKvbox;
+    QTest::newRow("type with a dot")
+        << QByteArray(R"({"type":".kvbox","version":2,"model":{}})") << false << notKvbox;
+    QTest::newRow("type not a string")
+        << QByteArray(R"({"type":1,"version":2,"model":{}})") << false << notKvbox;
+    QTest::newRow("no type") << QByteArray(R"({"version":2,"model":{}})") << false << notKvbox;
+    QTest::newRow("project to the model loader")
+        << QByteArray(R"({"type":"kvproj","version":2,"models":[]})") << false << notKvbox;
+    QTest::newRow("model to the project loader")
+        << QByteArray(R"({"type":"kvbox","version":2,"model":{}})") << true << notKvproj;
+    QTest::newRow("no model") << QByteArray(R"({"type":"kvbox","version":2})") << false << notKvbox;
+    QTest::newRow("no models") << QByteArray(R"({"type":"kvproj","version":2,"model":{}})") << true
+                               << notKvproj;
+}
+
+void TestBoxModelIo::envelopeFailures() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, project);
+    QFETCH(QString, error);
+    const LoadResult r = project ? boxmodelio::loadKvproj(bytes) : boxmodelio::loadKvbox(bytes);
+    QVERIFY(!r.ok);
+    QVERIFY(r.models.isEmpty());
+    QCOMPARE(r.version, 1);
+    if (error.endsWith(": ")) {
+        QVERIFY2(r.error.startsWith(error), qPrintable(r.error));
+        QVERIFY2(r.error.size() > error.size(), "the parser's own text follows");
+    } else {
+        QCOMPARE(r.error, error);
+    }
+}
+
+void TestBoxModelIo::versions_data() {
+    QTest::addColumn<QByteArray>("version"); // JSON text, empty for none
+    QTest::addColumn<int>("expected");
+    QTest::newRow("none") << QByteArray() << 1;
+    QTest::newRow("1") << QByteArray("1") << 1;
+    QTest::newRow("2") << QByteArray("2") << 2;
+    QTest::newRow("newer") << QByteArray("3") << 3;
+    QTest::newRow("as text") << QByteArray("\"2\"") << 1;
+    QTest::newRow("fractional") << QByteArray("2.5") << 1;
+}
+
+void TestBoxModelIo::versions() {
+    QFETCH(QByteArray, version);
+    QFETCH(int, expected);
+    const QByteArray v = version.isEmpty() ? QByteArray() : ",\"version\":" + version;
+    const LoadResult box = boxmodelio::loadKvbox(R"({"type":"kvbox")" + v +
+                                                 R"(,"model":{"fs":28,"futureKey":{"a":1}}})");
+    QVERIFY(box.ok);
+    QCOMPARE(box.version, expected);
+    QCOMPARE(box.models.first().fs, 28.0);
+    const LoadResult proj = boxmodelio::loadKvproj(R"({"type":"kvproj")" + v + R"(,"models":[]})");
+    QVERIFY(proj.ok);
+    QCOMPARE(proj.version, expected);
+}
+
+void TestBoxModelIo::payloadOfAnotherType() {
+    // The payload's type is not checked: a model that is no object reads as all defaults.
+    const LoadResult box = boxmodelio::loadKvbox(kvboxWith("5"));
+    QVERIFY(box.ok);
+    QCOMPARE(box.models.size(), 1);
+    QCOMPARE(box.models.first().volumeL, 40.0);
+    QVERIFY(!box.models.first().autoName);
+
+    const LoadResult notArray =
+        boxmodelio::loadKvproj(R"({"type":"kvproj","version":2,"models":{"fs":30}})");
+    QVERIFY(notArray.ok);
+    QVERIFY(notArray.models.isEmpty());
+
+    const LoadResult mixed =
+        boxmodelio::loadKvproj(R"({"type":"kvproj","version":2,"models":[1,{"fs":30},null]})");
+    QVERIFY(mixed.ok);
+    QCOMPARE(mixed.models.size(), 3);
+    QCOMPARE(mixed.models[0].fs, 0.0);
+    QCOMPARE(mixed.models[1].fs, 30.0);
+    QCOMPARE(mixed.models[2].volumeL, 40.0);
+}
+
+void TestBoxModelIo::hostileFiles() {
+    // 100 MB: a valid model file drowned in white space is refused before it is parsed.
+    QByteArray huge = kvboxWith("{}");
+    huge.append(QByteArray(100 * 1024 * 1024, ' '));
+    LoadResult r = boxmodelio::loadKvbox(huge);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, QString("Not a valid .kvbox file: it is larger than 16 MB."));
+    QVERIFY(r.models.isEmpty());
+
+    // Nesting far beyond any model: the parser refuses it.
+    const int depth = 100000;
+    const QByteArray nested =
+        kvboxWith("{\"fs\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}");
+    r = boxmodelio::loadKvbox(nested);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.startsWith("Not valid JSON: "), qPrintable(r.error));
+
+    // Moderate nesting inside a value is just a value of the wrong type.
+    const QByteArray someNesting =
+        kvboxWith("{\"fs\":" + QByteArray(200, '[') + QByteArray(200, ']') + ",\"Re\":4}");
+    r = boxmodelio::loadKvbox(someNesting);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.models.first().fs, 0.0);
+    QCOMPARE(r.models.first().Re, 4.0);
+
+    // A project of thousands of empty objects would be millions of models in a larger file.
+    QByteArray many = R"({"type":"kvproj","version":2,"models":[{})";
+    for (int i = 0; i < 1000; ++i)
+        many += ",{}";
+    many += "]}";
+    r = boxmodelio::loadKvproj(many);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, QString("Not a valid .kvproj file: it holds more than 1000 models."));
+    QVERIFY(r.models.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestBoxModelIo)
+#include "tst_boxmodelio.moc"
