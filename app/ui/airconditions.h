@@ -1,0 +1,19 @@
+#pragma once
+
+// The air the enclosure is simulated in, as set under Advanced Settings and kept under "env/".
+struct AirConditions {
+    double temperatureC = 20;
+    double humidityPct = 50; // relative humidity
+    double pressureHPa = 1013.25;
+
+    // From the settings store, with the defaults above for absent keys.
+    static AirConditions load();
+    void save() const;
+};
+
+// Speed of sound in humid air, m/s (ISO 9613-1 / Cramer 1993 in the simplified form: the dry-air
+// value scaled by temperature and by the water-vapour mole fraction). 343.28 at the defaults.
+double speedOfSoundFromAir(const AirConditions& air);
+
+// Whether a computed speed of sound may be handed to the solvers: finite and above 0.
+bool isUsableSpeedOfSound(double c_ms);
