@@ -62,9 +62,9 @@ fuzz: deps fuzz-deps
 	  -DKV_FUZZ=ON -DKV_BENCH=OFF -DKV_WERROR=$(KV_WERROR)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	@status=0; pids=""; \
-	for bin in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
-	  [ -f "$$bin" ] && [ -x "$$bin" ] || continue; \
-	  name=$${bin##*/fuzz_}; mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/artifacts; \
+	for src in fuzz/*_*.cpp; do \
+	  name=$$(basename $$src .cpp); bin=$(FUZZ_BUILD)/fuzz/fuzz_$$name; \
+	  [ -x "$$bin" ] || continue; mkdir -p fuzz/seeds/$$name; mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/artifacts; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  $$bin -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 -seed=$(FUZZ_SEED) \
 	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name- \
