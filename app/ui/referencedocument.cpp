@@ -1,0 +1,55 @@
+#include "referencedocument.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace referencedoc {
+
+namespace {
+UrlOpener& opener() {
+    static UrlOpener current;
+    return current;
+}
+} // namespace
+
+QString relativePath() {
+    return QStringLiteral("Resources/Thiele-Small Report (interactive).html");
+}
+
+QString locate(const QString& appDir) {
+    for (const QString& candidate : {appDir + QLatin1Char('/') + relativePath(),
+                                     appDir + QStringLiteral("/../") + relativePath()}) {
+        if (QFileInfo::exists(candidate)) return candidate;
+    }
+    return {};
+}
+
+QString copyTo(const QString& source, const QString& downloadDir) {
+    if (downloadDir.isEmpty() || !QDir().mkpath(downloadDir)) return source;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return source;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) return source;
+
+    const QString target = QDir(downloadDir).filePath(QFileInfo(source).fileName());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return source;
+    if (out.write(bytes) != bytes.size() || !out.commit()) return source;
+    return target;
+}
+
+void setUrlOpener(UrlOpener o) {
+    opener() = std::move(o);
+}
+
+void openUrl(const QUrl& url) {
+    if (opener())
+        opener()(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+} // namespace referencedoc
