@@ -1,0 +1,28 @@
+#pragma once
+
+#include "driverrecord.h"
+
+#include <QWidget>
+
+// The read-only driver sheet. It has no database: it shows only the records handed to it.
+class DriverDetailWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DriverDetailWidget(QWidget* parent = nullptr);
+
+public slots:
+    void loadDriver(const DriverRecord& rec);
+    // Forgets the driver; no action signal is emitted afterwards.
+    void clear();
+
+signals:
+    void editRequested(int id);
+    // Asks the receiver to confirm and delete; the sheet deletes nothing itself.
+    void deleteRequested(int id);
+    void useRequested(int id);
+    void reopenQuickRequested(int id);
+
+private:
+    DriverRecord m_record;
+};
