@@ -36,9 +36,23 @@ configure: deps $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
+# Runs in the foreground until the window closes. Without a display it runs inside a virtual
+# X server (xvfb), where it stays up until it is stopped.
 run: build
-	@if [ -x $(BUILD)/app/kalvex ]; then $(BUILD)/app/kalvex; \
-	else echo "Kalvex: everything is built, but the main window is not built yet."; fi
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(BUILD)/app/kalvex; \
+	else echo "Kalvex: no display found; running on a virtual X server (xvfb-run)."; \
+	  exec xvfb-run -a $(BUILD)/app/kalvex; fi
+
+# Renders the main window off screen in both themes into $(BUILD)/screenshots/*.png, with HOME
+# inside the build folder so that no real settings or database are touched.
+SHOT_HOME := $(abspath $(BUILD))/screenshot-home
+screenshot: build
+	@mkdir -p $(SHOT_HOME)/config $(SHOT_HOME)/data $(SHOT_HOME)/cache $(SHOT_HOME)/runtime
+	@chmod 700 $(SHOT_HOME)/runtime
+	QT_QPA_PLATFORM=offscreen HOME=$(SHOT_HOME) XDG_CONFIG_HOME=$(SHOT_HOME)/config \
+	  XDG_DATA_HOME=$(SHOT_HOME)/data XDG_CACHE_HOME=$(SHOT_HOME)/cache \
+	  XDG_RUNTIME_DIR=$(SHOT_HOME)/runtime \
+	  $(BUILD)/tests/app/kalvex_screenshot $(abspath $(BUILD))/screenshots
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)

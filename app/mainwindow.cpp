@@ -1,0 +1,163 @@
+#include "mainwindow.h"
+
+#include "datasheetentrywidget.h"
+#include "driverdb.h"
+#include "driverdetailwidget.h"
+#include "driverlistwidget.h"
+#include "enclosurewidget.h"
+#include "prompt.h"
+#include "quickentrywidget.h"
+#include "tswizard.h"
+
+#include <QStackedWidget>
+
+MainWindow::MainWindow(Prompt* prompt_) : prompt(prompt_ ? prompt_ : &Prompt::standard()) {
+    setWindowTitle(QStringLiteral("Kalvex – Thiele/Small Parameter Manager"));
+    setMinimumSize(1280, 800);
+    resize(1440, 900);
+
+    // An empty path: the database keeps its file in the per-user data directory.
+    db = new DriverDatabase(QString());
+    if (!db->open()) {
+        // The window opens all the same; every page then works against a closed database.
+        prompt->critical(nullptr, QStringLiteral("Database error"),
+                         QStringLiteral("Cannot open driver database:\n") + db->lastError());
+    }
+
+    buildCentralWidget();
+    buildSidebar();
+    buildShortcuts();
+    updateStatusBar();
+    restoreWindowState();
+    applyStoredEnvironment();
+}
+
+MainWindow::~MainWindow() {
+    db->close();
+    // The pages hold the database pointer; delete them before it.
+    delete takeCentralWidget();
+    delete db;
+}
+
+bool MainWindow::isUsable(const DriverRecord& rec) {
+    return !rec.make.isEmpty() && !rec.model.isEmpty() && rec.fs > 0;
+}
+
+void MainWindow::buildCentralWidget() {
+    stack = new QStackedWidget;
+
+    enclosure = new EnclosureWidget(db);
+    connect(enclosure, &EnclosureWidget::editDriverRequested, this, &MainWindow::onEditRequested);
+    stack->addWidget(enclosure);
+
+    driverList = new DriverListWidget(db);
+    connect(driverList, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
+    connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
+    // The list has already deleted the driver itself (or imported a file): only reload.
+    connect(driverList, &DriverListWidget::deleteRequested, driverList, &DriverListWidget::refresh);
+    connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
+    stack->addWidget(driverList);
+
+    driverDetail = new DriverDetailWidget;
+    connect(driverDetail, &DriverDetailWidget::editRequested, this, &MainWindow::onEditRequested);
+    connect(driverDetail, &DriverDetailWidget::deleteRequested, this,
+            &MainWindow::onDeleteRequested);
+    connect(driverDetail, &DriverDetailWidget::useRequested, this,
+            &MainWindow::onUseDriverRequested);
+    connect(driverDetail, &DriverDetailWidget::reopenQuickRequested, this,
+            &MainWindow::onReopenQuickRequested);
+    stack->addWidget(driverDetail);
+
+    quickEntry = new QuickEntryWidget(db);
+    connect(quickEntry, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
+    stack->addWidget(quickEntry);
+
+    datasheetEntry = new DatasheetEntryWidget(db);
+    connect(datasheetEntry, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
+    stack->addWidget(datasheetEntry);
+
+    stack->setCurrentIndex(EnclosurePage);
+}
+
+void MainWindow::showEnclosureModel() {
+    enclosure->refreshDriverList();
+    stack->setCurrentIndex(EnclosurePage);
+    enclosure->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showDatabase() {
+    driverList->refresh();
+    stack->setCurrentIndex(DriverListPage);
+    driverList->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showQuickMeasurement() {
+    quickEntry->clear();
+    stack->setCurrentIndex(QuickEntryPage);
+}
+
+void MainWindow::showDatasheetEntry() {
+    datasheetEntry->clear();
+    stack->setCurrentIndex(DatasheetPage);
+}
+
+void MainWindow::launchWizard() {
+    auto* wizard = new TSWizard(this);
+    connect(wizard, &TSWizard::recordReady, this, &MainWindow::onRecordReady);
+    wizard->exec();
+    wizard->deleteLater();
+}
+
+void MainWindow::onRecordReady(DriverRecord record) {
+    datasheetEntry->loadRecord(record);
+    stack->setCurrentIndex(DatasheetPage);
+}
+
+void MainWindow::onUseDriverRequested(int id) {
+    enclosure->refreshDriverList();
+    enclosure->addDriverModel(id);
+    stack->setCurrentIndex(EnclosurePage);
+}
+
+void MainWindow::showDetail(int id) {
+    if (!db->isOpen()) return;
+    const DriverRecord rec = db->loadDriver(id);
+    if (!isUsable(rec)) return;
+    driverDetail->loadDriver(rec);
+    stack->setCurrentIndex(DriverDetailPage);
+}
+
+void MainWindow::onEditRequested(int id) {
+    const DriverRecord rec = db->loadDriver(id);
+    if (!isUsable(rec)) return;
+    datasheetEntry->loadRecord(rec);
+    stack->setCurrentIndex(DatasheetPage);
+}
+
+void MainWindow::onReopenQuickRequested(int id) {
+    const DriverRecord rec = db->loadDriver(id);
+    if (!isUsable(rec)) return;
+    quickEntry->loadRecord(rec);
+    stack->setCurrentIndex(QuickEntryPage);
+}
+
+void MainWindow::onDriverSaved(int id) {
+    updateStatusBar();
+    enclosure->refreshDriverList();
+    if (id >= 0) showDetail(id);
+}
+
+void MainWindow::onDeleteRequested(int id) {
+    const DriverRecord rec = db->loadDriver(id);
+    const QString question = QStringLiteral("Permanently delete  %1 %2?").arg(rec.make, rec.model);
+    if (!prompt->question(this, QStringLiteral("Delete driver"), question)) return;
+    if (!db->deleteDriver(id)) {
+        // Nothing was deleted: say so and leave the sheet and the page as they are.
+        prompt->critical(this, QStringLiteral("Database error"), db->lastError());
+        return;
+    }
+    driverDetail->clear();
+    driverList->refresh();
+    stack->setCurrentIndex(DriverListPage);
+    updateStatusBar();
+}
