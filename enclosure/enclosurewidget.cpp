@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
-    : QWidget(parent), m_db(db) {}
+EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent) : QWidget(parent), m_db(db) {}
 
 void EnclosureWidget::refreshDriverList() {}
 
@@ -14,8 +13,7 @@ void EnclosureWidget::addDriverModel(int id) {
 }
 
 void EnclosureWidget::setSpeedOfSound(double c) {
-    if (!std::isfinite(c) || c <= 0)
-        return;
+    if (!std::isfinite(c) || c <= 0) return;
     pp::g_C = c;
 }
 
