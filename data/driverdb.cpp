@@ -247,12 +247,43 @@ bool DriverDatabase::open() {
     m_db.setDatabaseName(m_path);
     if (!m_db.open()) {
         m_lastError = m_db.lastError().text();
+        close();
+        return false;
+    }
+    // A damaged file is refused before anything is written to it, and the connection is
+    // closed again so that isOpen() tells the truth.
+    if (!checkIntegrity()) {
+        close();
         return false;
     }
     QSqlQuery pragma(m_db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-    return createSchema();
+    pragma.finish();
+    if (!createSchema()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool DriverDatabase::checkIntegrity() {
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    QStringList problems;
+    while (q.next()) {
+        const QString line = q.value(0).toString();
+        if (line != QLatin1String("ok")) problems << line;
+    }
+    if (!problems.isEmpty()) {
+        m_lastError = QStringLiteral("The driver database file is damaged: %1")
+                          .arg(problems.mid(0, 3).join(QStringLiteral("; ")));
+        return false;
+    }
+    return true;
 }
 
 void DriverDatabase::close() {

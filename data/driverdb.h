@@ -46,6 +46,7 @@ public:
     QList<DriverRecord> searchDrivers(const QString& text) const;
 
 private:
+    bool checkIntegrity();
     bool createSchema();
     void bindRecord(QSqlQuery& query, const DriverRecord& rec) const;
     DriverRecord fromQuery(const QSqlQuery& query) const;
