@@ -95,6 +95,20 @@ bool runOnFile(const QString& path, const QStringList& statements) {
     return ok;
 }
 
+// The columns of the drivers table, read through a connection of the test's own.
+QStringList columnsOnFile(const QString& path) {
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tst_columns");
+        db.setDatabaseName(path);
+        if (db.open())
+            names = tableColumns(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("tst_columns");
+    return names;
+}
+
 DriverRecord named(const QString& make, const QString& model, const QString& by = QString(),
                    QDate date = QDate()) {
     DriverRecord r;
@@ -384,7 +398,8 @@ void TestDriverDatabase::failedMigrationNamesColumn() {
     QVERIFY(!m_db->open());
     QVERIFY2(m_db->lastError().startsWith("Schema migration failed (adding column 'v_meas'): "),
              qPrintable(m_db->lastError()));
-    QCOMPARE(tableColumns(conn()), QStringList({"id", "make", "model"}));
+    QVERIFY(!m_db->isOpen()); // a failed open closes the connection again
+    QCOMPARE(columnsOnFile(dbPath()), QStringList({"id", "make", "model"}));
 }
 
 void TestDriverDatabase::roundTripKeepsEveryField() {
