@@ -1,6 +1,7 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyleOptionSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -38,6 +40,8 @@ private slots:
     void globalSheetInPrintScope();
     void monoFont();
     void inputsLookAsStyled();
+    void spinBoxesHaveNoArrows();
+    void focusedInputShowsAccentUnderline();
     void resourceImagesExist();
 
 private:
@@ -322,6 +326,45 @@ void TestTheme::inputsLookAsStyled() {
     edit.setEnabled(false);
     img = edit.grab().toImage();
     QCOMPARE(QColor(img.pixel(80, 15)), t.sunkenBg());
+    qApp->setStyleSheet(QString());
+}
+
+void TestTheme::spinBoxesHaveNoArrows() {
+    Theme::instance().applyToApplication(qApp);
+    QDoubleSpinBox spin;
+    spin.resize(160, 30);
+    spin.ensurePolished();
+    QStyleOptionSpinBox opt;
+    opt.initFrom(&spin);
+    opt.subControls = QStyle::SC_All;
+    opt.buttonSymbols = spin.buttonSymbols();
+    opt.frame = true;
+    const QRect up =
+        spin.style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, &spin);
+    const QRect down =
+        spin.style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxDown, &spin);
+    QVERIFY2(up.width() <= 0, qPrintable(QString::number(up.width())));
+    QVERIFY2(down.width() <= 0, qPrintable(QString::number(down.width())));
+    qApp->setStyleSheet(QString());
+}
+
+void TestTheme::focusedInputShowsAccentUnderline() {
+    Theme& t = Theme::instance();
+    t.applyToApplication(qApp);
+    QWidget top;
+    auto* edit = new QLineEdit(&top);
+    edit->setGeometry(10, 10, 160, 30);
+    top.resize(200, 60);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    top.activateWindow();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    const QImage img = edit->grab().toImage();
+    const int bottom = img.height() - 1;
+    QCOMPARE(QColor(img.pixel(80, bottom)), t.accent());
+    QCOMPARE(QColor(img.pixel(80, bottom - 1)), t.accent());
+    QCOMPARE(QColor(img.pixel(80, bottom - 2)), t.inputBgFocus());
     qApp->setStyleSheet(QString());
 }
 
