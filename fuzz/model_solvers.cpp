@@ -1,7 +1,11 @@
 // Feeds the solvers models whose numeric fields come from the fuzz input: zero, negative,
 // huge, NaN and infinite values included. Nothing may crash, trip a sanitizer or hang;
 // a model of moderate finite values must give finite numbers wherever one is promised.
+#include "bandpass.h"
+#include "drivelimits.h"
+#include "hpfilter.h"
 #include "ported.h"
+#include "tline.h"
 
 #include <cmath>
 #include <cstdint>
@@ -95,5 +99,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::isfinite(r.portSpeed) && std::isfinite(raw));
     (void)pp::portZ(m, f, power);
     (void)hasSystemZData(m);
+
+    const pp::BandpassResult bp = pp::bandpassSolve(m, f, power);
+    const double bpRaw = pp::bandpassSplRaw(m, f, power);
+    if (check)
+        require(finite(bp.cone) && finite(bp.front) && finite(bp.rear) && std::isfinite(bp.zMag) &&
+                std::isfinite(bp.rearSpeed) && std::isfinite(bp.frontSpeed) &&
+                std::isfinite(bpRaw));
+    const pp::BandpassResponse resp = pp::bandpassResponse(m, in.value(moderate));
+    if (check && resp.ok)
+        require(std::isfinite(resp.lowHz) && std::isfinite(resp.highHz) &&
+                std::isfinite(resp.peakDb) && std::isfinite(resp.rippleDb));
+
+    const pp::LineResult line = pp::lineSolve(m, f);
+    const pp::LineResult dual = pp::lineDualSolve(m, f);
+    if (check)
+        require(finite(line.cone) && finite(line.mouth) && finite(dual.cone) &&
+                finite(dual.mouth));
+    const pp::LinePeak peak = pp::lineFirstPeak(m, 10, 400);
+    const double quarter = pp::lineEmptyQuarterWave(m);
+    const double tuning = pp::lineTuning(m);
+    if (check)
+        require(std::isfinite(peak.freq) && std::isfinite(peak.ratio) && std::isfinite(quarter) &&
+                std::isfinite(tuning));
+
+    const double x = coneDisplacement_mm(m, f, power);
+    const PowerLimit limit = maxPowerAt(m, f);
+    // splSmallSignalDb may be NaN by contract (no data or no output at f).
+    (void)splSmallSignalDb(m, makeSplContext(m), f);
+    const double gd = filt::groupDelayMs(m.hpfOrder, m.hpfFreq, f);
+    if (check)
+        require(std::isfinite(x) && std::isfinite(limit.watts) && std::isfinite(gd) && gd >= 0);
     return 0;
 }
