@@ -24,6 +24,9 @@ QList<double> ticks(double lo, double hi, double step) {
     // it, and the count limit still ends the loop.
     double k = std::ceil((lo - eps) / step);
     double v = k * step;
+    const double expected = std::floor((hi + eps) / step) - k + 1;
+    if (expected > 0)
+        out.reserve(qsizetype(std::min<double>(expected, kMaxTicks)));
     while (v <= hi + eps && out.size() < kMaxTicks) {
         // Beyond 2^53 the counter stops moving; never list a value twice.
         if (!out.isEmpty() && !(v > out.last())) break;
@@ -50,6 +53,7 @@ QList<double> freqTicks(double lo, double hi) {
     const double* mantissas = wide ? kWide : kDense;
     const int count = wide ? int(std::size(kWide)) : int(std::size(kDense));
     QList<double> out;
+    out.reserve(5 * count);
     for (double decade = 1; decade <= 10000; decade *= 10) {
         for (int i = 0; i < count; ++i) {
             const double v = decade * mantissas[i];
