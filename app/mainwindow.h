@@ -82,6 +82,7 @@ private:
     void applyStoredEnvironment();
 
     // Dialogs and the reference document (mainwindow_dialogs.cpp).
+    void openAboutDialog(bool whatsNew);
     void openReferenceDocument();
 
     static bool isUsable(const DriverRecord& rec);

@@ -1,18 +1,82 @@
 #include "mainwindow.h"
 
+#include "airconditions.h"
+#include "driverdb.h"
+#include "enclosurewidget.h"
+#include "plotrangesettings.h"
+
 #include <QCloseEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
 
 // Keyboard shortcuts, the database summary and status bar, the stored window state and the
 // stored air conditions and plot ranges.
 
-void MainWindow::buildShortcuts() {}
+namespace {
+const char* const kGeometryKey = "ui/mainGeometry";
+const char* const kSidebarExpandedKey = "ui/sidebarExpanded";
+constexpr int kFoldedSidebarWidth = 48;
+} // namespace
 
-void MainWindow::updateStatusBar() {}
+void MainWindow::buildShortcuts() {
+    const struct {
+        QKeySequence keys;
+        void (MainWindow::*slot)();
+    } shortcuts[] = {
+        {QKeySequence(QStringLiteral("Ctrl+1")), &MainWindow::showEnclosureModel},
+        {QKeySequence(QStringLiteral("Ctrl+2")), &MainWindow::showDatabase},
+        {QKeySequence(QStringLiteral("Ctrl+3")), &MainWindow::showQuickMeasurement},
+        {QKeySequence(QStringLiteral("Ctrl+4")), &MainWindow::showDatasheetEntry},
+        {QKeySequence(QStringLiteral("Ctrl+5")), &MainWindow::launchWizard},
+        {QKeySequence(QStringLiteral("Ctrl+,")), &MainWindow::showAdvancedSettings},
+        {QKeySequence(QKeySequence::HelpContents), &MainWindow::showAbout},
+    };
+    for (const auto& s : shortcuts) {
+        auto* shortcut = new QShortcut(s.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, s.slot);
+    }
+}
 
-void MainWindow::restoreWindowState() {}
+void MainWindow::updateStatusBar() {
+    const bool open = db->isOpen();
+    const int n = open ? db->driverCount() : 0;
+    if (dbInfoLabel) {
+        const QString& path = db->path();
+        const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        dbInfoLabel->setText(
+            QStringLiteral("Database: %1 driver%2\n%3")
+                .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"), fileName));
+    }
+    statusBar()->showMessage(
+        open ? QStringLiteral("Database open: %1  (%2 drivers)").arg(db->path(), QString::number(n))
+             : QStringLiteral("Database not open"));
+}
 
-void MainWindow::applyStoredEnvironment() {}
+void MainWindow::restoreWindowState() {
+    const QSettings settings;
+    // A missing or unreadable geometry leaves the constructor's size.
+    restoreGeometry(settings.value(kGeometryKey).toByteArray());
+    if (!settings.value(kSidebarExpandedKey, true).toBool()) {
+        sidebarExpanded = false;
+        sidebar->setFixedWidth(kFoldedSidebarWidth); // at once: no animation at start-up
+        applySidebarState();
+    }
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    QSettings settings;
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kSidebarExpandedKey, sidebarExpanded);
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::applyStoredEnvironment() {
+    // A corrupt store reads as 0 and can give a speed that is not a number: keep the solvers'.
+    const double c = speedOfSoundFromAir(AirConditions::load());
+    if (isUsableSpeedOfSound(c)) enclosure->setSpeedOfSound(c);
+    enclosure->setPlotRanges(PlotRangeSettings::load());
 }

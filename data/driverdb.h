@@ -27,6 +27,8 @@ public:
     bool isOpen() const;
     // Text of the last failure; a later success does not clear it.
     QString lastError() const;
+    // Full path of the SQLite file.
+    const QString& path() const { return m_path; }
 
     // Inserts a record with id < 0 (and writes the new row id into it), updates row `id`
     // otherwise. Updating a row that no longer exists fails.

@@ -409,9 +409,9 @@ void TestMainWindow::speedOfSoundOnlyFinitePositive_data() {
 void TestMainWindow::speedOfSoundOnlyFinitePositive() {
     QFETCH(double, c);
     QFETCH(double, expected);
-    pp::g_C = 344.0;
     RecordingPrompt prompt;
     MainWindow w(&prompt);
+    pp::g_C = 344.0; // the window has applied the stored air conditions
     w.findChild<EnclosureWidget*>()->setSpeedOfSound(c);
     QCOMPARE(pp::g_C, expected);
     pp::g_C = 344.0;

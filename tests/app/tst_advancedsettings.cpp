@@ -1,0 +1,387 @@
+#include "advancedsettingsdialog.h"
+#include "enclosurewidget.h"
+#include "mainwindow.h"
+#include "ppcore.h"
+#include "prompt.h"
+#include "spinboxes.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+class SilentPrompt final : public Prompt {
+public:
+    void critical(QWidget*, const QString&, const QString&) override {}
+    void warning(QWidget*, const QString&, const QString&) override {}
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
+};
+
+// Runs `act` on the modal dialog as soon as it is up; a dialog that never appears fails the
+// test through the flag instead of hanging it.
+void whenModal(const std::function<void(QWidget*)>& act, bool* ran) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, ran] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            *ran = true;
+            act(modal);
+        }
+    });
+    timer->start();
+    QTimer::singleShot(5000, timer, [timer] { timer->deleteLater(); });
+}
+
+template <class T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c) qWarning("missing child %s", name);
+    return c;
+}
+
+QString readout(QWidget* dlg) {
+    return child<QLabel>(dlg, "speedOfSoundLabel")->text();
+}
+
+void press(QWidget* dlg, QDialogButtonBox::StandardButton which) {
+    dlg->findChild<QDialogButtonBox*>()->button(which)->click();
+}
+
+} // namespace
+
+class TestAdvancedSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void opensWithDefaults();
+    void readoutFollowsTheAirFields_data();
+    void readoutFollowsTheAirFields();
+    void storedValuesAreShown();
+    void themeSwitchIsLiveAndCancelUndoesIt();
+    void okStoresEverything();
+    void fixedRangeRules();
+    void resetThenCancelStoresNothing();
+    void mainWindowHandsResultsOnOnlyAfterOk();
+    void mainWindowCancelChangesNothing();
+};
+
+void TestAdvancedSettings::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KalvexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_advancedsettings"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.1"));
+    QLocale::setDefault(QLocale::c());
+    QSettings().clear();
+    Theme::instance().applyToApplication(qApp);
+}
+
+void TestAdvancedSettings::init() {
+    Theme::instance().setMode(Theme::Dark);
+    QSettings().clear();
+}
+
+void TestAdvancedSettings::opensWithDefaults() {
+    AdvancedSettingsDialog dlg(PlotRangeSettings{});
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Advanced Settings"));
+    QCOMPARE(dlg.minimumWidth(), 420);
+    QVERIFY(child<QRadioButton>(&dlg, "themeDark")->isChecked());
+    QVERIFY(!child<QRadioButton>(&dlg, "themeLight")->isChecked());
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "temperatureBox")->value(), 20.0);
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "humidityBox")->value(), 50.0);
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "pressureBox")->value(), 1013.25);
+    QCOMPARE(readout(&dlg), QStringLiteral("343.28 m/s"));
+    QCOMPARE(child<QLabel>(&dlg, "speedOfSoundLabel")->property("role").toString(),
+             QStringLiteral("key"));
+    // No stored range: every row loose, showing its limits, boxes disabled.
+    for (const char* stem : {"spl", "gd", "volt", "exc", "pv", "max", "freq"}) {
+        const QString s = QLatin1String(stem);
+        auto* fixed = dlg.findChild<QCheckBox*>(s + "Fixed");
+        auto* lo = dlg.findChild<FlexibleDoubleSpinBox*>(s + "Min");
+        auto* hi = dlg.findChild<FlexibleDoubleSpinBox*>(s + "Max");
+        QVERIFY2(fixed && lo && hi, stem);
+        QVERIFY(!fixed->isChecked());
+        QVERIFY(!lo->isEnabled() && !hi->isEnabled());
+        QCOMPARE(lo->value(), lo->minimum());
+        QCOMPARE(hi->value(), hi->maximum());
+    }
+    auto* freqMin = child<FlexibleDoubleSpinBox>(&dlg, "freqMin");
+    QCOMPARE(freqMin->minimum(), 5.0);
+    QCOMPARE(freqMin->maximum(), 2000.0);
+    QCOMPARE(freqMin->suffix(), QStringLiteral(" Hz"));
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "excMax")->decimals(), 1);
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "seriesResistorBox")->value(), 50.0);
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "appliedVoltageBox")->value(), 1.0);
+    QVERIFY(child<QLineEdit>(&dlg, "userNameEdit")->text().isEmpty());
+    QVERIFY(child<QLineEdit>(&dlg, "defaultNotesEdit")->text().isEmpty());
+    // Toggling Fixed enables both boxes of its row.
+    child<QCheckBox>(&dlg, "gdFixed")->setChecked(true);
+    QVERIFY(child<FlexibleDoubleSpinBox>(&dlg, "gdMin")->isEnabled());
+    QVERIFY(child<FlexibleDoubleSpinBox>(&dlg, "gdMax")->isEnabled());
+}
+
+void TestAdvancedSettings::readoutFollowsTheAirFields_data() {
+    QTest::addColumn<double>("T");
+    QTest::addColumn<double>("RH");
+    QTest::addColumn<double>("P");
+    QTest::addColumn<QString>("shown");
+    // c = 331.3·√((T+273.15)/273.15)·√(1 + 0.032·x), see tst_airconditions for the steps.
+    QTest::newRow("25 °C") << 25.0 << 50.0 << 1013.25 << "346.22 m/s";
+    QTest::newRow("cold, dry, low") << -40.0 << 0.0 << 800.0 << "306.08 m/s";
+    QTest::newRow("hot, saturated, low") << 60.0 << 100.0 << 800.0 << "367.34 m/s";
+    QTest::newRow("0 °C dry") << 0.0 << 0.0 << 1013.25 << "331.30 m/s";
+}
+
+void TestAdvancedSettings::readoutFollowsTheAirFields() {
+    QFETCH(double, T);
+    QFETCH(double, RH);
+    QFETCH(double, P);
+    QFETCH(QString, shown);
+    AdvancedSettingsDialog dlg(PlotRangeSettings{});
+    child<FlexibleDoubleSpinBox>(&dlg, "temperatureBox")->setValue(T);
+    child<FlexibleDoubleSpinBox>(&dlg, "humidityBox")->setValue(RH);
+    child<FlexibleDoubleSpinBox>(&dlg, "pressureBox")->setValue(P);
+    QCOMPARE(readout(&dlg), shown);
+}
+
+void TestAdvancedSettings::storedValuesAreShown() {
+    QSettings s;
+    s.setValue("env/temperatureC", 12.5);
+    s.setValue("env/humidityPct", 70);
+    s.setValue("env/pressureHPa", 990);
+    s.setValue("wizard/defaultRs", 100.0);
+    s.setValue("wizard/defaultVmeas", 2.83);
+    s.setValue("wizard/userName", "Ann");
+    s.setValue("wizard/defaultNotes", "bench A");
+    Theme::instance().setMode(Theme::Light);
+    PlotRangeSettings r;
+    r.excMin = 0.5;
+    r.excMax = 12.5;
+    r.freqMin = 20; // half a pair: shown as not fixed
+    AdvancedSettingsDialog dlg(r);
+    QVERIFY(child<QRadioButton>(&dlg, "themeLight")->isChecked());
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "temperatureBox")->value(), 12.5);
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "humidityBox")->value(), 70.0);
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "pressureBox")->value(), 990.0);
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "seriesResistorBox")->value(), 100.0);
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "appliedVoltageBox")->value(), 2.83);
+    QCOMPARE(child<QLineEdit>(&dlg, "userNameEdit")->text(), QStringLiteral("Ann"));
+    QCOMPARE(child<QLineEdit>(&dlg, "defaultNotesEdit")->text(), QStringLiteral("bench A"));
+    QVERIFY(child<QCheckBox>(&dlg, "excFixed")->isChecked());
+    QVERIFY(child<FlexibleDoubleSpinBox>(&dlg, "excMin")->isEnabled());
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "excMin")->value(), 0.5);
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "excMax")->value(), 12.5);
+    QVERIFY(!child<QCheckBox>(&dlg, "freqFixed")->isChecked());
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "freqMin")->value(), 5.0);
+}
+
+void TestAdvancedSettings::themeSwitchIsLiveAndCancelUndoesIt() {
+    AdvancedSettingsDialog dlg(PlotRangeSettings{});
+    QSignalSpy changed(&Theme::instance(), &Theme::themeChanged);
+    dlg.show();
+    QTest::mouseClick(child<QRadioButton>(&dlg, "themeLight"), Qt::LeftButton);
+    QCOMPARE(Theme::instance().mode(), Theme::Light); // live, before OK
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(qApp->styleSheet(), Theme::instance().globalStylesheet());
+
+    press(&dlg, QDialogButtonBox::Cancel);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(Theme::instance().mode(), Theme::Dark);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(QSettings().value("ui/themeMode").toString(), QStringLiteral("dark"));
+
+    // Escape cancels too.
+    AdvancedSettingsDialog again(PlotRangeSettings{});
+    again.show();
+    QTest::mouseClick(child<QRadioButton>(&again, "themeLight"), Qt::LeftButton);
+    QTest::keyClick(&again, Qt::Key_Escape);
+    QCOMPARE(Theme::instance().mode(), Theme::Dark);
+}
+
+void TestAdvancedSettings::okStoresEverything() {
+    PlotRangeSettings start;
+    start.ampMin = 0.1; // no row in the dialog: must pass through
+    start.ampMax = 4;
+    start.ohmMin = 2;
+    start.ohmMax = 40;
+    start.splMin = 60;
+    start.splMax = 110;
+    AdvancedSettingsDialog dlg(start);
+    dlg.show();
+    QTest::mouseClick(child<QRadioButton>(&dlg, "themeLight"), Qt::LeftButton);
+    child<FlexibleDoubleSpinBox>(&dlg, "temperatureBox")->setValue(25);
+    child<FlexibleDoubleSpinBox>(&dlg, "humidityBox")->setValue(40);
+    child<FlexibleDoubleSpinBox>(&dlg, "pressureBox")->setValue(1000);
+    child<QCheckBox>(&dlg, "pvFixed")->setChecked(true);
+    child<FlexibleDoubleSpinBox>(&dlg, "pvMin")->setValue(0);
+    child<FlexibleDoubleSpinBox>(&dlg, "pvMax")->setValue(25.5);
+    child<QCheckBox>(&dlg, "splFixed")->setChecked(false);
+    child<FlexibleDoubleSpinBox>(&dlg, "seriesResistorBox")->setValue(47);
+    child<FlexibleDoubleSpinBox>(&dlg, "appliedVoltageBox")->setValue(0.5);
+    child<QLineEdit>(&dlg, "userNameEdit")->setText("Bo");
+    child<QLineEdit>(&dlg, "defaultNotesEdit")->setText("room 2");
+    press(&dlg, QDialogButtonBox::Ok);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+    const QSettings s;
+    QCOMPARE(s.value("ui/themeMode").toString(), QStringLiteral("light"));
+    QCOMPARE(Theme::instance().mode(), Theme::Light);
+    QCOMPARE(s.value("env/temperatureC").toDouble(), 25.0);
+    QCOMPARE(s.value("env/humidityPct").toDouble(), 40.0);
+    QCOMPARE(s.value("env/pressureHPa").toDouble(), 1000.0);
+    QCOMPARE(s.value("wizard/defaultRs").toDouble(), 47.0);
+    QCOMPARE(s.value("wizard/defaultVmeas").toDouble(), 0.5);
+    QCOMPARE(s.value("wizard/userName").toString(), QStringLiteral("Bo"));
+    QCOMPARE(s.value("wizard/defaultNotes").toString(), QStringLiteral("room 2"));
+
+    const PlotRangeSettings stored = PlotRangeSettings::load();
+    QCOMPARE(stored, dlg.plotRanges());
+    QCOMPARE(stored.pvMin, std::optional<double>(0.0));
+    QCOMPARE(stored.pvMax, std::optional<double>(25.5));
+    QVERIFY(!stored.splMin && !stored.splMax);
+    QCOMPARE(stored.ampMin, std::optional<double>(0.1));
+    QCOMPARE(stored.ampMax, std::optional<double>(4.0));
+    QCOMPARE(stored.ohmMin, std::optional<double>(2.0));
+    QCOMPARE(stored.ohmMax, std::optional<double>(40.0));
+    QVERIFY(!s.contains("plot/splMin") && !s.contains("plot/splMax"));
+    // 25 °C, 40 %, 1000 hPa: es = 611.657·exp(17.502·25/265.97) = 3169.35 Pa,
+    // x = 0.4·3169.35/100000 = 0.012677; c = 331.3·√(298.15/273.15)·√(1.000406) = 346.199.
+    QVERIFY(std::abs(dlg.speedOfSound() - 346.199) < 0.002);
+}
+
+void TestAdvancedSettings::fixedRangeRules() {
+    // Fixed with max not above min clears the pair; a stored pair left unchecked is cleared.
+    PlotRangeSettings start;
+    start.gdMin = 0;
+    start.gdMax = 20;
+    start.maxMin = 80;
+    start.maxMax = 120;
+    start.save();
+    AdvancedSettingsDialog dlg(start);
+    child<FlexibleDoubleSpinBox>(&dlg, "gdMax")->setValue(0); // equal to the minimum
+    child<QCheckBox>(&dlg, "voltFixed")->setChecked(true);
+    child<FlexibleDoubleSpinBox>(&dlg, "voltMin")->setValue(30);
+    child<FlexibleDoubleSpinBox>(&dlg, "voltMax")->setValue(10); // below the minimum
+    child<QCheckBox>(&dlg, "freqFixed")->setChecked(true);
+    child<FlexibleDoubleSpinBox>(&dlg, "freqMin")->setValue(20);
+    child<FlexibleDoubleSpinBox>(&dlg, "freqMax")->setValue(500);
+    dlg.accept();
+    const QSettings s;
+    QVERIFY(!s.contains("plot/gdMin") && !s.contains("plot/gdMax"));
+    QVERIFY(!s.contains("plot/voltMin") && !s.contains("plot/voltMax"));
+    QCOMPARE(s.value("plot/maxMin").toDouble(), 80.0);
+    QCOMPARE(s.value("plot/maxMax").toDouble(), 120.0);
+    QCOMPARE(s.value("plot/freqMin").toDouble(), 20.0);
+    QCOMPARE(s.value("plot/freqMax").toDouble(), 500.0);
+}
+
+void TestAdvancedSettings::resetThenCancelStoresNothing() {
+    QSettings s;
+    s.setValue("env/temperatureC", 30.0);
+    s.setValue("wizard/userName", "Ann");
+    PlotRangeSettings start;
+    start.excMin = 1;
+    start.excMax = 9;
+    start.save();
+    Theme::instance().setMode(Theme::Light);
+    const QStringList keysBefore = s.allKeys();
+
+    AdvancedSettingsDialog dlg(start);
+    dlg.findChild<QPushButton*>(QStringLiteral("resetDefaultsButton"))->click();
+    QVERIFY(dlg.isVisible() || !dlg.result()); // the dialog stays open
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "temperatureBox")->value(), 20.0);
+    QCOMPARE(readout(&dlg), QStringLiteral("343.28 m/s"));
+    QVERIFY(!child<QCheckBox>(&dlg, "excFixed")->isChecked());
+    QVERIFY(!child<FlexibleDoubleSpinBox>(&dlg, "excMin")->isEnabled());
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "excMin")->value(), 1.0); // numbers stay
+    QVERIFY(child<QLineEdit>(&dlg, "userNameEdit")->text().isEmpty());
+    QCOMPARE(child<FlexibleDoubleSpinBox>(&dlg, "seriesResistorBox")->value(), 50.0);
+    QVERIFY(child<QRadioButton>(&dlg, "themeLight")->isChecked()); // theme untouched
+    dlg.reject();
+
+    QCOMPARE(s.allKeys(), keysBefore);
+    QCOMPARE(s.value("env/temperatureC").toDouble(), 30.0);
+    QCOMPARE(s.value("wizard/userName").toString(), QStringLiteral("Ann"));
+    QCOMPARE(PlotRangeSettings::load(), start);
+    QCOMPARE(Theme::instance().mode(), Theme::Light);
+}
+
+void TestAdvancedSettings::mainWindowHandsResultsOnOnlyAfterOk() {
+    SilentPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    auto* enclosure = w.findChild<EnclosureWidget*>();
+    QVERIFY(std::abs(pp::g_C - 343.278) < 0.001); // the stored defaults at start-up
+
+    bool ran = false;
+    double speedWhileOpen = 0;
+    whenModal(
+        [&](QWidget* modal) {
+            QCOMPARE(modal->parentWidget(), &w);
+            child<FlexibleDoubleSpinBox>(modal, "temperatureBox")->setValue(25);
+            child<FlexibleDoubleSpinBox>(modal, "pressureBox")->setValue(1000);
+            speedWhileOpen = pp::g_C;
+            child<QCheckBox>(modal, "splFixed")->setChecked(true);
+            child<FlexibleDoubleSpinBox>(modal, "splMin")->setValue(50);
+            child<FlexibleDoubleSpinBox>(modal, "splMax")->setValue(100);
+            press(modal, QDialogButtonBox::Ok);
+        },
+        &ran);
+    w.showAdvancedSettings();
+    QVERIFY(ran);
+    QVERIFY(std::abs(speedWhileOpen - 343.278) < 0.001); // the read-out alone changes nothing
+    // 25 °C, 50 %, 1000 hPa: x = 0.5·3169.35/100000 = 0.015847;
+    // c = 331.3·1.044772·√1.000507 = 346.217.
+    QVERIFY2(std::abs(pp::g_C - 346.217) < 0.002, qPrintable(QString::number(pp::g_C, 'f', 4)));
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QStringLiteral("Speed of sound updated to 346.22 m/s  (T=25.0°C, RH=50%, P=1000.0 "
+                            "hPa)"));
+    QCOMPARE(enclosure->plotRanges().splMin, std::optional<double>(50.0));
+    QCOMPARE(enclosure->plotRanges().splMax, std::optional<double>(100.0));
+    QCOMPARE(PlotRangeSettings::load(), enclosure->plotRanges());
+    // The dialog is released after it closes.
+    QTRY_VERIFY(!w.findChild<AdvancedSettingsDialog*>());
+    pp::g_C = 344.0;
+}
+
+void TestAdvancedSettings::mainWindowCancelChangesNothing() {
+    SilentPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    const double before = pp::g_C;
+    const QString message = w.statusBar()->currentMessage();
+    bool ran = false;
+    whenModal(
+        [&](QWidget* modal) {
+            child<FlexibleDoubleSpinBox>(modal, "temperatureBox")->setValue(-10);
+            QTest::mouseClick(child<QRadioButton>(modal, "themeLight"), Qt::LeftButton);
+            QCOMPARE(Theme::instance().mode(), Theme::Light);
+            modal->close(); // the window's close button counts as Cancel
+        },
+        &ran);
+    w.showAdvancedSettings();
+    QVERIFY(ran);
+    QCOMPARE(pp::g_C, before);
+    QCOMPARE(Theme::instance().mode(), Theme::Dark);
+    QCOMPARE(w.statusBar()->currentMessage(), message);
+    QVERIFY(!QSettings().contains("env/temperatureC"));
+    pp::g_C = 344.0;
+}
+
+QTEST_MAIN(TestAdvancedSettings)
+#include "tst_advancedsettings.moc"
