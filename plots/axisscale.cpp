@@ -25,8 +25,7 @@ QList<double> ticks(double lo, double hi, double step) {
     double k = std::ceil((lo - eps) / step);
     double v = k * step;
     const double expected = std::floor((hi + eps) / step) - k + 1;
-    if (expected > 0)
-        out.reserve(qsizetype(std::min<double>(expected, kMaxTicks)));
+    if (expected > 0) out.reserve(qsizetype(std::min<double>(expected, kMaxTicks)));
     while (v <= hi + eps && out.size() < kMaxTicks) {
         // Beyond 2^53 the counter stops moving; never list a value twice.
         if (!out.isEmpty() && !(v > out.last())) break;
