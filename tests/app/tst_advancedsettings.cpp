@@ -4,6 +4,7 @@
 #include "ppcore.h"
 #include "prompt.h"
 #include "spinboxes.h"
+#include "testsupport.h"
 #include "theme.h"
 
 #include <QApplication>
@@ -19,33 +20,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
-
-class SilentPrompt final : public Prompt {
-public:
-    void critical(QWidget*, const QString&, const QString&) override {}
-    void warning(QWidget*, const QString&, const QString&) override {}
-    bool question(QWidget*, const QString&, const QString&) override { return false; }
-};
-
-// Runs `act` on the modal dialog as soon as it is up; a dialog that never appears fails the
-// test through the flag instead of hanging it.
-void whenModal(const std::function<void(QWidget*)>& act, bool* ran) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, ran] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            *ran = true;
-            act(modal);
-        }
-    });
-    timer->start();
-    QTimer::singleShot(5000, timer, [timer] { timer->deleteLater(); });
-}
 
 template <class T> T* child(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(QLatin1String(name));
@@ -322,7 +297,7 @@ void TestAdvancedSettings::resetThenCancelStoresNothing() {
 }
 
 void TestAdvancedSettings::mainWindowHandsResultsOnOnlyAfterOk() {
-    SilentPrompt prompt;
+    RecordingPrompt prompt;
     MainWindow w(&prompt);
     w.show();
     auto* enclosure = w.findChild<EnclosureWidget*>();
@@ -360,7 +335,7 @@ void TestAdvancedSettings::mainWindowHandsResultsOnOnlyAfterOk() {
 }
 
 void TestAdvancedSettings::mainWindowCancelChangesNothing() {
-    SilentPrompt prompt;
+    RecordingPrompt prompt;
     MainWindow w(&prompt);
     w.show();
     const double before = pp::g_C;
