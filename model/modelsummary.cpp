@@ -1,5 +1,14 @@
 #include "modelsummary.h"
 
+#include "bandpass.h"
+#include "drivelimits.h"
+#include "ported.h"
+#include "ppcore.h"
+#include "tline.h"
+
+#include <algorithm>
+#include <array>
+
 namespace report {
 
 namespace {
@@ -63,6 +72,202 @@ QStringList findings(const ModelSummary& s) {
             QStringLiteral("Applied power (%1 W) is above the rated continuous power (%2 W).")
                 .arg(fixed(s.power, 0), fixed(s.ratedPower, 0)));
     return out;
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kSteps = 160;              // 161 points per sweep
+constexpr double kLo = 20, kHi = 1000;   // cone travel and port air speed, Hz
+constexpr double kZLo = 10, kZHi = 1000; // impedance, Hz
+using Sweep = std::array<double, kSteps + 1>;
+
+// |H|² of one Butterworth high-pass section s²/(s² + s/Q + 1) at v = f/fc.
+double sectionGain2(double v, double q) {
+    const double v2 = v * v;
+    const double re = 1 - v2;
+    return v2 * v2 / (re * re + v2 / (q * q));
+}
+
+// The power the driver gets at f: the subsonic filter takes its share first.
+double powerAt(const BoxModel& m, double power, double f) {
+    if (m.hpfOrder < 2 || !(m.hpfFreq > 0)) return power;
+    const double v = f / m.hpfFreq;
+    if (m.hpfOrder < 4) return power * sectionGain2(v, 1 / std::sqrt(2.0));
+    return power * sectionGain2(v, 1 / (2 * std::cos(3 * kPi / 8))) *
+           sectionGain2(v, 1 / (2 * std::cos(kPi / 8)));
+}
+
+// The model as the summary simulates it: added mass on the cone and an isobaric pair folded into
+// the driver values.
+BoxModel adjusted(const BoxModel& in) {
+    BoxModel m = in;
+    if (m.addedMass_g > 0 && m.mms_g > 0) {
+        const double r = std::sqrt((m.mms_g + m.addedMass_g) / m.mms_g);
+        if (m.fs > 0) m.fs /= r;
+        if (m.Qms > 0) m.Qms *= r;
+        if (m.Qes > 0) m.Qes *= r;
+        m.mms_g += m.addedMass_g;
+        if (m.Qes > 0 && m.Qms > 0) m.Qts = m.Qes * m.Qms / (m.Qes + m.Qms);
+    }
+    m.addedMass_g = 0;
+    if (m.mounting == 1) {
+        // A dual-driver line models its two drivers itself.
+        if (!(m.encType == 5 && m.lineDualDriver != 0)) {
+            m.mms_g *= 2;
+            m.Vas_L /= 2;
+            if (m.wiringMode == 1) {
+                m.Re /= 2;
+            } else {
+                m.Re *= 2;
+                m.BL *= 2;
+            }
+        }
+        m.pe_W *= 2;
+        m.mounting = 0;
+    }
+    return m;
+}
+
+bool hasTravelData(const BoxModel& m) {
+    switch (m.encType) {
+    case 1:
+        return pp::hasPortedData(m);
+    case 3:
+        return pp::hasBP4Data(m);
+    case 4:
+        return pp::hasBP6Data(m);
+    case 5:
+        return pp::hasLineData(m);
+    default:
+        return hasSystemZData(m);
+    }
+}
+
+// The first strictly larger finite value, starting from 0: ties keep the lower frequency.
+void peakOf(const Sweep& values, double lo, double hi, double& peak, double& peakHz) {
+    peak = 0;
+    peakHz = 0;
+    for (int i = 0; i <= kSteps; ++i)
+        if (std::isfinite(values[i]) && values[i] > peak) {
+            peak = values[i];
+            peakHz = detail::gridPoint(lo, hi, i, kSteps);
+        }
+}
+
+template <class SpeedFn> PortCheck checkPort(const QString& name, qint32 flare, SpeedFn&& speed) {
+    PortCheck c;
+    c.name = name;
+    c.limit = portAirSpeedLimit(flare);
+    Sweep v;
+    for (int i = 0; i <= kSteps; ++i)
+        v[i] = speed(detail::gridPoint(kLo, kHi, i, kSteps));
+    peakOf(v, kLo, kHi, c.peakSpeed, c.peakHz);
+    c.bands = detail::bandsOverGrid(speed, v.data(), c.limit, kLo, kHi, kSteps);
+    return c;
+}
+
+// |Z| of a sealed box or infinite baffle from the derived resonance, one driver scaled by the
+// wiring.
+double closedFormZ(const BoxModel& m, double f, double factor) {
+    const double mms = m.mms_g / 1000;
+    const double wc = 2 * kPi * m.fc;
+    const double q = m.encType == 2 ? m.Qms : m.Qms * std::sqrt(1 + m.alpha);
+    const double rm = wc * mms / q;
+    const double cmt = 1 / (wc * wc * mms);
+    const double w = 2 * kPi * f;
+    const double xm = w * mms - 1 / (w * cmt);
+    const double zm2 = rm * rm + xm * xm;
+    const double bl2 = m.BL * m.BL;
+    const double r = m.Re + bl2 * rm / zm2;
+    const double x = bl2 * xm / zm2;
+    return factor * std::sqrt(r * r + x * x);
+}
+
+} // namespace
+
+ModelSummary summarise(const BoxModel& model, double power, bool perDriver) {
+    ModelSummary s;
+    const BoxModel m = adjusted(model);
+    const int n = std::max(1, model.numDrivers);
+    s.drivers = n;
+    s.isobaric = model.mounting == 1;
+    const double P = perDriver ? n * power : power;
+    s.power = P;
+    s.powerPerAmp = m.wiringMode == 2 ? P / n : P;
+    s.xmax = m.xmax_mm;
+    s.xlim = m.xlim_mm;
+    s.ratedPower = m.pe_W > 0 ? n * m.pe_W : 0;
+    const bool bandpass = m.encType == 3 || m.encType == 4;
+    const double ref = bandpass ? m.peakLevel_dB : m.sensitivity_dB;
+    if (ref > 0 && P > 0) s.level = ref + 10 * std::log10(P);
+
+    if (hasTravelData(m) && P > 0) {
+        auto travel = [&](double f) { return coneDisplacement_mm(m, f, powerAt(m, P, f)); };
+        Sweep x;
+        for (int i = 0; i <= kSteps; ++i)
+            x[i] = travel(detail::gridPoint(kLo, kHi, i, kSteps));
+        peakOf(x, kLo, kHi, s.peakTravel, s.peakTravelHz);
+        if (s.xmax > 0)
+            s.overXmax = detail::bandsOverGrid(travel, x.data(), s.xmax, kLo, kHi, kSteps);
+        if (s.xlim > 0)
+            s.overXlim = detail::bandsOverGrid(travel, x.data(), s.xlim, kLo, kHi, kSteps);
+    }
+
+    if (P > 0) {
+        const double mainArea = pp::portArea_m2(m.portShape, m.portWidth_mm, m.portHeight_mm);
+        if (m.encType == 1 && pp::hasPortedData(m) && mainArea > 0) {
+            s.ports.append(checkPort(QStringLiteral("Port"), m.portFlare, [&](double f) {
+                return pp::portedSolve(m, f, powerAt(m, P, f)).portSpeed;
+            }));
+        } else if (m.encType == 3 && pp::hasBP4Data(m)) {
+            const pp::ChamberPort port = pp::frontChamberPort(m);
+            if (port.area_m2 > 0)
+                s.ports.append(checkPort(QStringLiteral("Port"), port.flare, [&](double f) {
+                    return pp::bandpassSolve(m, f, powerAt(m, P, f)).frontSpeed;
+                }));
+        } else if (m.encType == 4 && pp::hasBP6Data(m)) {
+            if (pp::portArea_m2(m.portFrontShape, m.portFrontWidth_mm, m.portFrontHeight_mm) > 0)
+                s.ports.append(
+                    checkPort(QStringLiteral("Front port"), m.portFrontFlare, [&](double f) {
+                        return pp::bandpassSolve(m, f, powerAt(m, P, f)).frontSpeed;
+                    }));
+            if (mainArea > 0)
+                s.ports.append(checkPort(QStringLiteral("Rear port"), m.portFlare, [&](double f) {
+                    return pp::bandpassSolve(m, f, powerAt(m, P, f)).rearSpeed;
+                }));
+        }
+    }
+
+    if (hasSystemZData(m)) {
+        const double factor = m.wiringMode == 1 ? 1.0 / n : m.wiringMode == 2 ? 1.0 : double(n);
+        bool found = false;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double f = detail::gridPoint(kZLo, kZHi, i, kSteps);
+            double z = 0;
+            switch (m.encType) {
+            case 1:
+                z = pp::portedSolve(m, f, powerAt(m, P, f)).zMag;
+                break;
+            case 3:
+            case 4:
+                z = pp::bandpassSolve(m, f, powerAt(m, P, f)).zMag;
+                break;
+            case 5:
+                z = pp::lineSolve(m, f).zMag;
+                break;
+            default:
+                z = closedFormZ(m, f, factor);
+                break;
+            }
+            if (std::isfinite(z) && (!found || z < s.minZ)) {
+                s.minZ = z;
+                s.minZHz = f;
+                found = true;
+            }
+        }
+    }
+    return s;
 }
 
 } // namespace report

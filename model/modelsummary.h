@@ -47,6 +47,12 @@ struct ModelSummary {
 
 namespace detail {
 
+// Point i of the logarithmic grid lo..hi in steps steps; every sweep uses this one expression,
+// so values sampled ahead of a band search sit on exactly its points.
+inline double gridPoint(double lo, double hi, int i, int steps) {
+    return lo * std::pow(hi / lo, double(i) / steps);
+}
+
 inline bool isOver(double v, double limit) {
     return std::isfinite(v) && v > limit;
 }
@@ -78,7 +84,7 @@ QList<Band> bandsOverGrid(Fn& fn, const double* values, double limit, double lo,
     }
     double prev = lo;
     for (int i = 1; i <= steps; ++i) {
-        const double f = lo * std::pow(hi / lo, double(i) / steps);
+        const double f = gridPoint(lo, hi, i, steps);
         const bool over = isOver(values[i], limit);
         if (over && !inside) {
             start = bandEdge(fn, limit, prev, f);
@@ -104,9 +110,13 @@ template <class Fn> QList<Band> bandsOver(Fn&& fn, double limit, double lo, doub
     }
     QList<double> values(steps + 1);
     for (int i = 0; i <= steps; ++i)
-        values[i] = fn(lo * std::pow(hi / lo, double(i) / steps));
+        values[i] = fn(detail::gridPoint(lo, hi, i, steps));
     return detail::bandsOverGrid(fn, values.constData(), limit, lo, hi, steps);
 }
+
+// One model at one applied power (W; per driver when perDriver, else the total), swept over
+// 20 Hz to 1 kHz for cone travel and port air speed and 10 Hz to 1 kHz for the impedance.
+ModelSummary summarise(const BoxModel& model, double power, bool perDriver);
 
 // "%1 Hz": one decimal below 20 Hz, none from 20 Hz up.
 QString hzText(double hz);
