@@ -1,0 +1,376 @@
+#include "advancedsettingsdialog.h"
+#include "driverdb.h"
+#include "enclosurewidget.h"
+#include "mainwindow.h"
+#include "plotrangesettings.h"
+#include "ppcore.h"
+#include "referencedocument.h"
+#include "testsupport.h"
+#include "theme.h"
+#include "tswizard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QVariantAnimation>
+#include <QtTest>
+
+namespace {
+
+QString databasePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/kalvex_drivers.db");
+}
+
+void removeDatabase() {
+    const QString path = databasePath();
+    QDir(path).removeRecursively();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+bool storeDrivers(int n) {
+    DriverDatabase db;
+    if (!db.open()) return false;
+    for (int i = 0; i < n; ++i) {
+        DriverRecord r;
+        r.make = QStringLiteral("Acme");
+        r.model = QStringLiteral("W%1").arg(i);
+        r.fs = 30;
+        if (!db.saveDriver(r)) return false;
+    }
+    return true;
+}
+
+// A row written behind the window's back, as another page's save would.
+bool insertBehindTheWindow() {
+    bool ok = false;
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_other"));
+        other.setDatabaseName(databasePath());
+        ok = other.open() && QSqlQuery(other).exec(QStringLiteral(
+                                 "INSERT INTO drivers (make, model, fs) VALUES ('B', 'C', 40)"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_other"));
+    return ok;
+}
+
+QLabel* dbInfo(MainWindow& w) {
+    // The summary is the word-wrapped "appSub" label at the foot of the sidebar.
+    for (QLabel* l : w.findChildren<QLabel*>(QStringLiteral("appSub")))
+        if (l->wordWrap()) return l;
+    return nullptr;
+}
+
+QPushButton* navButton(MainWindow& w, const QString& tooltip) {
+    for (QPushButton* b : w.findChildren<QPushButton*>(QStringLiteral("sidebarNav")))
+        if (b->toolTip() == tooltip) return b;
+    return nullptr;
+}
+
+QString referenceBesideTests() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + referencedoc::relativePath();
+}
+
+} // namespace
+
+class TestWindowState : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void statusBarCounts_data();
+    void statusBarCounts();
+    void statusBarRefreshedAfterSave();
+    void databaseNotOpen();
+    void geometryAndSidebarSurviveARestart();
+    void foldedAtStartWithoutAnimation();
+    void storedEnvironmentReachesEnclosure_data();
+    void storedEnvironmentReachesEnclosure();
+    void shortcutsSwitchPages_data();
+    void shortcutsSwitchPages();
+    void shortcutsOpenModals_data();
+    void shortcutsOpenModals();
+    void educateWithoutDocumentWarns();
+    void educateOpensTheDocument();
+    void educateUnderAppImageOpensACopy();
+};
+
+void TestWindowState::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KalvexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_windowstate"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.1"));
+    QSettings().clear();
+    Theme::instance().applyToApplication(qApp);
+}
+
+void TestWindowState::init() {
+    QSettings().clear();
+    removeDatabase();
+    QFile::remove(referenceBesideTests());
+    pp::g_C = 344.0;
+}
+
+void TestWindowState::cleanup() {
+    removeDatabase();
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/Resources")).removeRecursively();
+    referencedoc::setUrlOpener({});
+    qunsetenv("APPIMAGE");
+    pp::g_C = 344.0;
+}
+
+void TestWindowState::statusBarCounts_data() {
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("countInStatus");
+    // The summary follows the count's number; the status bar keeps "drivers" plural.
+    QTest::newRow("none") << 0 << "Database: 0 drivers\nkalvex_drivers.db"
+                          << "(0 drivers)";
+    QTest::newRow("one") << 1 << "Database: 1 driver\nkalvex_drivers.db"
+                         << "(1 drivers)";
+    QTest::newRow("two") << 2 << "Database: 2 drivers\nkalvex_drivers.db"
+                         << "(2 drivers)";
+}
+
+void TestWindowState::statusBarCounts() {
+    QFETCH(int, drivers);
+    QFETCH(QString, summary);
+    QFETCH(QString, countInStatus);
+    QVERIFY(storeDrivers(drivers));
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    QVERIFY(dbInfo(w));
+    QCOMPARE(dbInfo(w)->text(), summary);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database open: ") + databasePath() +
+                                                  QStringLiteral("  ") + countInStatus);
+}
+
+void TestWindowState::statusBarRefreshedAfterSave() {
+    QVERIFY(storeDrivers(1));
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    QVERIFY(insertBehindTheWindow());
+    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 1 driver\nkalvex_drivers.db"));
+    w.onDriverSaved(-1);
+    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 2 drivers\nkalvex_drivers.db"));
+    QVERIFY(w.statusBar()->currentMessage().endsWith(QStringLiteral("  (2 drivers)")));
+}
+
+void TestWindowState::databaseNotOpen() {
+    // A folder where the database file should be: SQLite cannot open it.
+    QVERIFY(QDir().mkpath(databasePath() + QStringLiteral("/blocked")));
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database not open"));
+    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 0 drivers\nkalvex_drivers.db"));
+}
+
+void TestWindowState::geometryAndSidebarSurviveARestart() {
+    RecordingPrompt prompt;
+    {
+        MainWindow w(&prompt);
+        QCOMPARE(w.size(), QSize(1440, 900)); // nothing stored yet
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(1500, 950);
+        QTRY_COMPARE(w.size(), QSize(1500, 950));
+        w.close();
+    }
+    QSettings s;
+    QVERIFY(!s.value("ui/mainGeometry").toByteArray().isEmpty());
+    QCOMPARE(s.value("ui/sidebarExpanded").toBool(), true);
+    MainWindow again(&prompt);
+    QCOMPARE(again.size(), QSize(1500, 950));
+    QCOMPARE(again.findChild<QWidget*>(QStringLiteral("sidebar"))->width(), 210);
+
+    // An unreadable geometry leaves the constructor's size.
+    s.setValue("ui/mainGeometry", QByteArray("not a geometry"));
+    MainWindow third(&prompt);
+    QCOMPARE(third.size(), QSize(1440, 900));
+}
+
+void TestWindowState::foldedAtStartWithoutAnimation() {
+    QSettings().setValue("ui/sidebarExpanded", false);
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    QWidget* sidebar = w.findChild<QWidget*>(QStringLiteral("sidebar"));
+    QCOMPARE(sidebar->minimumWidth(), 48);
+    QCOMPARE(sidebar->maximumWidth(), 48);
+    QVERIFY(w.findChildren<QVariantAnimation*>().isEmpty());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!dbInfo(w)->isVisible());
+    for (QPushButton* b : w.findChildren<QPushButton*>(QStringLiteral("sidebarNav")))
+        QVERIFY(b->text().isEmpty());
+    w.close();
+    QCOMPARE(QSettings().value("ui/sidebarExpanded").toBool(), false);
+}
+
+void TestWindowState::storedEnvironmentReachesEnclosure_data() {
+    QTest::addColumn<QVariant>("T");
+    QTest::addColumn<QVariant>("RH");
+    QTest::addColumn<QVariant>("P");
+    QTest::addColumn<double>("expected");
+    const QVariant none;
+    // Defaults 20 °C, 50 %, 1013.25 hPa: 343.278 m/s (see tst_airconditions).
+    QTest::newRow("nothing stored") << none << none << none << 343.278;
+    QTest::newRow("0 °C dry") << QVariant(0.0) << QVariant(0.0) << none << 331.300;
+    // A corrupt pressure reads as 0: x = ∞, so the speed is not handed on.
+    QTest::newRow("corrupt pressure") << none << none << QVariant("abc") << 344.0;
+}
+
+void TestWindowState::storedEnvironmentReachesEnclosure() {
+    QFETCH(QVariant, T);
+    QFETCH(QVariant, RH);
+    QFETCH(QVariant, P);
+    QFETCH(double, expected);
+    QSettings s;
+    if (T.isValid()) s.setValue("env/temperatureC", T);
+    if (RH.isValid()) s.setValue("env/humidityPct", RH);
+    if (P.isValid()) s.setValue("env/pressureHPa", P);
+    PlotRangeSettings ranges;
+    ranges.freqMin = 20;
+    ranges.freqMax = 500;
+    ranges.ohmMin = 2;
+    ranges.ohmMax = 60;
+    ranges.save();
+
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    QVERIFY2(std::abs(pp::g_C - expected) < 0.001, qPrintable(QString::number(pp::g_C, 'f', 4)));
+    QCOMPARE(w.findChild<EnclosureWidget*>()->plotRanges(), ranges);
+}
+
+void TestWindowState::shortcutsSwitchPages_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Ctrl+2 database") << int(Qt::Key_2) << int(MainWindow::DriverListPage);
+    QTest::newRow("Ctrl+3 quick") << int(Qt::Key_3) << int(MainWindow::QuickEntryPage);
+    QTest::newRow("Ctrl+4 datasheet") << int(Qt::Key_4) << int(MainWindow::DatasheetPage);
+}
+
+void TestWindowState::shortcutsSwitchPages() {
+    QFETCH(int, key);
+    QFETCH(int, page);
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* stack = w.findChild<QStackedWidget*>();
+    QTest::keyClick(&w, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(stack->currentIndex(), page);
+    QTest::keyClick(&w, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(stack->currentIndex(), int(MainWindow::EnclosurePage));
+}
+
+void TestWindowState::shortcutsOpenModals_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("Ctrl+5 wizard") << int(Qt::Key_5) << "TSWizard";
+    QTest::newRow("Ctrl+, settings") << int(Qt::Key_Comma) << "AdvancedSettingsDialog";
+}
+
+void TestWindowState::shortcutsOpenModals() {
+    QFETCH(int, key);
+    QFETCH(QString, className);
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.findChild<QStackedWidget*>()->setCurrentIndex(MainWindow::DatasheetPage); // from any page
+    bool ran = false;
+    QString seen;
+    whenModal(
+        [&](QWidget* modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        },
+        &ran);
+    QTest::keyClick(&w, Qt::Key(key), Qt::ControlModifier);
+    QTRY_VERIFY(ran);
+    QCOMPARE(seen, className);
+}
+
+void TestWindowState::educateWithoutDocumentWarns() {
+    QList<QUrl> opened;
+    referencedoc::setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    QPushButton* educate =
+        navButton(w, QStringLiteral("Open the interactive Thiele/Small report in your browser"));
+    QVERIFY(educate);
+    educate->click();
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("warning"));
+    QCOMPARE(prompt.calls[0].parent, &w);
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Educate"));
+    QCOMPARE(prompt.calls[0].text,
+             QStringLiteral("Could not find the interactive Thiele/Small report.\nExpected at:  "
+                            "<application folder>/Resources/Thiele-Small Report "
+                            "(interactive).html"));
+}
+
+void TestWindowState::educateOpensTheDocument() {
+    QDir().mkpath(QFileInfo(referenceBesideTests()).absolutePath());
+    // The build ships the document in "Resources" beside the program (build/app).
+    const QString shipped = referencedoc::locate(
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../app")));
+    QVERIFY(!shipped.isEmpty());
+    QVERIFY(QFile::copy(shipped, referenceBesideTests()));
+    QList<QUrl> opened;
+    referencedoc::setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    navButton(w, QStringLiteral("Open the interactive Thiele/Small report in your browser"))
+        ->click();
+    QVERIFY(prompt.calls.isEmpty());
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened[0].isLocalFile());
+    QCOMPARE(opened[0].toLocalFile(), QFileInfo(referenceBesideTests()).absoluteFilePath());
+}
+
+void TestWindowState::educateUnderAppImageOpensACopy() {
+    QDir().mkpath(QFileInfo(referenceBesideTests()).absolutePath());
+    {
+        QFile f(referenceBesideTests());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<html>packaged</html>");
+    }
+    qputenv("APPIMAGE", "/tmp/Kalvex.AppImage");
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QVERIFY(!downloads.isEmpty());
+    const QString copy = downloads + QStringLiteral("/Thiele-Small Report (interactive).html");
+    QFile::remove(copy);
+
+    QList<QUrl> opened;
+    referencedoc::setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    navButton(w, QStringLiteral("Open the interactive Thiele/Small report in your browser"))
+        ->click();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].toLocalFile(), QFileInfo(copy).absoluteFilePath());
+    QFile f(copy);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("<html>packaged</html>"));
+    f.close();
+    QFile::remove(copy);
+}
+
+QTEST_MAIN(TestWindowState)
+#include "tst_windowstate.moc"
