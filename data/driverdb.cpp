@@ -256,10 +256,16 @@ bool DriverDatabase::open() {
         close();
         return false;
     }
-    QSqlQuery pragma(m_db);
-    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-    pragma.finish();
+    {
+        QSqlQuery pragma(m_db);
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        // Listing sorts whole rows: keep the sort and the pages in memory rather than
+        // spilling to temporary files (16 MiB holds some 40,000 drivers). Per connection;
+        // the file is unchanged.
+        pragma.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        pragma.exec(QStringLiteral("PRAGMA cache_size=-16384"));
+    }
     if (!createSchema()) {
         close();
         return false;

@@ -92,4 +92,6 @@ struct DriverRecord {
     quint64 user_entered_fields = 0;
 };
 
+// Texts and plain values only: a list may move records by copying their bytes.
+Q_DECLARE_TYPEINFO(DriverRecord, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(DriverRecord)

@@ -1,0 +1,113 @@
+#include "driverdb.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kDrivers = 10000;
+
+const char* const kMakes[] = {"SEAS",  "Peerless", "Scan-Speak", "Dayton Audio",
+                              "Beyma", "Faital",   "Audax",      "Visaton"};
+
+// 10,000 drivers, every number set, spread over eight makes and a few years of dates.
+QList<DriverRecord> collection() {
+    QList<DriverRecord> list;
+    list.reserve(kDrivers);
+    for (int i = 0; i < kDrivers; ++i) {
+        DriverRecord r;
+        r.make = QString::fromLatin1(kMakes[i % 8]);
+        r.model = QStringLiteral("W%1-8").arg(i);
+        r.date_measured = QDate(2020 + i % 6, 1 + i % 12, 1 + i % 28);
+        r.measured_by = (i % 4) ? QStringLiteral("Bench") : QString();
+        r.notes = QStringLiteral("sealed, \"test\" unit\nline two");
+        double v = 1.0 + i * 1e-4;
+        for (double* f :
+             {&r.Re,   &r.fs,  &r.Zmax, &r.f1,        &r.f2, &r.delta_m, &r.fo,  &r.Dd,
+              &r.Zmin, &r.f3,  &r.Z12,  &r.fs_verify, &r.R0, &r.Qms,     &r.Qes, &r.Qts,
+              &r.mms,  &r.Rms, &r.BL,   &r.Cms,       &r.Sd, &r.Vas,     &r.Le,  &r.Znom,
+              &r.fLe,  &r.KLe, &r.Xmax, &r.Xlim,      &r.Pe, &r.Hg,      &r.Vd,  &r.spl}) {
+            *f = v / 3.0;
+            v += 1.0;
+        }
+        r.field_origins = originbit::measuredCalculated;
+        r.user_entered_fields = originbit::measuredUserEntered;
+        list.append(r);
+    }
+    return list;
+}
+
+// One database file of 10,000 drivers, shared by the reading benchmarks.
+struct Filled {
+    QTemporaryDir dir;
+    std::unique_ptr<DriverDatabase> db;
+    Filled() : db(std::make_unique<DriverDatabase>(dir.filePath("drivers.db"))) {
+        db->open();
+        for (DriverRecord r : collection())
+            db->saveDriver(r);
+    }
+};
+
+Filled& filled() {
+    static Filled f;
+    return f;
+}
+
+// Each driver is its own statement and commit, as when the CSV import saves them one by one.
+void BM_SaveDrivers10k(benchmark::State& state) {
+    const QList<DriverRecord> list = collection();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = std::make_unique<QTemporaryDir>();
+        auto db = std::make_unique<DriverDatabase>(dir->filePath("drivers.db"));
+        if (!db->open()) state.SkipWithError(qPrintable(db->lastError()));
+        state.ResumeTiming();
+        for (DriverRecord r : list)
+            if (!db->saveDriver(r)) state.SkipWithError(qPrintable(db->lastError()));
+        state.PauseTiming();
+        db.reset(); // the connection must go before its folder
+        dir.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveDrivers10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AllDrivers10k(benchmark::State& state) {
+    const DriverDatabase& db = *filled().db;
+    for (auto _ : state) {
+        QList<DriverRecord> all = db.allDrivers();
+        if (all.size() != kDrivers) state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(all);
+    }
+}
+BENCHMARK(BM_AllDrivers10k)->Unit(benchmark::kMillisecond);
+
+// Search over 10,000 rows: a make (1 in 8 rows), a model fragment, no match, a first typed
+// letter that matches most rows, and the empty text that lists everything.
+void BM_SearchDrivers10k(benchmark::State& state) {
+    static const QString texts[] = {"seas", "w123", "zzz", "e", ""};
+    const QString& text = texts[state.range(0)];
+    const DriverDatabase& db = *filled().db;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        QList<DriverRecord> hits = db.searchDrivers(text);
+        found = hits.size();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetLabel(QStringLiteral("\"%1\": %2 rows").arg(text).arg(found).toStdString());
+}
+BENCHMARK(BM_SearchDrivers10k)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv); // the SQL driver plugin is found through it
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
