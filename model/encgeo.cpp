@@ -52,7 +52,7 @@ double portStackHeight(const portgeo::PortSpec& p) {
 
 double portRowWidth(const portgeo::PortSpec& p) {
     if (!p.present) return 0;
-    const int n = std::max(1, p.count);
+    const double n = std::max(1, p.count); // as a double: n + 1 must not overflow
     return (n + 1) * kGap + n * p.width;
 }
 
@@ -341,7 +341,8 @@ Layout layoutFor(const BoxModel& m) {
 
     const bool driver = l.frameDiameter > 0;
     const double driverStack = driver ? l.frameDiameter + 2 * kGap : 0.0;
-    const double driverRow = driver ? (l.drivers + 1) * kGap + l.drivers * l.frameDiameter : 0.0;
+    const double n = l.drivers; // as a double: n + 1 must not overflow
+    const double driverRow = driver ? (n + 1) * kGap + n * l.frameDiameter : 0.0;
 
     switch (m.encType) {
     case 0:

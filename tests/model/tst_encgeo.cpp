@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(BoxModel)
 
@@ -60,6 +61,7 @@ private slots:
     void line_data();
     void line();
     void portLengthThreshold();
+    void largestCounts();
     void fitWarnings_data();
     void fitWarnings();
 };
@@ -355,6 +357,27 @@ void TestEncGeo::line() {
     QCOMPARE(l.stuffing, 8.0);
     QVERIFY(l.warnings.isEmpty());
     QVERIFY(l.notes.isEmpty());
+}
+
+void TestEncGeo::largestCounts() {
+    // A file may hold any 32-bit count: the rows on the baffle are (n + 1)·20 mm + n·size.
+    const double n = std::numeric_limits<qint32>::max();
+    BoxModel m = withDriver(BoxModel(), std::numeric_limits<qint32>::max());
+    m.encType = 1;
+    m.numPorts = std::numeric_limits<qint32>::max();
+    const encgeo::Layout l = encgeo::layoutFor(m);
+    const double driverRow = (n + 1) * 0.02 + n * 0.244;
+    QVERIFY(l.hasBox);
+    QVERIFY2(std::abs(l.box.width / driverRow - 1) < 1e-12,
+             qPrintable(QString::number(l.box.width, 'g', 17)));
+
+    BoxModel b; // 6th order, no driver: the front port row sets the width
+    b.encType = 4;
+    b.numPortsFront = std::numeric_limits<qint32>::max();
+    const double portRow = (n + 1) * 0.02 + n * 0.075;
+    const encgeo::Layout lb = encgeo::layoutFor(b);
+    QVERIFY2(std::abs(lb.box.width / portRow - 1) < 1e-12,
+             qPrintable(QString::number(lb.box.width, 'g', 17)));
 }
 
 void TestEncGeo::portLengthThreshold() {
