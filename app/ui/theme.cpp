@@ -1,6 +1,7 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QSettings>
 #include <QWidget>
 
@@ -71,11 +72,16 @@ QList<QColor> paletteSnapshot(const Theme& t) {
 }
 
 void recolourStyleSheets(const QList<QColor>& before, const QList<QColor>& after) {
+    // An owned window (an open dialog) is a top-level widget and its owner's descendant too;
+    // a second pass would take the new colours for old ones.
+    QSet<QWidget*> done;
     const auto tops = QApplication::topLevelWidgets();
     for (QWidget* top : tops) {
         QList<QWidget*> widgets{top};
         widgets += top->findChildren<QWidget*>();
         for (QWidget* w : widgets) {
+            if (done.contains(w)) continue;
+            done.insert(w);
             QString css = w->styleSheet();
             if (css.isEmpty()) continue;
             bool changed = false;
@@ -124,11 +130,13 @@ void Theme::setMode(Mode m) {
     m_mode = m;
     saveToSettings();
     const QList<QColor> after = paletteSnapshot(*this);
-    emit themeChanged();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app->setStyleSheet(globalStylesheet());
         recolourStyleSheets(before, after);
     }
+    // After the swap: a receiver that restyles itself writes the new colours, which the swap
+    // would otherwise take for old ones (dark accentPressed is light accent).
+    emit themeChanged();
 }
 
 void Theme::applyToApplication(QApplication* app) {

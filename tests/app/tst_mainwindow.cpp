@@ -159,6 +159,8 @@ private slots:
     void foldAndUnfold();
     void unfoldCutShortByFold();
     void themeSwitchRestylesSidebar();
+    void activeNavMarkInThemeAccent_data();
+    void activeNavMarkInThemeAccent();
 
 private:
     // Stores one usable driver and one without fs; their ids.
@@ -597,6 +599,34 @@ void TestMainWindow::themeSwitchRestylesSidebar() {
     QVERIFY(iconHasColour(db->icon(), QIcon::On, QColor("#B45309")));
     auto* logo = w.findChild<QLabel*>(QStringLiteral("appTitleInner"));
     QVERIFY(logo->text().contains(QStringLiteral("#b45309")));
+}
+
+void TestMainWindow::activeNavMarkInThemeAccent_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QColor>("accent");
+    QTest::newRow("light") << int(Theme::Light) << QColor("#B45309");
+    QTest::newRow("back to dark") << int(Theme::Dark) << QColor("#D97706");
+}
+
+void TestMainWindow::activeNavMarkInThemeAccent() {
+    QFETCH(int, mode);
+    QFETCH(QColor, accent);
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Theme& t = Theme::instance();
+    if (mode == Theme::Dark) t.setMode(Theme::Light);
+    t.setMode(Theme::Mode(mode));
+    // The checked Enclosure Model button: its 3 px left mark is the accent of the new theme.
+    QPushButton* enclosureNav = navButtons(w)[0];
+    QVERIFY(enclosureNav->isChecked());
+    const QImage img = w.grab().toImage();
+    const QPoint mark = enclosureNav->mapTo(&w, QPoint(1, enclosureNav->height() / 2));
+    QCOMPARE(QColor(img.pixel(mark)), accent);
+    auto* version = w.findChild<QPushButton*>(QStringLiteral("sidebarVersion"));
+    QVERIFY(version->styleSheet().endsWith(
+        QStringLiteral("QPushButton:hover { color:%1; }").arg(accent.name())));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -29,6 +29,8 @@ private slots:
     void recolourDarkToLight();
     void recolourLightToDark();
     void recolourLeavesEmptySheetsAlone();
+    void restyleOnThemeChangedKeepsNewColours();
+    void recolourOwnedWindowOnce();
     void printScopesNest();
     void curvePaletteFollowsModeAndPrint();
     void printCurveColor_data();
@@ -185,6 +187,39 @@ void TestTheme::recolourLeavesEmptySheetsAlone() {
     Theme::instance().setMode(Theme::Light);
     QVERIFY(plain->styleSheet().isEmpty());
     QCOMPARE(foreign->styleSheet(), QStringLiteral("color:#123456;"));
+}
+
+void TestTheme::restyleOnThemeChangedKeepsNewColours() {
+    // A widget that restyles itself on the signal already holds the new colours; the swap
+    // must not take them for old ones (dark accentPressed is light accent, light accentHover
+    // is dark accent).
+    Theme& t = Theme::instance();
+    QWidget top;
+    auto* label = new QLabel(&top);
+    const auto restyle = [label] {
+        label->setStyleSheet(themed(QStringLiteral("color:%accent%;")));
+    };
+    restyle();
+    connect(&t, &Theme::themeChanged, label, restyle);
+    t.setMode(Theme::Light);
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#b45309;"));
+    t.setMode(Theme::Dark);
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#d97706;"));
+}
+
+void TestTheme::recolourOwnedWindowOnce() {
+    // An owned window (a dialog open over the main window while the theme is switched) is both a
+    // top-level widget and a descendant of its owner; it is re-coloured once, not twice.
+    QWidget top;
+    auto* dialog = new QWidget(&top, Qt::Dialog);
+    auto* label = new QLabel(dialog);
+    label->setStyleSheet(themed(QStringLiteral("color:%accent%;")));
+    QVERIFY(QApplication::topLevelWidgets().contains(dialog));
+    Theme& t = Theme::instance();
+    t.setMode(Theme::Light);
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#b45309;"));
+    t.setMode(Theme::Dark);
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#d97706;"));
 }
 
 void TestTheme::printScopesNest() {
