@@ -1,0 +1,201 @@
+#pragma once
+
+#include "cabingain.h"
+#include "levelranges.h"
+#include "plotbase.h"
+#include "plotframe.h"
+#include "samplekey.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The six model plots. Each paint draws what the solvers give at the plot's points for the
+// current models, power, frequency range and speed of sound. The sampled values are kept
+// between paints only under a SampleKey, so a hover or a theme switch does not solve again but
+// any change of an input is sampled afresh at the next paint.
+
+// Level at 1 m against frequency at the applied power, with the subsonic filter and the cabin
+// gain; markers and reference lines for the active model.
+class ResponsePlot : public PlotBase {
+    Q_OBJECT
+
+public:
+    explicit ResponsePlot(QWidget* parent = nullptr);
+
+    void setCabinEnv(const std::optional<cabingain::CabinEnv>& env);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // One model: what it takes part in, its level terms and its curves in dB at the curve
+    // points (NaN where the flow vanishes).
+    struct Sampled {
+        bool curves = false;
+        bool scanned = false;
+        bool legend = false;
+        bool readout = false;
+        double power = 0;
+        double lp = 0;   // 10·log10 of the power
+        double ref = 0;  // the flow·ω the quoted level belongs to
+        double base = 0; // the quoted level
+        std::vector<double> total, first, second;
+        std::optional<levelrange::Bounds> counted;
+    };
+    void sample(double fmin, double fmax);
+    void sampleModel(const BoxModel& m, Sampled& s, double l0, double l1) const;
+    double correctionDb(const BoxModel& m, double f) const;
+
+    std::optional<cabingain::CabinEnv> cabinEnv;
+    std::optional<double> lastAutoLo;
+    std::optional<double> lastAutoHi;
+
+    SampleKey sampledFor;
+    bool haveSamples = false;
+    std::vector<Sampled> sampled;
+    plotframe::CurveStroker stroker;
+};
+
+// Group delay of each model's output plus its subsonic filter.
+class GroupDelayPlot : public PlotBase {
+    Q_OBJECT
+
+public:
+    explicit GroupDelayPlot(QWidget* parent = nullptr);
+    QString levelUnit() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Sampled {
+        bool takesPart = false;
+        std::vector<double> delay; // ms at the curve points; NaN where there is no value
+        double largest = 0;        // largest counted delay of the range scan
+    };
+    void sample(double fmin, double fmax);
+
+    SampleKey sampledFor;
+    bool haveSamples = false;
+    std::vector<Sampled> sampled;
+    plotframe::CurveStroker stroker;
+};
+
+// Voltage, current and impedance the amplifier sees; impedance alone in mode 1.
+class VoltagePlot : public PlotBase {
+    Q_OBJECT
+
+public:
+    explicit VoltagePlot(QWidget* parent = nullptr);
+    QString levelUnit() const override;
+
+    // 0 voltage, current and impedance; 1 impedance alone on the left axis.
+    int mode = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Sampled {
+        bool hasData = false;
+        std::vector<double> volts, amps, ohms; // NaN where |Z| ≤ 0
+        double maxV = 0, maxI = 0, maxZ = 0;   // of the range scan
+    };
+    void sample(double fmin, double fmax);
+
+    SampleKey sampledFor;
+    bool haveSamples = false;
+    std::vector<Sampled> sampled;
+    plotframe::CurveStroker stroker;
+};
+
+// Peak cone travel at the applied power against Xmax and Xlim.
+class ExcursionPlot : public PlotBase {
+    Q_OBJECT
+
+public:
+    explicit ExcursionPlot(QWidget* parent = nullptr);
+    QString levelUnit() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Sampled {
+        bool hasData = false;
+        std::vector<double> mm; // at the curve points
+        double largest = 0;     // of the range scan
+    };
+    void sample(double fmin, double fmax);
+
+    SampleKey sampledFor;
+    bool haveSamples = false;
+    std::vector<Sampled> sampled;
+    plotframe::CurveStroker stroker;
+};
+
+// Peak air speed in each port at the applied power, against its noise limit.
+class PortVelocityPlot : public PlotBase {
+    Q_OBJECT
+
+public:
+    explicit PortVelocityPlot(QWidget* parent = nullptr);
+    QString levelUnit() const override;
+
+    // One curve: a port of one model.
+    struct PVCurve {
+        int modelIndex = 0;
+        int port = 0; // 0 vented port, 1 bandpass front (output) port, 2 6th-order rear port
+        QString suffix;
+        int penStyle = Qt::SolidLine;
+    };
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Sampled {
+        std::vector<double> speed; // m/s at the curve points
+        double largest = 0;        // of the range scan
+    };
+    void buildCurves();
+    void sample(double fmin, double fmax);
+
+    QList<PVCurve> curves; // rebuilt in every paint
+    SampleKey sampledFor;
+    bool haveSamples = false;
+    std::vector<Sampled> sampled; // one per curve
+    plotframe::CurveStroker stroker;
+};
+
+// The loudest each model can play before Xmax or port noise, and at its rated power.
+class MaxSplPlot : public PlotBase {
+    Q_OBJECT
+
+public:
+    explicit MaxSplPlot(QWidget* parent = nullptr);
+
+    // One qualifying model's two ceilings as (frequency in Hz, level in dB) points.
+    struct Curve {
+        int modelIndex = 0;
+        QList<QPointF> ceiling;
+        QList<QPointF> thermal; // empty without a rated power
+    };
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void sample(double fmin, double fmax);
+
+    SampleKey sampledFor;
+    bool haveSamples = false;
+    QList<Curve> curves;
+    std::vector<double> refOutputs;         // each curve's model's small-signal reference
+    std::optional<levelrange::Bounds> kept; // extremes of every kept point
+    std::vector<QPointF> pts;
+};

@@ -1,0 +1,96 @@
+#include "plotframe.h"
+
+#include "plotbase.h"
+#include "theme.h"
+
+#include <QPainter>
+
+namespace plotframe {
+
+void setPointSize(QPainter& p, double points, bool italic) {
+    QFont f = p.font();
+    f.setPointSizeF(points);
+    f.setItalic(italic);
+    p.setFont(f);
+}
+
+void drawGrid(QPainter& p, const QRectF& area, const FreqMap& fx, const QList<double>& freqTicks,
+              const LevelMap& ly, const QList<double>& levelTicks) {
+    p.setPen(QPen(Theme::instance().gridLine(), 1, Qt::SolidLine));
+    for (double f : freqTicks) {
+        const double x = fx.x(f);
+        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    }
+    for (double v : levelTicks) {
+        const double y = ly.y(v);
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+}
+
+void drawLabel(QPainter& p, const QRectF& r, int alignment, const QString& text) {
+    p.drawText(r, alignment, text);
+}
+
+void drawFreqLabels(QPainter& p, const QRectF& area, const FreqMap& fx,
+                    const QList<double>& freqTicks, const QColor& ink) {
+    p.setPen(ink);
+    for (double f : freqTicks) {
+        const double x = fx.x(f);
+        p.drawText(QRectF(x - 20, area.bottom() + 2, 40, 14), Qt::AlignHCenter,
+                   PlotBase::freqLabel(f));
+    }
+}
+
+QString truncatedTick(double tick, double) {
+    return QString::number(static_cast<long long>(tick));
+}
+
+QString oneDecimalBelowOneTick(double tick, double step) {
+    return step < 1 ? QString::number(tick, 'f', 1) : QString::number(std::lround(tick));
+}
+
+void drawLeftLabels(QPainter& p, const QRectF& area, const LevelMap& ly, const QList<double>& ticks,
+                    double step, const QColor& ink, TickText text) {
+    p.setPen(ink);
+    for (double t : ticks) {
+        const double y = ly.y(t);
+        p.drawText(QRectF(0, y - 8, area.left() - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   text(t, step));
+    }
+}
+
+void drawVerticalTitle(QPainter& p, double x, const QRectF& area, const QString& text) {
+    p.setPen(Theme::instance().plotAxis());
+    p.save();
+    p.translate(x, area.top() + area.height() / 2);
+    p.rotate(-90);
+    const double h = area.height();
+    p.drawText(QRectF(-h / 2, -14, h, 28), Qt::AlignCenter, text);
+    p.restore();
+}
+
+void drawFreqTitle(QPainter& p, const QRectF& area) {
+    p.setPen(Theme::instance().plotAxis());
+    p.drawText(QRectF(area.left(), area.bottom() + 20, area.width(), 16), Qt::AlignHCenter,
+               QStringLiteral("Frequency (Hz)"));
+}
+
+void drawAxisLines(QPainter& p, const QRectF& area, bool rightEdge) {
+    p.setPen(QPen(Theme::instance().plotAxis(), 1.5, Qt::SolidLine));
+    p.drawLine(area.topLeft(), area.bottomLeft());
+    p.drawLine(area.bottomLeft(), area.bottomRight());
+    if (rightEdge) p.drawLine(area.topRight(), area.bottomRight());
+}
+
+void drawEmptyMessage(QPainter& p, const QRectF& area, const QString& text) {
+    p.setPen(Theme::instance().plotDimLine());
+    setPointSize(p, 12, true);
+    p.drawText(area, Qt::AlignCenter, text);
+}
+
+void CurveStroker::flush(QPainter& p) {
+    if (pts.size() >= 2) p.drawPolyline(pts.data(), int(pts.size()));
+    pts.clear();
+}
+
+} // namespace plotframe

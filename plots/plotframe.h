@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <cmath>
+#include <vector>
+
+class QPainter;
+
+// The frame the six model plots share: plot rectangle, mappings, grid, tick labels, titles, axis
+// lines and the empty message, and a curve stroker that reuses its point buffer across paints.
+namespace plotframe {
+
+inline constexpr double kLeft = 58;
+inline constexpr double kTop = 16;
+inline constexpr double kBottom = 42;
+
+// The plot rectangle of a widget of width w and height h with the given right margin.
+inline QRectF plotRect(double w, double h, double rightMargin) {
+    return {kLeft, kTop, w - kLeft - rightMargin, h - kTop - kBottom};
+}
+
+// The log frequency axis: l0 and l1 are log10 of its ends in Hz.
+struct FreqMap {
+    double left;
+    double width;
+    double l0;
+    double l1;
+    double x(double f) const { return left + width * (std::log10(f) - l0) / (l1 - l0); }
+    // Point t of a grid spaced evenly in log f (0 at the left end, 1 at the right).
+    double xAt(double t) const { return left + width * t; }
+};
+
+// A level axis showing lo..hi over the plot rectangle's height.
+struct LevelMap {
+    double top;
+    double height;
+    double lo;
+    double hi;
+    double y(double v) const { return top + height * (hi - v) / (hi - lo); }
+};
+
+// Curve pen: width w on screen, 0.7·w in print.
+inline double penWidth(double w, bool print) {
+    return print ? 0.7 * w : w;
+}
+
+inline QColor withAlpha(QColor c, int alpha) {
+    c.setAlpha(alpha);
+    return c;
+}
+
+void setPointSize(QPainter& p, double points, bool italic = false);
+
+// Grid lines: one vertical line per frequency tick, then one horizontal line per level tick.
+void drawGrid(QPainter& p, const QRectF& area, const FreqMap& fx, const QList<double>& freqTicks,
+              const LevelMap& ly, const QList<double>& levelTicks);
+void drawFreqLabels(QPainter& p, const QRectF& area, const FreqMap& fx,
+                    const QList<double>& freqTicks, const QColor& ink);
+// Tick texts: the tick truncated to an integer; one decimal when the step is below 1, else
+// rounded to an integer.
+QString truncatedTick(double tick, double step);
+QString oneDecimalBelowOneTick(double tick, double step);
+using TickText = QString (*)(double tick, double step);
+
+// Labels left of the plot, right-aligned and vertically centred on their ticks.
+void drawLeftLabels(QPainter& p, const QRectF& area, const LevelMap& ly, const QList<double>& ticks,
+                    double step, const QColor& ink, TickText text);
+// A rotated title centred on the vertical line x.
+void drawVerticalTitle(QPainter& p, double x, const QRectF& area, const QString& text);
+void drawFreqTitle(QPainter& p, const QRectF& area);
+// Left and bottom edges, and the right edge when asked.
+void drawAxisLines(QPainter& p, const QRectF& area, bool rightEdge);
+void drawEmptyMessage(QPainter& p, const QRectF& area, const QString& text);
+
+void drawLabel(QPainter& p, const QRectF& r, int alignment, const QString& text);
+
+// Strokes curves sampled on a grid spaced evenly in log f. Holds its point buffer across paints
+// so that a repaint allocates nothing per point.
+class CurveStroker {
+public:
+    // What happens to a sampled value: joined to the curve, skipped (the curve joins across it)
+    // or cut (skipped, and the next accepted point starts a new piece).
+    enum class Point { Join, Skip, Cut };
+
+    // values[i] is the sample at point i of n; decide(v) classifies it. The current pen of p is
+    // used; pieces of fewer than two points draw nothing.
+    template <class Decide>
+    void draw(QPainter& p, const FreqMap& fx, const LevelMap& ly, const double* values, int n,
+              Decide decide);
+
+private:
+    void flush(QPainter& p);
+    std::vector<QPointF> pts;
+};
+
+template <class Decide>
+void CurveStroker::draw(QPainter& p, const FreqMap& fx, const LevelMap& ly, const double* values,
+                        int n, Decide decide) {
+    pts.clear();
+    const double scale = ly.height / (ly.hi - ly.lo);
+    const double dx = n > 1 ? fx.width / (n - 1) : 0;
+    for (int i = 0; i < n; ++i) {
+        const double v = values[i];
+        switch (decide(v)) {
+        case Point::Join:
+            pts.emplace_back(fx.left + dx * i, ly.top + scale * (ly.hi - v));
+            break;
+        case Point::Skip:
+            break;
+        case Point::Cut:
+            flush(p);
+            break;
+        }
+    }
+    flush(p);
+}
+
+} // namespace plotframe

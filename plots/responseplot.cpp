@@ -1,0 +1,516 @@
+#include "modelplots.h"
+
+#include "bandpass.h"
+#include "plotmath.h"
+#include "plotoverlays.h"
+#include "ported.h"
+#include "theme.h"
+#include "tline.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+
+using plotframe::CurveStroker;
+using plotframe::FreqMap;
+using plotframe::LevelMap;
+using plotframe::penWidth;
+using plotframe::withAlpha;
+
+namespace {
+
+constexpr int kCurvePoints = 501;
+constexpr int kScanPoints = 301;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTwoPi = 2 * pp::kPi;
+
+enum class Kind { Vented, Line, Bandpass4, Bandpass6, Closed };
+
+Kind kindOf(const BoxModel& m) {
+    switch (m.encType) {
+    case 1:
+        return Kind::Vented;
+    case 3:
+        return Kind::Bandpass4;
+    case 4:
+        return Kind::Bandpass6;
+    case 5:
+        return Kind::Line;
+    default:
+        return Kind::Closed; // sealed, infinite baffle and anything else
+    }
+}
+
+bool isBandpass(Kind k) {
+    return k == Kind::Bandpass4 || k == Kind::Bandpass6;
+}
+
+// ω·|U| of the total output and of the two component flows at f, from one solve.
+struct Flows {
+    double total = 0;
+    double first = 0;
+    double second = 0;
+};
+
+Flows flowsAt(const BoxModel& m, Kind k, double power, double f) {
+    const double w = kTwoPi * f;
+    switch (k) {
+    case Kind::Vented: {
+        const pp::PortedResult r = pp::portedSolve(m, f, power);
+        return {w * std::abs(r.cone - r.port), w * std::abs(r.cone), w * std::abs(r.port)};
+    }
+    case Kind::Line: {
+        const pp::LineResult r = pp::lineSolve(m, f);
+        return {w * std::abs(r.cone - r.mouth), w * std::abs(r.cone), w * std::abs(r.mouth)};
+    }
+    case Kind::Bandpass4: {
+        const pp::BandpassResult r = pp::bandpassSolve(m, f, power);
+        return {w * std::abs(r.front), 0, 0};
+    }
+    case Kind::Bandpass6: {
+        const pp::BandpassResult r = pp::bandpassSolve(m, f, power);
+        return {w * std::abs(r.front - r.rear), w * std::abs(r.front), w * std::abs(r.rear)};
+    }
+    case Kind::Closed:
+        break;
+    }
+    return {};
+}
+
+// The largest radiated output of a bandpass box on 501 points from 10 Hz to 1 kHz, whatever
+// range is shown; 0 without the box's data.
+double bandpassPeakRaw(const BoxModel& m, double power) {
+    const Kind k = kindOf(m);
+    double peak = 0;
+    for (int i = 0; i < kCurvePoints; ++i)
+        peak =
+            std::max(peak, flowsAt(m, k, power, plotmath::logPoint(1, 3, i, kCurvePoints)).total);
+    return peak;
+}
+
+// Closed-form level of a sealed box or infinite baffle before the correction; NaN where the
+// denominator vanishes.
+double closedLevel(const BoxModel& m, double lp, double f) {
+    const double w = f / m.fc;
+    const double a = 1 - w * w;
+    const double b = w / m.Qtc;
+    const double d = a * a + b * b;
+    if (!(d > 0)) return kNaN;
+    return m.sensitivity_dB + lp + 10 * std::log10(w * w * w * w / d);
+}
+
+// The lowest level a scanned point of each type may have to count.
+bool counts(Kind k, double level) {
+    if (!std::isfinite(level)) return false;
+    switch (k) {
+    case Kind::Vented:
+        return true;
+    case Kind::Line:
+    case Kind::Bandpass4:
+    case Kind::Bandpass6:
+        return level > -100;
+    case Kind::Closed:
+        return level > -200;
+    }
+    return false;
+}
+
+QString oneDecimal(double v) {
+    return QString::number(v, 'f', 1);
+}
+
+} // namespace
+
+ResponsePlot::ResponsePlot(QWidget* parent) : PlotBase(300, 1.0, parent) {}
+
+void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv>& env) {
+    cabinEnv = env;
+    update();
+}
+
+double ResponsePlot::correctionDb(const BoxModel& m, double f) const {
+    double c = plotmath::hpfLevelDb(m.hpfOrder, m.hpfFreq, f);
+    if (cabinEnv) c += plotmath::cabinBoostDb(cabinEnv->f0, cabinEnv->Q, cabinEnv->gain, f);
+    return c;
+}
+
+void ResponsePlot::sampleModel(const BoxModel& m, Sampled& s, double l0, double l1) const {
+    const Kind k = kindOf(m);
+    // Start afresh but keep the buffers, so that a repaint allocates nothing.
+    s.curves = s.scanned = s.legend = s.readout = false;
+    s.ref = 0;
+    s.counted.reset();
+    s.power = modelPower(m);
+    s.lp = s.power > 0 ? 10 * std::log10(s.power) : 0;
+
+    bool data = false;
+    switch (k) {
+    case Kind::Vented:
+        data = pp::hasPortedData(m);
+        break;
+    case Kind::Line:
+        data = pp::hasLineData(m);
+        break;
+    case Kind::Bandpass4:
+        data = pp::hasBP4Data(m);
+        break;
+    case Kind::Bandpass6:
+        data = pp::hasBP6Data(m);
+        break;
+    case Kind::Closed:
+        data = m.fc > 0 && m.Qtc > 0;
+        break;
+    }
+    const bool sens = m.sensitivity_dB > 0;
+    if (k == Kind::Closed) {
+        s.curves = data;
+        s.legend = data;
+        s.scanned = s.readout = data && sens;
+        s.base = m.sensitivity_dB;
+    } else if (isBandpass(k)) {
+        s.legend = data && m.peakLevel_dB > 0;
+        s.base = m.peakLevel_dB > 0 ? m.peakLevel_dB : 100;
+    } else {
+        s.legend = data && sens;
+        s.base = m.sensitivity_dB;
+    }
+    if (!data || (!s.legend && !isBandpass(k))) return;
+
+    s.total.resize(kCurvePoints);
+    s.first.resize(kCurvePoints);
+    s.second.resize(kCurvePoints);
+
+    if (k == Kind::Closed) {
+        for (int i = 0; i < kCurvePoints; ++i) {
+            const double f = plotmath::logPoint(l0, l1, i, kCurvePoints);
+            s.total[i] = closedLevel(m, s.lp, f) + correctionDb(m, f);
+        }
+    } else {
+        // One solve per point serves the total and both components; the flows are turned into
+        // levels once the reference is known.
+        for (int i = 0; i < kCurvePoints; ++i) {
+            const Flows fl = flowsAt(m, k, s.power, plotmath::logPoint(l0, l1, i, kCurvePoints));
+            s.total[i] = fl.total;
+            s.first[i] = fl.first;
+            s.second[i] = fl.second;
+        }
+        switch (k) {
+        case Kind::Vented:
+            s.ref = pp::portedSplRaw(m, 1000, s.power);
+            break;
+        case Kind::Line:
+            s.ref = kTwoPi * 1000 * std::abs(pp::lineSolve(m, 1000).cone) *
+                    (m.lineDualDriver != 0 ? 2 : 1);
+            break;
+        default:
+            // On the default range the curve points are the peak search's own points.
+            if (l0 == 1 && l1 == 3) {
+                for (double t : s.total)
+                    s.ref = std::max(s.ref, t);
+            } else {
+                s.ref = bandpassPeakRaw(m, s.power);
+            }
+            break;
+        }
+        s.curves = s.ref > 0 && (isBandpass(k) || sens);
+        s.scanned = s.curves;
+        s.readout = s.curves && (!isBandpass(k) || m.peakLevel_dB > 0);
+        if (!s.curves) return;
+        const double offset = s.base + s.lp;
+        auto level = [&](double flow, double corr) {
+            return flow > 0 ? offset + corr + 20 * std::log10(flow / s.ref) : kNaN;
+        };
+        for (int i = 0; i < kCurvePoints; ++i) {
+            const double c = correctionDb(m, plotmath::logPoint(l0, l1, i, kCurvePoints));
+            s.total[i] = level(s.total[i], c);
+            s.first[i] = level(s.first[i], c);
+            s.second[i] = level(s.second[i], c);
+        }
+    }
+    if (!s.scanned) return;
+
+    // Range scan on 301 points; every third is a curve point and reuses its level.
+    double mn = std::numeric_limits<double>::infinity();
+    double mx = -mn;
+    const double offset = s.base + s.lp;
+    for (int i = 0; i < kScanPoints; ++i) {
+        const int j = plotmath::sharedIndex(i, kScanPoints, kCurvePoints);
+        double lv;
+        if (j >= 0) {
+            lv = s.total[j];
+        } else {
+            const double f = plotmath::logPoint(l0, l1, i, kScanPoints);
+            if (k == Kind::Closed) {
+                lv = closedLevel(m, s.lp, f) + correctionDb(m, f);
+            } else {
+                const double flow = flowsAt(m, k, s.power, f).total;
+                lv = flow > 0 ? offset + correctionDb(m, f) + 20 * std::log10(flow / s.ref) : kNaN;
+            }
+        }
+        if (counts(k, lv)) {
+            mn = std::min(mn, lv);
+            mx = std::max(mx, lv);
+        }
+    }
+    if (mx >= mn) s.counted = levelrange::Bounds{mn, mx};
+}
+
+void ResponsePlot::sample(double fmin, double fmax) {
+    SampleKey key{models, power, perDriver, fmin, fmax, pp::g_C, {}};
+    if (cabinEnv) key.extra = {1, cabinEnv->f0, cabinEnv->Q, cabinEnv->gain};
+    if (haveSamples && key.matches(sampledFor)) return;
+    sampledFor = std::move(key);
+    haveSamples = true;
+    sampled.resize(size_t(models.size()));
+    const double l0 = std::log10(fmin);
+    const double l1 = std::log10(fmax);
+    for (qsizetype i = 0; i < models.size(); ++i)
+        sampleModel(models[i], sampled[i], l0, l1);
+}
+
+void ResponsePlot::paintEvent(QPaintEvent*) {
+    const Theme& theme = Theme::instance();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF area = plotframe::plotRect(width(), height(), 16);
+    p.fillRect(rect(), theme.pageBg());
+    beginArea(p, area);
+    p.fillRect(area, theme.plotBg());
+
+    const axisscale::Range fr = drawnFreqRange();
+    sample(fr.lo, fr.hi);
+
+    // Level range from the counted points of every model that took part.
+    bool hasData = false;
+    std::optional<levelrange::Bounds> counted;
+    for (const Sampled& s : sampled) {
+        if (!s.scanned) continue;
+        hasData = true;
+        if (s.counted) {
+            counted = counted ? levelrange::Bounds{std::min(counted->lo, s.counted->lo),
+                                                   std::max(counted->hi, s.counted->hi)}
+                              : *s.counted;
+        }
+    }
+    std::optional<levelrange::Bounds> lock;
+    if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
+    levelrange::Memory memory{lastAutoLo, lastAutoHi};
+    const levelrange::Axis ax = levelrange::response(counted, hasData, lock, memory);
+    lastAutoLo = memory.lo;
+    lastAutoHi = memory.hi;
+    setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Decibel);
+
+    const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
+    const LevelMap ly{area.top(), area.height(), ax.lo, ax.hi};
+    const QList<double> levelTicks = axisscale::ticks(ax.lo, ax.hi, ax.step);
+    const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
+
+    plotframe::setPointSize(p, 8);
+    plotframe::drawGrid(p, area, fx, freqTicks, ly, levelTicks);
+    plotframe::drawFreqLabels(p, area, fx, freqTicks,
+                              axisInk(AxisId::Frequency, theme.plotTickLabel()));
+    plotframe::drawLeftLabels(p, area, ly, levelTicks, ax.step,
+                              axisInk(AxisId::Left, theme.plotTickLabel()),
+                              plotframe::truncatedTick);
+    plotframe::drawVerticalTitle(
+        p, 14, area,
+        QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
+            .arg(QString::number(power, 'g', 3),
+                 perDriver ? QStringLiteral("W/driver") : QStringLiteral("W")));
+    plotframe::drawFreqTitle(p, area);
+    plotframe::drawAxisLines(p, area, false);
+
+    if (!hasData) {
+        plotframe::drawEmptyMessage(p, area,
+                                    QStringLiteral("Add a model to see its frequency response."));
+        return;
+    }
+
+    // Curves.
+    p.setClipRect(area);
+    p.setBrush(Qt::NoBrush);
+    auto drawModel = [&](int i, bool hl) {
+        const BoxModel& m = models[i];
+        const Sampled& s = sampled[size_t(i)];
+        if (!s.curves) return;
+        const Kind k = kindOf(m);
+        const bool line = k == Kind::Line;
+        auto decide = [line](double v) {
+            if (!std::isfinite(v)) return CurveStroker::Point::Skip;
+            if (line && v < -100) return CurveStroker::Point::Cut;
+            return CurveStroker::Point::Join;
+        };
+        p.setPen(QPen(hl ? m.color : withAlpha(m.color, 100), penWidth(hl ? 3 : 1.8, printMode),
+                      Qt::SolidLine));
+        stroker.draw(p, fx, ly, s.total.data(), kCurvePoints, decide);
+        if (k == Kind::Closed || k == Kind::Bandpass4) return;
+        const QColor c = withAlpha(m.color, hl ? 160 : 70);
+        const double w = penWidth(hl ? 1.8 : 1.2, printMode);
+        // The front port of a 6th-order box is its first component and is dotted.
+        const bool sixth = k == Kind::Bandpass6;
+        p.setPen(QPen(c, w, sixth ? Qt::DotLine : Qt::DashLine));
+        stroker.draw(p, fx, ly, s.first.data(), kCurvePoints, decide);
+        p.setPen(QPen(c, w, sixth ? Qt::DashLine : Qt::DotLine));
+        stroker.draw(p, fx, ly, s.second.data(), kCurvePoints, decide);
+    };
+    const int n = int(models.size());
+    if (printMode) {
+        for (int i = 0; i < n; ++i)
+            drawModel(i, true);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (i != activeIndex) drawModel(i, false);
+        }
+        if (activeIndex >= 0 && activeIndex < n) drawModel(activeIndex, true);
+    }
+    p.setClipping(false);
+
+    // Markers of the active model.
+    if (activeIndex >= 0 && activeIndex < n) {
+        const BoxModel& m = models[activeIndex];
+        const Sampled& s = sampled[size_t(activeIndex)];
+        const Kind k = kindOf(m);
+        auto marker = [&](double f, int alpha, Qt::PenStyle style, double w, double labelY,
+                          const QString& text) {
+            if (!(f > fr.lo && f < fr.hi)) return;
+            const double x = fx.x(f);
+            const QColor c = withAlpha(m.color, alpha);
+            p.setPen(QPen(c, w, style));
+            p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            drawMarkerLabel(p, area, x, labelY, c, text);
+        };
+        double resonance = m.fc;
+        QString label;
+        switch (k) {
+        case Kind::Vented:
+            resonance = m.fb;
+            label = QStringLiteral("fb = %1 Hz");
+            break;
+        case Kind::Bandpass4:
+        case Kind::Bandpass6:
+            label = QStringLiteral("front fb = %1 Hz");
+            break;
+        case Kind::Line:
+            label = QStringLiteral("f¼ = %1 Hz");
+            break;
+        case Kind::Closed:
+            label = QStringLiteral("Fc = %1 Hz");
+            break;
+        }
+        marker(resonance, 180, Qt::DashLine, 1.2, area.top() + 4, label.arg(oneDecimal(resonance)));
+        marker(m.f3, 140, Qt::DashLine, 1.2, area.top() + 22,
+               QStringLiteral("f₋₃ = %1 Hz").arg(oneDecimal(m.f3)));
+        if (k == Kind::Vented) {
+            marker(m.portPipeResonance, 110, Qt::DotLine, 1, area.bottom() - 22,
+                   QStringLiteral("port pipe %1 Hz")
+                       .arg(QString::number(m.portPipeResonance, 'f', 0)));
+        }
+        const double base = isBandpass(k) ? m.peakLevel_dB : m.sensitivity_dB;
+        if (base > 0) {
+            plotframe::setPointSize(p, 7);
+            const double r0 = base + s.lp;
+            const QColor faint = withAlpha(m.color, 110);
+            auto refLine = [&](double level, const QColor& lineColour, const QString& text,
+                               const QColor& textColour, bool below) {
+                if (!(level >= ax.lo && level <= ax.hi)) return;
+                const double y = ly.y(level);
+                p.setPen(QPen(lineColour, 1, Qt::DashLine));
+                p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+                p.setPen(textColour);
+                p.drawText(QRectF(area.right() - 42, below ? y + 2 : y - 13, 40, 12),
+                           Qt::AlignRight | Qt::AlignVCenter, text);
+            };
+            refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faint, false);
+            refLine(r0, theme.plotDimLine(),
+                    isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
+                    theme.plotTickLabel(), false);
+            refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faint, true);
+            plotframe::setPointSize(p, 8);
+        }
+    }
+
+    // Legend.
+    if (!printMode) {
+        QList<LegendEntry> rows;
+        for (int i = 0; i < n; ++i) {
+            const BoxModel& m = models[i];
+            if (!sampled[size_t(i)].legend) continue;
+            const bool hl = i == activeIndex;
+            rows.append({m.color, m.name, Qt::SolidLine, hl, false});
+            const bool dual = m.lineDualDriver != 0;
+            switch (kindOf(m)) {
+            case Kind::Vented:
+                rows.append({m.color, QStringLiteral("Cone"), Qt::DashLine, hl, true});
+                rows.append({m.color, QStringLiteral("Port"), Qt::DotLine, hl, true});
+                break;
+            case Kind::Bandpass6:
+                rows.append({m.color, QStringLiteral("Front port"), Qt::DotLine, hl, true});
+                rows.append({m.color, QStringLiteral("Rear port"), Qt::DashLine, hl, true});
+                break;
+            case Kind::Line:
+                rows.append({m.color, dual ? QStringLiteral("Driver 1") : QStringLiteral("Cone"),
+                             Qt::DashLine, hl, true});
+                rows.append({m.color,
+                             dual ? QStringLiteral("Driver 2") : QStringLiteral("Open end"),
+                             Qt::DotLine, hl, true});
+                break;
+            default:
+                break;
+            }
+        }
+        if (cabinEnv && !rows.isEmpty()) {
+            rows.append({theme.plotTickLabel(),
+                         QStringLiteral("in-cabin  f0=%1 Hz  Q=%2  %3%4 dB")
+                             .arg(QString::number(cabinEnv->f0, 'f', 0),
+                                  QString::number(cabinEnv->Q, 'f', 1),
+                                  cabinEnv->gain >= 0 ? QStringLiteral("+") : QString(),
+                                  QString::number(cabinEnv->gain, 'f', 0)),
+                         Qt::DotLine, true, true});
+        }
+        drawLegend(p, area, rows, true);
+    }
+
+    // Read-out at the hover frequency.
+    if (hoverFreq > 0) {
+        const double fh = hoverFreq;
+        QList<CursorEntry> rows;
+        for (int i = 0; i < n; ++i) {
+            const BoxModel& m = models[i];
+            const Sampled& s = sampled[size_t(i)];
+            if (!s.readout) continue;
+            const bool hl = i == activeIndex;
+            const Kind k = kindOf(m);
+            const double corr = correctionDb(m, fh);
+            auto add = [&](const QColor& c, bool highlighted, const QString& label, double level) {
+                if (std::isfinite(level))
+                    rows.append({c, highlighted, label, ly.y(level),
+                                 QStringLiteral("%1 dB").arg(oneDecimal(level))});
+            };
+            if (k == Kind::Closed) {
+                add(m.color, hl, m.name, closedLevel(m, s.lp, fh) + corr);
+                continue;
+            }
+            const Flows fl = flowsAt(m, k, s.power, fh);
+            const double offset = s.base + s.lp + corr;
+            auto level = [&](double flow) { return offset + 20 * std::log10(flow / s.ref); };
+            if (isBandpass(k)) {
+                if (fl.total > 0) add(m.color, hl, m.name, level(fl.total));
+                continue;
+            }
+            if (k == Kind::Vented || fl.total > 0)
+                add(m.color, hl, m.name + QStringLiteral(" (total)"), level(fl.total));
+            const QColor c = withAlpha(m.color, hl ? 200 : 120);
+            const bool dual = m.lineDualDriver != 0;
+            const QString first = k == Kind::Vented ? QStringLiteral("  cone")
+                                  : dual            ? QStringLiteral("  driver 1")
+                                                    : QStringLiteral("  cone");
+            const QString second = k == Kind::Vented ? QStringLiteral("  port")
+                                   : dual            ? QStringLiteral("  driver 2")
+                                                     : QStringLiteral("  open end");
+            if (fl.first > 0) add(c, false, first, level(fl.first));
+            if (fl.second > 0) add(c, false, second, level(fl.second));
+        }
+        drawCursorOverlay(p, area, fx.x(fh), fh, rows);
+    }
+}
