@@ -243,6 +243,12 @@ void TestPpCore::portImpedance() {
     const double expected = wb * map / 7 + 0.36 * 5.0 / (s * 2);
     QVERIFY(std::abs(z.real() - expected) < 1e-9 * expected);
 
+    // The mass reactance shrinks by (1 − k·|u|): k 0.01 s/m at 10 m/s leaves 0.9 of it.
+    m.portMassVelocityCoeff = 0.01;
+    z = pp::portZ(m, 50, -10.0);
+    QVERIFY(std::abs(z.imag() - 0.9 * map * 2 * M_PI * 50) < 1e-9 * z.imag());
+    m.portMassVelocityCoeff = 0;
+
     // A zero-size port is taken as 1e-9 m².
     m.portWidth_mm = 0;
     m.numPorts = 1;
