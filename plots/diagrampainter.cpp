@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -51,12 +52,17 @@ void DiagramPainter::solid(const QPainterPath& path) const {
     painter.setBrush(Qt::NoBrush);
     const QRectF b = path.boundingRect();
     const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
-    // Counted steps, so the spacing does not drift on wide walls.
+    // Counted steps, so the spacing does not drift on wide walls; one path, so the hatch is
+    // clipped and rasterised once rather than line by line.
+    QPainterPath hatch;
     for (int k = 0;; ++k) {
         const double f = -h + 4.5 * k;
-        if (!(f < w + 4.5)) break;
-        painter.drawLine(QPointF(x + f, y + h), QPointF(x + f + h, y));
+        if (!(f < w + 4.5))
+            break;
+        hatch.moveTo(x + f, y + h);
+        hatch.lineTo(x + f + h, y);
     }
+    painter.drawPath(hatch);
     painter.restore();
     outline(path, ink(), 1.25, Qt::SolidLine);
 }
@@ -73,20 +79,33 @@ void DiagramPainter::dots(const QPainterPath& path) const {
     painter.save();
     QColor c = muted();
     c.setAlphaF(0.75f);
-    painter.setClipPath(path, Qt::IntersectClip);
     painter.setPen(Qt::NoPen);
     painter.setBrush(c);
     const QRectF b = path.boundingRect();
     const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
+    // Dots wholly inside the path need no clip; clipping every dot made a stuffed line's
+    // repaint several times slower. Only the ones on the edge are drawn clipped, afterwards.
+    std::vector<QRectF> edge;
     for (int row = 0;; ++row) {
         const double cy = y + 3 + 6.0 * row;
-        if (!(cy < y + h)) break;
+        if (!(cy < y + h))
+            break;
         const double start = x + ((row % 2 == 0) ? 3.0 : 6.0);
         for (int col = 0;; ++col) {
             const double cx = start + 6.0 * col;
-            if (!(cx < x + w)) break;
-            painter.drawEllipse(QRectF(cx - 0.8, cy - 0.8, 1.6, 1.6));
+            if (!(cx < x + w))
+                break;
+            const QRectF dot(cx - 0.8, cy - 0.8, 1.6, 1.6);
+            if (path.contains(dot))
+                painter.drawEllipse(dot);
+            else if (path.intersects(dot))
+                edge.push_back(dot);
         }
+    }
+    if (!edge.empty()) {
+        painter.setClipPath(path, Qt::IntersectClip);
+        for (const QRectF& dot : edge)
+            painter.drawEllipse(dot);
     }
     painter.restore();
 }
