@@ -108,6 +108,8 @@ private slots:
     void boxDrawnToScale();
     void longPortShortenedToReference();
     void portIntoFacingWallInDanger();
+    void breakMarkWhiteOnPaper();
+    void coneFilledInModelColour();
     void mouthArrowOnlyAtOpenEnd_data();
     void mouthArrowOnlyAtOpenEnd();
     void stuffedLineIsDotted();
@@ -303,6 +305,35 @@ void TestEnclosureDiagram::portIntoFacingWallInDanger() {
                 dangerRight = std::max(dangerRight, x);
     QVERIFY2(std::abs(dangerRight - expectedEnd) <= 1.5,
              qPrintable(QStringLiteral("%1 vs %2").arg(dangerRight).arg(expectedEnd)));
+}
+
+void TestEnclosureDiagram::breakMarkWhiteOnPaper() {
+    BoxModel m = woofer(1);
+    m.volumeL = 15;
+    m.fb = 20; // a port far longer than the box: drawn shortened, with a break mark
+    QVERIFY(encgeo::layoutFor(m).port.outsideLength > 1.25 * 0.6);
+    // On screen the mark is filled with the sunken background; on paper with white, which no
+    // other part of a printed drawing uses (its background is #F3F3F3).
+    QCOMPARE(probe::countNear(render(m, opts(1)), Qt::white, 0), 0);
+    const Theme::PrintScope scope;
+    const QImage paper = render(m, opts(1));
+    QVERIFY(probe::countNear(paper, Qt::white, 0) > 20);
+    BoxModel shortPort = woofer(1);
+    QCOMPARE(probe::countNear(render(shortPort, opts(1)), Qt::white, 0), 0);
+}
+
+void TestEnclosureDiagram::coneFilledInModelColour() {
+    // The cone is the model colour at 45 % over the background; without a colour, the muted
+    // text colour at 18 %. Dark theme: #F59E0B over #14181F gives (121, 84, 22); #BAB3A4 gives
+    // (50, 52, 55).
+    const QColor withColour(121, 84, 22), withoutColour(50, 52, 55);
+    const QImage a = render(woofer(0), opts(0));
+    EnclosureDrawOptions none = opts(0);
+    none.accent = QColor();
+    const QImage b = render(woofer(0), none);
+    QVERIFY(probe::countNear(a, withColour, 3) > 500);
+    QCOMPARE(probe::countNear(b, withColour, 3), 0);
+    QVERIFY(probe::countNear(b, withoutColour, 3) > 500);
 }
 
 void TestEnclosureDiagram::mouthArrowOnlyAtOpenEnd_data() {
