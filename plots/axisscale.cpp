@@ -26,7 +26,8 @@ QList<double> ticks(double lo, double hi, double step) {
     double v = k * step;
     const double expected = std::floor((hi + eps) / step) - k + 1;
     if (expected > 0) out.reserve(qsizetype(std::min<double>(expected, kMaxTicks)));
-    while (v <= hi + eps && out.size() < kMaxTicks) {
+    // A counter that overflowed (lo/step beyond the double range) yields no tick at infinity.
+    while (std::isfinite(v) && v <= hi + eps && out.size() < kMaxTicks) {
         // Beyond 2^53 the counter stops moving; never list a value twice.
         if (!out.isEmpty() && !(v > out.last())) break;
         out.append(v);

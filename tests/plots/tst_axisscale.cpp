@@ -99,8 +99,14 @@ void TestAxisScale::hugeRangeTicks() {
     QVERIFY(!t.isEmpty() && t.size() <= 200);
     for (qsizetype i = 1; i < t.size(); ++i)
         QVERIFY(t[i] > t[i - 1]);
-    // lo/step overflowing to infinity gives nothing rather than an infinite tick.
+    // lo/step overflowing to infinity gives nothing rather than an infinite tick, at either
+    // end of the range.
     QVERIFY(ticks(1e300, 2e300, 1e-300).isEmpty());
+    for (double lo : {-1e300, -1e308}) {
+        t = ticks(lo, 1e300, 1e-10);
+        for (double v : t)
+            QVERIFY2(std::isfinite(v), qPrintable(QString::number(v)));
+    }
 }
 
 void TestAxisScale::frequencyTicks_data() {
