@@ -85,7 +85,7 @@ void drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows,
 
 void drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
                        const QList<CursorEntry>& rows) {
-    if (x < area.left() || x > area.right()) return;
+    if (!(x >= area.left() && x <= area.right())) return; // also a NaN x: no pixel to round to
     const Theme& theme = Theme::instance();
     p.save();
     p.setPen(QPen(withAlpha(theme.accent(), 160), 1, Qt::DashLine));

@@ -2,6 +2,7 @@
 #include "theme.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -212,9 +213,18 @@ void TestPlotOverlays::readOutFlipsAtTheRightEdge() {
 void TestPlotOverlays::readOutOutsideTheAreaDrawsNothing() {
     const QList<CursorEntry> rows{
         {Qt::white, true, QStringLiteral("Box A"), 150, QStringLiteral("92.1 dB")}};
-    for (double x : {kArea.left() - 0.5, kArea.right() + 0.5, -1.0}) {
+    QPicture none;
+    QPainter(&none).end();
+    for (double x : {kArea.left() - 0.5, kArea.right() + 0.5, -1.0, qQNaN()}) {
         const QImage img = drawn([&](QPainter& p) { drawCursorOverlay(p, kArea, x, 80, rows); });
         QCOMPARE(img, blank());
+        // Not a single drawing command, not even one far off the image (a NaN x rounds to
+        // nowhere).
+        QPicture recorded;
+        QPainter p(&recorded);
+        drawCursorOverlay(p, kArea, x, 80, rows);
+        p.end();
+        QCOMPARE(recorded.size(), none.size());
     }
 }
 
