@@ -19,6 +19,11 @@ double sectionDelayMs(double q, double fc, double f) {
     return 1000 / (q * w0) * (1 + v * v) / ((1 - v * v) * (1 - v * v) + v * v / (q * q));
 }
 
+// Phase lag of one section below its 0 Hz phase of π, continuous in [0, π): atan2(v/Q, 1 − v²).
+double sectionLag(double q, double v) {
+    return std::atan2(v / q, 1 - v * v);
+}
+
 } // namespace
 
 class TestHpFilter : public QObject {
@@ -32,6 +37,8 @@ private slots:
     void offCases_data();
     void offCases();
     void neverNegative();
+    void cornerFarBelowTheStepDoesNotWrap_data();
+    void cornerFarBelowTheStepDoesNotWrap();
 };
 
 void TestHpFilter::delayAtCorner_data() {
@@ -107,6 +114,38 @@ void TestHpFilter::neverNegative() {
                      qPrintable(QString("order %1 f %2: %3").arg(order).arg(f).arg(d)));
         }
     }
+}
+
+void TestHpFilter::cornerFarBelowTheStepDoesNotWrap_data() {
+    QTest::addColumn<int>("order");
+    QTest::addColumn<double>("fc");
+    QTest::addColumn<double>("f");
+    QTest::newRow("order 4, from 0 Hz") << 4 << 0.005 << 0.01;
+    QTest::newRow("order 4, from 0 Hz at f = df") << 4 << 0.005 << 0.02;
+    QTest::newRow("order 4, 0.001..0.041 Hz") << 4 << 0.005 << 0.021;
+    QTest::newRow("order 4, 0.01..0.05 Hz") << 4 << 0.02 << 0.03;
+    QTest::newRow("order 2, from 0 Hz") << 2 << 0.005 << 0.01;
+    QTest::newRow("order 2, 0.01..0.05 Hz") << 2 << 0.01 << 0.03;
+}
+
+// A corner far below the 0.02 Hz difference step: the sections' phase lags from f − df to f + df
+// (from 0 Hz when f − df ≤ 0) add up to more than π for order 4, and the delay is their sum over
+// 4π·df, never folded into a negative value.
+void TestHpFilter::cornerFarBelowTheStepDoesNotWrap() {
+    QFETCH(int, order);
+    QFETCH(double, fc);
+    QFETCH(double, f);
+    const double df = 0.02;
+    const double v1 = (f + df) / fc;
+    const double v0 = f > df ? (f - df) / fc : 0.0;
+    const double lag = order > 3 ? sectionLag(kQ4a, v1) - sectionLag(kQ4a, v0) +
+                                       sectionLag(kQ4b, v1) - sectionLag(kQ4b, v0)
+                                 : sectionLag(kQ2, v1) - sectionLag(kQ2, v0);
+    const double want = lag / (4 * kPi * df) * 1000;
+    if (order > 3) QVERIFY(lag > kPi); // the case one arg of the product would wrap
+    const double got = filt::groupDelayMs(order, fc, f);
+    QVERIFY2(got > 0 && std::abs(got / want - 1) < 1e-9,
+             qPrintable(QString("%1 vs %2").arg(got).arg(want)));
 }
 
 QTEST_GUILESS_MAIN(TestHpFilter)
