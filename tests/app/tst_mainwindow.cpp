@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QtTest>
@@ -369,6 +370,8 @@ void TestMainWindow::deleteFromSheetAnsweredYes() {
     QCOMPARE(prompt.calls.size(), 1);
     QCOMPARE(stackOf(w)->currentIndex(), int(MainWindow::DriverListPage));
     QCOMPARE(storedRows(), 1);
+    QVERIFY2(w.statusBar()->currentMessage().endsWith(QStringLiteral("  (1 drivers)")),
+             qPrintable(w.statusBar()->currentMessage()));
     // The row is gone: selecting it again leaves the list as it is.
     emit w.findChild<DriverListWidget*>()->driverSelected(usableId);
     QCOMPARE(stackOf(w)->currentIndex(), int(MainWindow::DriverListPage));
