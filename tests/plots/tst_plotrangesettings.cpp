@@ -14,6 +14,7 @@ private slots:
 
     void defaultIsAllEmpty();
     void roundTripEveryPair();
+    void keysAreTheStoredNames();
     void loadNeverHalfSets_data();
     void loadNeverHalfSets();
     void invertedPairLoadsAsSet();
@@ -54,6 +55,34 @@ void TestPlotRangeSettings::roundTripEveryPair() {
     QCOMPARE(settings.value(QStringLiteral("plot/freqMax")).toDouble(), -40.5 + 8 * 3.0 + 17.25);
     QCOMPARE(settings.value(QStringLiteral("plot/splMin")).toDouble(), -40.5);
     QCOMPARE(PlotRangeSettings::load(), r);
+}
+
+void TestPlotRangeSettings::keysAreTheStoredNames() {
+    // The keys are shared with earlier settings files: each name fills its own member.
+    const QStringList axes{"spl", "gd", "volt", "amp", "ohm", "exc", "pv", "max", "freq"};
+    {
+        QSettings settings;
+        for (int i = 0; i < axes.size(); ++i) {
+            settings.setValue(QStringLiteral("plot/%1Min").arg(axes[i]), i * 10.0);
+            settings.setValue(QStringLiteral("plot/%1Max").arg(axes[i]), i * 10.0 + 5);
+        }
+    }
+    const PlotRangeSettings r = PlotRangeSettings::load();
+    const std::optional<double> PlotRangeSettings::*members[][2] = {
+        {&PlotRangeSettings::splMin, &PlotRangeSettings::splMax},
+        {&PlotRangeSettings::gdMin, &PlotRangeSettings::gdMax},
+        {&PlotRangeSettings::voltMin, &PlotRangeSettings::voltMax},
+        {&PlotRangeSettings::ampMin, &PlotRangeSettings::ampMax},
+        {&PlotRangeSettings::ohmMin, &PlotRangeSettings::ohmMax},
+        {&PlotRangeSettings::excMin, &PlotRangeSettings::excMax},
+        {&PlotRangeSettings::pvMin, &PlotRangeSettings::pvMax},
+        {&PlotRangeSettings::maxMin, &PlotRangeSettings::maxMax},
+        {&PlotRangeSettings::freqMin, &PlotRangeSettings::freqMax},
+    };
+    for (int i = 0; i < axes.size(); ++i) {
+        QCOMPARE(r.*members[i][0], std::optional<double>(i * 10.0));
+        QCOMPARE(r.*members[i][1], std::optional<double>(i * 10.0 + 5));
+    }
 }
 
 void TestPlotRangeSettings::loadNeverHalfSets_data() {
