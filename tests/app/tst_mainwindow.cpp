@@ -152,6 +152,8 @@ private slots:
     void speedOfSoundOnlyFinitePositive();
 
     void sidebarEntries();
+    void navClicksShowPages_data();
+    void navClicksShowPages();
     void activeNavFollowsStack_data();
     void activeNavFollowsStack();
     void newEntryMenuDismissed_data();
@@ -449,6 +451,36 @@ void TestMainWindow::sidebarEntries() {
     QVERIFY(logo->text().contains(Theme::instance().accent().name()));
     QCOMPARE(w.findChild<QWidget*>(QStringLiteral("sidebar"))->width(), 210);
     QCOMPARE(w.findChildren<QFrame*>(QStringLiteral("sidebarSep")).size(), 2);
+}
+
+void TestMainWindow::navClicksShowPages_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("startPage");
+    QTest::addColumn<int>("expectedPage");
+    QTest::newRow("Enclosure Model from the quick form") << 0 << 3 << 0;
+    // The click unchecks the button of the page already shown; the marking is put back.
+    QTest::newRow("Enclosure Model while shown") << 0 << 0 << 0;
+    QTest::newRow("Driver Database from the enclosure page") << 1 << 0 << 1;
+    QTest::newRow("Driver Database from the driver sheet") << 1 << 2 << 1;
+}
+
+void TestMainWindow::navClicksShowPages() {
+    QFETCH(int, button);
+    QFETCH(int, startPage);
+    QFETCH(int, expectedPage);
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    stackOf(w)->setCurrentIndex(startPage);
+    const QList<QPushButton*> nav = navButtons(w);
+    nav[button]->click();
+    QCOMPARE(stackOf(w)->currentIndex(), expectedPage);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(nav[i]->isChecked(), i == button);
+    // The page shown takes the keyboard focus.
+    QTRY_COMPARE(QApplication::focusWidget(), stackOf(w)->widget(expectedPage));
 }
 
 void TestMainWindow::activeNavFollowsStack_data() {
