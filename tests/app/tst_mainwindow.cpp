@@ -328,11 +328,15 @@ void TestMainWindow::wizardRecordReachesDatasheet() {
     MainWindow w(&prompt);
     w.show();
     QString title;
+    QSize minimumSize;
+    bool ownedByWindow = false;
     bool finishText = false;
     QTimer::singleShot(0, [&] {
         auto* wizard = qobject_cast<TSWizard*>(QApplication::activeModalWidget());
         if (!wizard) return;
         title = wizard->windowTitle();
+        minimumSize = wizard->minimumSize();
+        ownedByWindow = wizard->parentWidget() == &w;
         finishText =
             wizard->buttonText(QWizard::FinishButton) == QLatin1String("Continue to Entry");
         emit wizard->recordReady(makeDriver(QStringLiteral("Wiz"), QStringLiteral("A"), 50));
@@ -340,6 +344,8 @@ void TestMainWindow::wizardRecordReachesDatasheet() {
     });
     w.launchWizard();
     QCOMPARE(title, QStringLiteral("Kalvex – T/S Parameter Wizard"));
+    QCOMPARE(minimumSize, QSize(760, 800));
+    QVERIFY(ownedByWindow);
     QVERIFY(finishText);
     QCOMPARE(stackOf(w)->currentIndex(), int(MainWindow::DatasheetPage));
     // The wizard is released once it has closed.
