@@ -92,10 +92,14 @@ private slots:
     void quarterWave();
     void firstPeakOfUniformLine();
     void noPeakInRange();
+    void scanEndsAtTheTwoHundredthStep_data();
+    void scanEndsAtTheTwoHundredthStep();
     void tuning_data();
     void tuning();
     void taperedEstimateIgnoresStuffing();
     void heavyStuffingDampsTuningAway();
+    void stuffedTuningNeedsAProminentPeak_data();
+    void stuffedTuningNeedsAProminentPeak();
     void robustOnBadModels_data();
     void robustOnBadModels();
 };
@@ -399,6 +403,36 @@ void TestLine::noPeakInRange() {
     QCOMPARE(pp::lineFirstPeak(m, 0, 100).freq, 0.0);
 }
 
+void TestLine::scanEndsAtTheTwoHundredthStep_data() {
+    QTest::addColumn<double>("position");
+    QTest::addColumn<bool>("found");
+    // fHi = fq·q^position with q = (fHi/fLo)^0.005: the last scan point f200 = fHi and the one
+    // before it, fHi/q, straddle the peak at fq.
+    QTest::newRow("peak nearer the 199th point: found") << 0.85 << true;
+    QTest::newRow("peak nearer the 200th point: still rising at fHi") << 0.15 << false;
+}
+
+// The scan takes 200 logarithmic steps from fLo to fHi and no more: a peak is seen only when the
+// point after the highest one is lower, so with the last point (fHi) still above the one before
+// it the search ends without a peak, although the maximum lies between them.
+void TestLine::scanEndsAtTheTwoHundredthStep() {
+    QFETCH(double, position);
+    QFETCH(bool, found);
+    const BoxModel m = lineModel();
+    const double fq = 344 / (4 * (1.20 + 0.6133 * 0.05)); // the uniform line's peak, 69.88 Hz
+    double fHi = fq;
+    for (int i = 0; i < 5; ++i)
+        fHi = fq * std::pow(std::pow(fHi / 10, 0.005), position);
+    const pp::LinePeak p = pp::lineFirstPeak(m, 10, fHi);
+    if (found) {
+        QVERIFY2(std::abs(p.freq / fq - 1) < 1e-4, qPrintable(QString::number(p.freq)));
+        QVERIFY(p.ratio > 10);
+    } else {
+        QCOMPARE(p.freq, 0.0);
+        QCOMPARE(p.ratio, 0.0);
+    }
+}
+
 void TestLine::tuning_data() {
     QTest::addColumn<int>("closed");
     QTest::addColumn<int>("dual");
@@ -446,6 +480,28 @@ void TestLine::heavyStuffingDampsTuningAway() {
     const pp::LinePeak p = pp::lineFirstPeak(m, 0.02 * f, 1.2 * f);
     QVERIFY(p.freq == 0 || p.ratio < std::sqrt(2.0));
     QCOMPARE(pp::lineTuning(m), 0.0);
+}
+
+void TestLine::stuffedTuningNeedsAProminentPeak_data() {
+    QTest::addColumn<double>("stuffing");
+    QTest::addColumn<bool>("prominent");
+    QTest::newRow("8 kg/m³: peak well above the minimum before it") << 8.0 << true;
+    QTest::newRow("12 kg/m³: a peak, but less than √2 above the minimum") << 12.0 << false;
+}
+
+// The stuffed tuning is the first peak of the stuffed duct between 0.02 and 1.2 times the empty
+// estimate, taken only when it stands at least √2 above the smallest |zIn| before it.
+void TestLine::stuffedTuningNeedsAProminentPeak() {
+    QFETCH(double, stuffing);
+    QFETCH(bool, prominent);
+    BoxModel m = taperedStuffed();
+    m.lineStuffing_kgm3 = stuffing;
+    const double f = pp::lineEmptyQuarterWave(m);
+    const pp::LinePeak p = pp::lineFirstPeak(m, 0.02 * f, 1.2 * f);
+    QVERIFY(p.freq > 0.02 * f && p.freq < 1.2 * f); // a peak is there in both cases
+    QCOMPARE(p.ratio >= std::sqrt(2.0), prominent);
+    QVERIFY(p.ratio > 1);
+    QCOMPARE(pp::lineTuning(m), prominent ? p.freq : 0.0);
 }
 
 void TestLine::robustOnBadModels_data() {
