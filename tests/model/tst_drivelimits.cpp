@@ -98,6 +98,7 @@ private slots:
     void noXmaxGivesNoLimit();
     void ventedLimits();
     void ventedWithinBothLimitsTiesToExcursion();
+    void ventedPortOfNoSizeHasNoSpeedLimit();
     void bandpassPortLimits();
     void portSpeedLimitByFlare();
     void robustOnBadModels_data();
@@ -385,6 +386,18 @@ void TestDriveLimits::ventedWithinBothLimitsTiesToExcursion() {
     const PowerLimit p = maxPowerAt(m, 400);
     QCOMPARE(p.limiter, 0);
     QCOMPARE(p.watts, 20000.0);
+}
+
+// Without a main port area there is no port air speed to limit (the solver still models a
+// 1e-9 m² port, whose air moves fast): at the tuning the cone sets the limit.
+void TestDriveLimits::ventedPortOfNoSizeHasNoSpeedLimit() {
+    BoxModel m = vented();
+    m.portWidth_mm = 0;
+    const PowerLimit p = maxPowerAt(m, 30);
+    QCOMPARE(p.limiter, 0);
+    QVERIFY(p.watts > 0 && p.watts < 20000);
+    QVERIFY(std::abs(coneDisplacement_mm(m, 30, p.watts) / m.xmax_mm - 1) < 1e-3);
+    QVERIFY(pp::portedSolve(m, 30, p.watts).portSpeed > 17);
 }
 
 void TestDriveLimits::bandpassPortLimits() {
