@@ -40,11 +40,12 @@ void ExcursionPlot::sample(double fmin, double fmax) {
     if (haveSamples && key.matches(sampledFor)) return;
     sampledFor = std::move(key);
     haveSamples = true;
+    ++sampleGeneration;
     sampled.resize(size_t(models.size()));
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
     for (qsizetype mi = 0; mi < models.size(); ++mi) {
-        const BoxModel& m = models[mi];
+        const BoxModel& m = models.at(mi);
         Sampled& s = sampled[size_t(mi)];
         s.hasData = hasSystemZData(m);
         s.largest = 0;
@@ -64,12 +65,7 @@ void ExcursionPlot::sample(double fmin, double fmax) {
 
 void ExcursionPlot::paintEvent(QPaintEvent*) {
     const Theme& theme = Theme::instance();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF area = plotframe::plotRect(width(), height(), 16);
-    p.fillRect(rect(), theme.pageBg());
-    beginArea(p, area);
-    p.fillRect(area, theme.plotBg());
 
     const axisscale::Range fr = drawnFreqRange();
     sample(fr.lo, fr.hi);
@@ -83,12 +79,22 @@ void ExcursionPlot::paintEvent(QPaintEvent*) {
         anyData = true;
         maxX = std::max(maxX, s.largest);
         // The reference lines always fit.
-        if (models[i].xmax_mm > 0) maxX = std::max(maxX, models[i].xmax_mm);
-        if (models[i].xlim_mm > 0) maxX = std::max(maxX, models[i].xlim_mm);
+        if (models.at(i).xmax_mm > 0) maxX = std::max(maxX, models.at(i).xmax_mm);
+        if (models.at(i).xlim_mm > 0) maxX = std::max(maxX, models.at(i).xlim_mm);
     }
     std::optional<levelrange::Bounds> lock;
     if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
     const levelrange::Axis ax = levelrange::excursion(maxX, lock);
+    QPainter wp(this);
+    const bool reuse = frame.reuse(plotframe::makeFrameKey(
+        sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
+        {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
+    QPainter bp;
+    if (!reuse) bp.begin(&frame.image());
+    QPainter& fp = reuse ? wp : bp;
+    fp.setRenderHint(QPainter::Antialiasing, true);
+    fp.fillRect(rect(), theme.pageBg());
+    beginArea(fp, area);
     setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Linear);
 
     const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
@@ -96,91 +102,102 @@ void ExcursionPlot::paintEvent(QPaintEvent*) {
     const QList<double> ticks = axisscale::ticks(ax.lo, ax.hi, ax.step);
     const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
 
-    plotframe::setPointSize(p, 8);
-    plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
-    plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                              axisInk(AxisId::Frequency, theme.plotTickLabel()));
-    plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
-                              axisInk(AxisId::Left, theme.plotTickLabel()),
-                              plotframe::oneDecimalBelowOneTick);
-    plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Cone Displacement  (mm peak)"));
-    plotframe::drawFreqTitle(p, area);
-    plotframe::drawAxisLines(p, area, false);
+    auto drawFrame = [&](QPainter& p) {
+        plotframe::setPointSize(p, 8);
+        plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
+        plotframe::drawFreqLabels(p, area, fx, freqTicks,
+                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
+        plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
+                                  axisInk(AxisId::Left, theme.plotTickLabel()),
+                                  plotframe::oneDecimalBelowOneTick);
+        plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Cone Displacement  (mm peak)"));
+        plotframe::drawFreqTitle(p, area);
+        plotframe::drawAxisLines(p, area, false);
 
-    if (!anyData) {
-        plotframe::drawEmptyMessage(
-            p, area, QStringLiteral("Set Rₑ, BL, mms, Qms, and Fc to see cone excursion."));
-        return;
-    }
-
-    // Xmax and Xlim of every model, in its colour; the same widths on paper.
-    p.setBrush(Qt::NoBrush);
-    for (int i = 0; i < n; ++i) {
-        if (!sampled[size_t(i)].hasData) continue;
-        const BoxModel& m = models[i];
-        const QColor c = withAlpha(m.color, 130);
-        auto line = [&](double level, Qt::PenStyle style) {
-            // A lock may start above 0: a line below the shown range would cross the labels.
-            if (!(level > 0 && level <= ax.hi && level >= ax.lo)) return;
-            const double y = ly.y(level);
-            p.setPen(QPen(c, 1.2, style));
-            p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        };
-        line(m.xmax_mm, Qt::DashLine);
-        line(m.xlim_mm, Qt::DotLine);
-    }
-
-    p.setClipRect(area);
-    const double limit = 1.5 * ax.hi;
-    auto decide = [limit](double v) {
-        return std::isfinite(v) && v <= limit ? CurveStroker::Point::Join
-                                              : CurveStroker::Point::Skip;
-    };
-    auto drawModel = [&](int i, bool hl) {
-        const Sampled& s = sampled[size_t(i)];
-        if (!s.hasData) return;
-        const QColor c = models[i].color;
-        p.setPen(
-            QPen(hl ? c : withAlpha(c, 100), penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
-        stroker.draw(p, fx, ly, s.mm.data(), kCurvePoints, decide);
-    };
-    const bool activeValid = activeIndex >= 0 && activeIndex < n;
-    if (printMode) {
-        for (int i = 0; i < n; ++i)
-            drawModel(i, true);
-    } else {
-        for (int i = 0; i < n; ++i) {
-            if (i != activeIndex) drawModel(i, false);
+        if (!anyData) {
+            plotframe::drawEmptyMessage(
+                p, area, QStringLiteral("Set Rₑ, BL, mms, Qms, and Fc to see cone excursion."));
+            return;
         }
-        if (activeValid) drawModel(activeIndex, true);
-    }
-    p.setClipping(false);
 
-    if (!printMode) {
-        QList<LegendEntry> rows;
+        // Xmax and Xlim of every model, in its colour; the same widths on paper.
+        p.setBrush(Qt::NoBrush);
         for (int i = 0; i < n; ++i) {
             if (!sampled[size_t(i)].hasData) continue;
-            const BoxModel& m = models[i];
-            const bool hl = i == activeIndex;
-            rows.append({m.color, m.name, Qt::SolidLine, hl, false});
-            if (m.xmax_mm > 0) {
-                rows.append({m.color, QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1),
-                             Qt::DashLine, hl, true});
-            }
-            if (m.xlim_mm > 0) {
-                rows.append({m.color, QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1),
-                             Qt::DotLine, hl, true});
-            }
+            const BoxModel& m = models.at(i);
+            const QColor c = withAlpha(m.color, 130);
+            auto line = [&](double level, Qt::PenStyle style) {
+                // A lock may start above 0: a line below the shown range would cross the labels.
+                if (!(level > 0 && level <= ax.hi && level >= ax.lo)) return;
+                const double y = ly.y(level);
+                p.setPen(QPen(c, 1.2, style));
+                p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+            };
+            line(m.xmax_mm, Qt::DashLine);
+            line(m.xlim_mm, Qt::DotLine);
         }
-        drawLegend(p, area, rows, true);
-    }
 
-    if (hoverFreq > 0) {
+        p.setClipRect(area);
+        const double limit = 1.5 * ax.hi;
+        auto decide = [limit](double v) {
+            return std::isfinite(v) && v <= limit ? CurveStroker::Point::Join
+                                                  : CurveStroker::Point::Skip;
+        };
+        auto drawModel = [&](int i, bool hl) {
+            const Sampled& s = sampled[size_t(i)];
+            if (!s.hasData) return;
+            const QColor c = models.at(i).color;
+            p.setPen(
+                QPen(hl ? c : withAlpha(c, 100), penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
+            stroker.draw(p, fx, ly, s.mm.data(), kCurvePoints, decide);
+        };
+        const bool activeValid = activeIndex >= 0 && activeIndex < n;
+        if (printMode) {
+            for (int i = 0; i < n; ++i)
+                drawModel(i, true);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                if (i != activeIndex) drawModel(i, false);
+            }
+            if (activeValid) drawModel(activeIndex, true);
+        }
+        p.setClipping(false);
+
+        if (!printMode) {
+            QList<LegendEntry> rows;
+            for (int i = 0; i < n; ++i) {
+                if (!sampled[size_t(i)].hasData) continue;
+                const BoxModel& m = models.at(i);
+                const bool hl = i == activeIndex;
+                rows.append({m.color, m.name, Qt::SolidLine, hl, false});
+                if (m.xmax_mm > 0) {
+                    rows.append({m.color, QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1),
+                                 Qt::DashLine, hl, true});
+                }
+                if (m.xlim_mm > 0) {
+                    rows.append({m.color, QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1),
+                                 Qt::DotLine, hl, true});
+                }
+            }
+            drawLegend(p, area, rows, true);
+        }
+    };
+    if (!reuse) {
+        bp.fillRect(area, theme.plotBg());
+        drawFrame(bp);
+        bp.end();
+    }
+    wp.drawImage(QPointF(0, 0), frame.image());
+
+    QPainter& p = wp;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    plotframe::setPointSize(p, 8);
+    if (anyData && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;
         for (int i = 0; i < n; ++i) {
             if (!sampled[size_t(i)].hasData) continue;
-            const BoxModel& m = models[i];
+            const BoxModel& m = models.at(i);
             const double x = excursionAt(m, modelPower(m), fh);
             if (!std::isfinite(x)) continue;
             QString text = QStringLiteral("%1 mm").arg(x, 0, 'f', 2);

@@ -106,6 +106,7 @@ void GroupDelayPlot::sample(double fmin, double fmax) {
     if (haveSamples && key.matches(sampledFor)) return;
     sampledFor = std::move(key);
     haveSamples = true;
+    ++sampleGeneration;
     sampled.resize(size_t(models.size()));
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
@@ -113,7 +114,7 @@ void GroupDelayPlot::sample(double fmin, double fmax) {
     // point is a curve point.
     const bool defaultRange = fmin == 10 && fmax == 1000;
     for (qsizetype mi = 0; mi < models.size(); ++mi) {
-        const BoxModel& m = models[mi];
+        const BoxModel& m = models.at(mi);
         Sampled& s = sampled[size_t(mi)];
         s.takesPart = takesPart(m);
         s.largest = 0;
@@ -138,12 +139,7 @@ void GroupDelayPlot::sample(double fmin, double fmax) {
 
 void GroupDelayPlot::paintEvent(QPaintEvent*) {
     const Theme& theme = Theme::instance();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF area = plotframe::plotRect(width(), height(), 16);
-    p.fillRect(rect(), theme.pageBg());
-    beginArea(p, area);
-    p.fillRect(area, theme.plotBg());
 
     const axisscale::Range fr = drawnFreqRange();
     sample(fr.lo, fr.hi);
@@ -158,6 +154,17 @@ void GroupDelayPlot::paintEvent(QPaintEvent*) {
     std::optional<levelrange::Bounds> lock;
     if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
     const levelrange::Axis ax = levelrange::groupDelay(largest, lock);
+    const int n = int(models.size());
+    QPainter wp(this);
+    const bool reuse = frame.reuse(plotframe::makeFrameKey(
+        sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
+        {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
+    QPainter bp;
+    if (!reuse) bp.begin(&frame.image());
+    QPainter& fp = reuse ? wp : bp;
+    fp.setRenderHint(QPainter::Antialiasing, true);
+    fp.fillRect(rect(), theme.pageBg());
+    beginArea(fp, area);
     setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Linear);
 
     const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
@@ -165,65 +172,75 @@ void GroupDelayPlot::paintEvent(QPaintEvent*) {
     const QList<double> ticks = axisscale::ticks(ax.lo, ax.hi, ax.step);
     const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
 
+    auto drawFrame = [&](QPainter& p) {
+        plotframe::setPointSize(p, 8);
+        plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
+        plotframe::drawFreqLabels(p, area, fx, freqTicks,
+                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
+        plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
+                                  axisInk(AxisId::Left, theme.plotTickLabel()),
+                                  plotframe::oneDecimalBelowOneTick);
+        plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Group Delay  (ms)"));
+        plotframe::drawFreqTitle(p, area);
+        plotframe::drawAxisLines(p, area, false);
+
+        if (!hasData) {
+            plotframe::drawEmptyMessage(p, area, QStringLiteral("Add a model to see group delay."));
+            return;
+        }
+
+        p.setClipRect(area);
+        p.setBrush(Qt::NoBrush);
+        const double cut = 2 * ax.hi;
+        auto decide = [cut](double v) {
+            return v >= 0 && v <= cut ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
+        };
+        auto drawModel = [&](int i, bool hl) {
+            const Sampled& s = sampled[size_t(i)];
+            if (!s.takesPart) return;
+            const QColor c = models.at(i).color;
+            p.setPen(
+                QPen(hl ? c : withAlpha(c, 100), penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
+            stroker.draw(p, fx, ly, s.delay.data(), kCurvePoints, decide);
+        };
+        const bool activeValid = activeIndex >= 0 && activeIndex < n;
+        if (printMode) {
+            for (int i = 0; i < n; ++i)
+                drawModel(i, true);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                if (i != activeIndex) drawModel(i, false);
+            }
+            if (activeValid) drawModel(activeIndex, true);
+        }
+        p.setClipping(false);
+
+        if (!printMode) {
+            QList<LegendEntry> rows;
+            for (int i = 0; i < n; ++i) {
+                if (sampled[size_t(i)].takesPart)
+                    rows.append({models.at(i).color, models.at(i).name, Qt::SolidLine,
+                                 i == activeIndex, false});
+            }
+            drawLegend(p, area, rows, true);
+        }
+    };
+    if (!reuse) {
+        bp.fillRect(area, theme.plotBg());
+        drawFrame(bp);
+        bp.end();
+    }
+    wp.drawImage(QPointF(0, 0), frame.image());
+
+    QPainter& p = wp;
+    p.setRenderHint(QPainter::Antialiasing, true);
     plotframe::setPointSize(p, 8);
-    plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
-    plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                              axisInk(AxisId::Frequency, theme.plotTickLabel()));
-    plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
-                              axisInk(AxisId::Left, theme.plotTickLabel()),
-                              plotframe::oneDecimalBelowOneTick);
-    plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Group Delay  (ms)"));
-    plotframe::drawFreqTitle(p, area);
-    plotframe::drawAxisLines(p, area, false);
-
-    if (!hasData) {
-        plotframe::drawEmptyMessage(p, area, QStringLiteral("Add a model to see group delay."));
-        return;
-    }
-
-    p.setClipRect(area);
-    p.setBrush(Qt::NoBrush);
-    const double cut = 2 * ax.hi;
-    auto decide = [cut](double v) {
-        return v >= 0 && v <= cut ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
-    };
-    const int n = int(models.size());
-    auto drawModel = [&](int i, bool hl) {
-        const Sampled& s = sampled[size_t(i)];
-        if (!s.takesPart) return;
-        const QColor c = models[i].color;
-        p.setPen(
-            QPen(hl ? c : withAlpha(c, 100), penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
-        stroker.draw(p, fx, ly, s.delay.data(), kCurvePoints, decide);
-    };
-    const bool activeValid = activeIndex >= 0 && activeIndex < n;
-    if (printMode) {
-        for (int i = 0; i < n; ++i)
-            drawModel(i, true);
-    } else {
-        for (int i = 0; i < n; ++i) {
-            if (i != activeIndex) drawModel(i, false);
-        }
-        if (activeValid) drawModel(activeIndex, true);
-    }
-    p.setClipping(false);
-
-    if (!printMode) {
-        QList<LegendEntry> rows;
-        for (int i = 0; i < n; ++i) {
-            if (sampled[size_t(i)].takesPart)
-                rows.append(
-                    {models[i].color, models[i].name, Qt::SolidLine, i == activeIndex, false});
-        }
-        drawLegend(p, area, rows, true);
-    }
-
-    if (hoverFreq > 0) {
+    if (hasData && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;
         for (int i = 0; i < n; ++i) {
             if (!sampled[size_t(i)].takesPart) continue;
-            const BoxModel& m = models[i];
+            const BoxModel& m = models.at(i);
             const double t = delayAt(m, fh);
             if (!(t >= 0)) continue;
             rows.append({m.color, i == activeIndex, m.name, ly.y(t),

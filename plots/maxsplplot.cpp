@@ -39,6 +39,7 @@ void MaxSplPlot::sample(double fmin, double fmax) {
     if (haveSamples && key.matches(sampledFor)) return;
     sampledFor = std::move(key);
     haveSamples = true;
+    ++sampleGeneration;
     curves.clear();
     refOutputs.clear();
     kept.reset();
@@ -50,7 +51,7 @@ void MaxSplPlot::sample(double fmin, double fmax) {
         hi = std::max(hi, level);
     };
     for (qsizetype mi = 0; mi < models.size(); ++mi) {
-        const BoxModel& m = models[mi];
+        const BoxModel& m = models.at(mi);
         if (!hasSystemZData(m) || !(m.xmax_mm > 0)) continue;
         const SplContext ctx = makeSplContext(m);
         const double pth = thermalPower(m);
@@ -87,12 +88,7 @@ void MaxSplPlot::sample(double fmin, double fmax) {
 
 void MaxSplPlot::paintEvent(QPaintEvent*) {
     const Theme& theme = Theme::instance();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF area = plotframe::plotRect(width(), height(), 16);
-    p.fillRect(rect(), theme.pageBg());
-    beginArea(p, area);
-    p.fillRect(area, theme.plotBg());
 
     const axisscale::Range fr = drawnFreqRange();
     sample(fr.lo, fr.hi);
@@ -100,6 +96,16 @@ void MaxSplPlot::paintEvent(QPaintEvent*) {
     std::optional<levelrange::Bounds> lock;
     if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
     const levelrange::Axis ax = levelrange::maxSpl(kept, lock);
+    QPainter wp(this);
+    const bool reuse = frame.reuse(plotframe::makeFrameKey(
+        sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
+        {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
+    QPainter bp;
+    if (!reuse) bp.begin(&frame.image());
+    QPainter& fp = reuse ? wp : bp;
+    fp.setRenderHint(QPainter::Antialiasing, true);
+    fp.fillRect(rect(), theme.pageBg());
+    beginArea(fp, area);
     setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Decibel);
 
     const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
@@ -107,80 +113,91 @@ void MaxSplPlot::paintEvent(QPaintEvent*) {
     const QList<double> ticks = axisscale::ticks(ax.lo, ax.hi, ax.step);
     const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
 
+    auto drawFrame = [&](QPainter& p) {
+        plotframe::setPointSize(p, 8);
+        plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
+        plotframe::drawFreqLabels(p, area, fx, freqTicks,
+                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
+        plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
+                                  axisInk(AxisId::Left, theme.plotTickLabel()),
+                                  plotframe::truncatedTick);
+        plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Max SPL  (dB / 1 m)"));
+        plotframe::drawFreqTitle(p, area);
+        plotframe::drawAxisLines(p, area, false);
+
+        if (curves.isEmpty()) {
+            plotframe::drawEmptyMessage(
+                p, area,
+                QStringLiteral(
+                    "Set the driver's Xmax (large-signal data) to see the SPL ceiling."));
+            return;
+        }
+
+        p.setClipRect(area);
+        p.setBrush(Qt::NoBrush);
+        auto stroke = [&](const QList<QPointF>& points) {
+            if (points.size() < 2) return;
+            pts.clear();
+            for (const QPointF& pt : points)
+                pts.emplace_back(fx.x(pt.x()), ly.y(pt.y()));
+            p.drawPolyline(pts.data(), int(pts.size()));
+        };
+        auto drawCurve = [&](const Curve& c, bool hl) {
+            const QColor colour = models.at(c.modelIndex).color;
+            p.setPen(QPen(hl ? colour : withAlpha(colour, 100), penWidth(hl ? 3 : 1.8, printMode),
+                          Qt::SolidLine));
+            stroke(c.ceiling);
+            if (!c.thermal.isEmpty()) {
+                p.setPen(QPen(withAlpha(colour, hl ? 170 : 70), penWidth(hl ? 1.8 : 1.2, printMode),
+                              Qt::DashLine));
+                stroke(c.thermal);
+            }
+        };
+        if (printMode) {
+            for (const Curve& c : curves)
+                drawCurve(c, true);
+        } else {
+            for (const Curve& c : curves) {
+                if (c.modelIndex != activeIndex) drawCurve(c, false);
+            }
+            for (const Curve& c : curves) {
+                if (c.modelIndex == activeIndex) drawCurve(c, true);
+            }
+        }
+        p.setClipping(false);
+
+        if (!printMode) {
+            QList<LegendEntry> rows;
+            for (const Curve& c : curves) {
+                const BoxModel& m = models.at(c.modelIndex);
+                const bool hl = c.modelIndex == activeIndex;
+                rows.append({m.color, m.name, Qt::SolidLine, hl, false});
+                if (c.thermal.isEmpty()) continue;
+                const QString pe = QString::number(m.pe_W, 'f', 0);
+                rows.append({m.color,
+                             m.numDrivers > 1 ? QStringLiteral("Pe %1×%2 W (thermal)")
+                                                    .arg(QString::number(m.numDrivers), pe)
+                                              : QStringLiteral("Pe %1 W (thermal)").arg(pe),
+                             Qt::DashLine, hl, true});
+            }
+            drawLegend(p, area, rows, true);
+        }
+    };
+    if (!reuse) {
+        bp.fillRect(area, theme.plotBg());
+        drawFrame(bp);
+        bp.end();
+    }
+    wp.drawImage(QPointF(0, 0), frame.image());
+
+    QPainter& p = wp;
+    p.setRenderHint(QPainter::Antialiasing, true);
     plotframe::setPointSize(p, 8);
-    plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
-    plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                              axisInk(AxisId::Frequency, theme.plotTickLabel()));
-    plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
-                              axisInk(AxisId::Left, theme.plotTickLabel()),
-                              plotframe::truncatedTick);
-    plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Max SPL  (dB / 1 m)"));
-    plotframe::drawFreqTitle(p, area);
-    plotframe::drawAxisLines(p, area, false);
-
-    if (curves.isEmpty()) {
-        plotframe::drawEmptyMessage(
-            p, area,
-            QStringLiteral("Set the driver's Xmax (large-signal data) to see the SPL ceiling."));
-        return;
-    }
-
-    p.setClipRect(area);
-    p.setBrush(Qt::NoBrush);
-    auto stroke = [&](const QList<QPointF>& points) {
-        if (points.size() < 2) return;
-        pts.clear();
-        for (const QPointF& pt : points)
-            pts.emplace_back(fx.x(pt.x()), ly.y(pt.y()));
-        p.drawPolyline(pts.data(), int(pts.size()));
-    };
-    auto drawCurve = [&](const Curve& c, bool hl) {
-        const QColor colour = models[c.modelIndex].color;
-        p.setPen(QPen(hl ? colour : withAlpha(colour, 100), penWidth(hl ? 3 : 1.8, printMode),
-                      Qt::SolidLine));
-        stroke(c.ceiling);
-        if (!c.thermal.isEmpty()) {
-            p.setPen(QPen(withAlpha(colour, hl ? 170 : 70), penWidth(hl ? 1.8 : 1.2, printMode),
-                          Qt::DashLine));
-            stroke(c.thermal);
-        }
-    };
-    if (printMode) {
-        for (const Curve& c : curves)
-            drawCurve(c, true);
-    } else {
-        for (const Curve& c : curves) {
-            if (c.modelIndex != activeIndex) drawCurve(c, false);
-        }
-        for (const Curve& c : curves) {
-            if (c.modelIndex == activeIndex) drawCurve(c, true);
-        }
-    }
-    p.setClipping(false);
-
-    if (!printMode) {
-        QList<LegendEntry> rows;
-        for (const Curve& c : curves) {
-            const BoxModel& m = models[c.modelIndex];
-            const bool hl = c.modelIndex == activeIndex;
-            rows.append({m.color, m.name, Qt::SolidLine, hl, false});
-            if (c.thermal.isEmpty()) continue;
-            const QString pe = QString::number(m.pe_W, 'f', 0);
-            rows.append(
-                {m.color,
-                 m.numDrivers > 1
-                     ? QStringLiteral("Pe %1×%2 W (thermal)").arg(QString::number(m.numDrivers), pe)
-                     : QStringLiteral("Pe %1 W (thermal)").arg(pe),
-                 Qt::DashLine, hl, true});
-        }
-        drawLegend(p, area, rows, true);
-    }
-
-    if (hoverFreq > 0) {
+    if (!curves.isEmpty() && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;
         for (qsizetype k = 0; k < curves.size(); ++k) {
-            const BoxModel& m = models[curves[k].modelIndex];
+            const BoxModel& m = models.at(curves[k].modelIndex);
             // The reference depends on the model alone and was built with the curves.
             const SplContext ctx{refOutputs[size_t(k)]};
             const PowerLimit lim = maxPowerAt(m, fh);

@@ -47,6 +47,8 @@ private:
         std::optional<levelrange::Bounds> counted;
     };
     void sample(double fmin, double fmax);
+    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
+    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
     void sampleModel(const BoxModel& m, Sampled& s, double l0, double l1) const;
     double correctionDb(const BoxModel& m, double f) const;
 
@@ -56,6 +58,8 @@ private:
 
     SampleKey sampledFor;
     bool haveSamples = false;
+    std::uint64_t sampleGeneration = 0;
+    plotframe::FrameCache frame;
     std::vector<Sampled> sampled;
     plotframe::CurveStroker stroker;
 };
@@ -78,9 +82,13 @@ private:
         double largest = 0;        // largest counted delay of the range scan
     };
     void sample(double fmin, double fmax);
+    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
+    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
     SampleKey sampledFor;
     bool haveSamples = false;
+    std::uint64_t sampleGeneration = 0;
+    plotframe::FrameCache frame;
     std::vector<Sampled> sampled;
     plotframe::CurveStroker stroker;
 };
@@ -106,9 +114,13 @@ private:
         double maxV = 0, maxI = 0, maxZ = 0;   // of the range scan
     };
     void sample(double fmin, double fmax);
+    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
+    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
     SampleKey sampledFor;
     bool haveSamples = false;
+    std::uint64_t sampleGeneration = 0;
+    plotframe::FrameCache frame;
     std::vector<Sampled> sampled;
     plotframe::CurveStroker stroker;
 };
@@ -131,9 +143,13 @@ private:
         double largest = 0;     // of the range scan
     };
     void sample(double fmin, double fmax);
+    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
+    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
     SampleKey sampledFor;
     bool haveSamples = false;
+    std::uint64_t sampleGeneration = 0;
+    plotframe::FrameCache frame;
     std::vector<Sampled> sampled;
     plotframe::CurveStroker stroker;
 };
@@ -164,10 +180,14 @@ private:
     };
     void buildCurves();
     void sample(double fmin, double fmax);
+    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
+    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
     QList<PVCurve> curves; // rebuilt in every paint
     SampleKey sampledFor;
     bool haveSamples = false;
+    std::uint64_t sampleGeneration = 0;
+    plotframe::FrameCache frame;
     std::vector<Sampled> sampled; // one per curve
     plotframe::CurveStroker stroker;
 };
@@ -191,9 +211,13 @@ protected:
 
 private:
     void sample(double fmin, double fmax);
+    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
+    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
     SampleKey sampledFor;
     bool haveSamples = false;
+    std::uint64_t sampleGeneration = 0;
+    plotframe::FrameCache frame;
     QList<Curve> curves;
     std::vector<double> refOutputs;         // each curve's model's small-signal reference
     std::optional<levelrange::Bounds> kept; // extremes of every kept point

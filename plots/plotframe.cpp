@@ -3,6 +3,7 @@
 #include "plotbase.h"
 #include "theme.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
 namespace plotframe {
@@ -91,6 +92,40 @@ void drawEmptyMessage(QPainter& p, const QRectF& area, const QString& text) {
 void CurveStroker::flush(QPainter& p) {
     if (pts.size() >= 2) p.drawPolyline(pts.data(), int(pts.size()));
     pts.clear();
+}
+
+std::array<QRgb, 10> themeSignature() {
+    const Theme& t = Theme::instance();
+    return {t.pageBg().rgba(),      t.plotBg().rgba(),      t.gridLine().rgba(),
+            t.textPrimary().rgba(), t.textMuted().rgba(),   t.plotDimLine().rgba(),
+            t.accentLight().rgba(), t.statusError().rgba(), t.inputBg().rgba(),
+            t.plotCursorBg().rgba()};
+}
+
+FrameKey makeFrameKey(std::uint64_t samples, const QPainter& p, QSize size, int active, bool print,
+                      int shadedStrip, const QFont& font, const std::array<double, 16>& view) {
+    FrameKey k;
+    k.samples = samples;
+    k.size = size;
+    k.dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    k.active = active;
+    k.print = print;
+    k.shadedStrip = print ? -1 : shadedStrip;
+    k.theme = themeSignature();
+    k.font = font;
+    k.view = view;
+    return k;
+}
+
+bool FrameCache::reuse(const FrameKey& key) {
+    if (valid && key == kept) return true;
+    kept = key;
+    valid = true;
+    const QSize px(int(std::ceil(key.size.width() * key.dpr)),
+                   int(std::ceil(key.size.height() * key.dpr)));
+    if (img.size() != px) img = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(key.dpr);
+    return false;
 }
 
 } // namespace plotframe

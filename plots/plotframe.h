@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 class QPainter;
+class QPaintDevice;
 
 // The frame the six model plots share: plot rectangle, mappings, grid, tick labels, titles, axis
 // lines and the empty message, and a curve stroker that reuses its point buffer across paints.
@@ -119,5 +124,40 @@ void CurveStroker::draw(QPainter& p, const FreqMap& fx, const LevelMap& ly, cons
     }
     flush(p);
 }
+
+// Everything one paint drew besides the hover read-out depends on. Two paints with equal keys
+// draw the same pixels there, so the second can show the first one's frame.
+struct FrameKey {
+    std::uint64_t samples = 0; // generation of the plot's sampled values
+    QSize size;
+    double dpr = 0;
+    int active = -1;
+    bool print = false;
+    int shadedStrip = -1; // axis strip shaded under the pointer or the drag; -1 none
+    std::array<QRgb, 10> theme{};
+    QFont font;
+    std::array<double, 16> view{}; // drawn ranges and steps, lock marks, plot mode
+    bool operator==(const FrameKey&) const = default;
+};
+
+// The colours a frame is drawn in: they change with the theme mode and inside a print scope.
+std::array<QRgb, 10> themeSignature();
+
+FrameKey makeFrameKey(std::uint64_t samples, const QPainter& p, QSize size, int active, bool print,
+                      int shadedStrip, const QFont& font, const std::array<double, 16>& view);
+
+// The last frame of a plot, drawn into an image of the device's pixel size.
+class FrameCache {
+public:
+    // True when the kept frame was drawn under this key. Otherwise the image is made ready for a
+    // new frame, which the caller draws, and the key is kept.
+    bool reuse(const FrameKey& key);
+    QImage& image() { return img; }
+
+private:
+    FrameKey kept;
+    bool valid = false;
+    QImage img;
+};
 
 } // namespace plotframe

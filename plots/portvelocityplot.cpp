@@ -55,7 +55,7 @@ QString PortVelocityPlot::levelUnit() const {
 void PortVelocityPlot::buildCurves() {
     curves.clear();
     for (qsizetype i = 0; i < models.size(); ++i) {
-        const BoxModel& m = models[i];
+        const BoxModel& m = models.at(i);
         const int mi = int(i);
         if (m.encType == 1) {
             if (pp::hasPortedData(m) && mainPortArea(m) > 0)
@@ -74,6 +74,7 @@ void PortVelocityPlot::sample(double fmin, double fmax) {
     if (haveSamples && key.matches(sampledFor)) return;
     sampledFor = std::move(key);
     haveSamples = true;
+    ++sampleGeneration;
     sampled.resize(size_t(curves.size()));
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
@@ -83,7 +84,7 @@ void PortVelocityPlot::sample(double fmin, double fmax) {
         qsizetype end = c;
         while (end < curves.size() && curves[end].modelIndex == mi)
             ++end;
-        const BoxModel& m = models[mi];
+        const BoxModel& m = models.at(mi);
         const double p = modelPower(m);
         for (qsizetype k = c; k < end; ++k) {
             sampled[size_t(k)].speed.resize(kCurvePoints);
@@ -110,12 +111,7 @@ void PortVelocityPlot::sample(double fmin, double fmax) {
 
 void PortVelocityPlot::paintEvent(QPaintEvent*) {
     const Theme& theme = Theme::instance();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF area = plotframe::plotRect(width(), height(), 16);
-    p.fillRect(rect(), theme.pageBg());
-    beginArea(p, area);
-    p.fillRect(area, theme.plotBg());
 
     const axisscale::Range fr = drawnFreqRange();
     buildCurves();
@@ -127,6 +123,16 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
     std::optional<levelrange::Bounds> lock;
     if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
     const levelrange::Axis ax = levelrange::portSpeed(maxV, lock);
+    QPainter wp(this);
+    const bool reuse = frame.reuse(plotframe::makeFrameKey(
+        sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
+        {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
+    QPainter bp;
+    if (!reuse) bp.begin(&frame.image());
+    QPainter& fp = reuse ? wp : bp;
+    fp.setRenderHint(QPainter::Antialiasing, true);
+    fp.fillRect(rect(), theme.pageBg());
+    beginArea(fp, area);
     setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Linear);
 
     const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
@@ -134,88 +140,101 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
     const QList<double> ticks = axisscale::ticks(ax.lo, ax.hi, ax.step);
     const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
 
-    plotframe::setPointSize(p, 8);
-    plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
-    plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                              axisInk(AxisId::Frequency, theme.plotTickLabel()));
-    plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
-                              axisInk(AxisId::Left, theme.plotTickLabel()),
-                              plotframe::oneDecimalBelowOneTick);
-
-    // Noise limits of the highlighted curves, each port by its own flare.
-    QList<double> limits;
-    for (const PVCurve& c : curves) {
-        if (!printMode && c.modelIndex != activeIndex) continue;
-        const BoxModel& m = models[c.modelIndex];
-        const int flare = c.port == 1 ? pp::frontChamberPort(m).flare : m.portFlare;
-        const double limit = portAirSpeedLimit(flare);
-        if (!limits.contains(limit)) limits.append(limit);
-    }
-    if (!limits.isEmpty()) {
-        plotframe::setPointSize(p, 7);
-        for (double limit : limits) {
-            if (!(limit >= ax.lo && limit <= ax.hi)) continue;
-            const double y = ly.y(limit);
-            p.setPen(QPen(theme.statusError(), 1, Qt::DashLine));
-            p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-            p.drawText(QRectF(area.left() + 4, y - 13, 90, 12), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("%1 m/s limit").arg(std::lround(limit)));
-        }
+    auto drawFrame = [&](QPainter& p) {
         plotframe::setPointSize(p, 8);
-    }
+        plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
+        plotframe::drawFreqLabels(p, area, fx, freqTicks,
+                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
+        plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
+                                  axisInk(AxisId::Left, theme.plotTickLabel()),
+                                  plotframe::oneDecimalBelowOneTick);
 
-    plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Port Air Velocity  (m/s peak)"));
-    plotframe::drawFreqTitle(p, area);
-    plotframe::drawAxisLines(p, area, false);
-
-    if (curves.isEmpty()) {
-        plotframe::drawEmptyMessage(
-            p, area, QStringLiteral("Select a ported or bandpass enclosure to see port velocity."));
-        return;
-    }
-
-    p.setClipRect(area);
-    p.setBrush(Qt::NoBrush);
-    auto finite = [](double v) {
-        return std::isfinite(v) ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
-    };
-    auto drawCurve = [&](qsizetype k, bool hl) {
-        const PVCurve& c = curves[k];
-        const QColor colour = models[c.modelIndex].color;
-        p.setPen(QPen(hl ? colour : withAlpha(colour, 100), penWidth(hl ? 3 : 1.8, printMode),
-                      Qt::PenStyle(c.penStyle)));
-        stroker.draw(p, fx, ly, sampled[size_t(k)].speed.data(), kCurvePoints, finite);
-    };
-    if (printMode) {
-        for (qsizetype k = 0; k < curves.size(); ++k)
-            drawCurve(k, true);
-    } else {
-        for (qsizetype k = 0; k < curves.size(); ++k) {
-            if (curves[k].modelIndex != activeIndex) drawCurve(k, false);
-        }
-        for (qsizetype k = 0; k < curves.size(); ++k) {
-            if (curves[k].modelIndex == activeIndex) drawCurve(k, true);
-        }
-    }
-    p.setClipping(false);
-
-    if (!printMode) {
-        QList<LegendEntry> rows;
+        // Noise limits of the highlighted curves, each port by its own flare.
+        QList<double> limits;
         for (const PVCurve& c : curves) {
-            const BoxModel& m = models[c.modelIndex];
-            rows.append({m.color, m.name + c.suffix, Qt::PenStyle(c.penStyle),
-                         c.modelIndex == activeIndex, false});
+            if (!printMode && c.modelIndex != activeIndex) continue;
+            const BoxModel& m = models.at(c.modelIndex);
+            const int flare = c.port == 1 ? pp::frontChamberPort(m).flare : m.portFlare;
+            const double limit = portAirSpeedLimit(flare);
+            if (!limits.contains(limit)) limits.append(limit);
         }
-        drawLegend(p, area, rows, true);
-    }
+        if (!limits.isEmpty()) {
+            plotframe::setPointSize(p, 7);
+            for (double limit : limits) {
+                if (!(limit >= ax.lo && limit <= ax.hi)) continue;
+                const double y = ly.y(limit);
+                p.setPen(QPen(theme.statusError(), 1, Qt::DashLine));
+                p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+                p.drawText(QRectF(area.left() + 4, y - 13, 90, 12),
+                           Qt::AlignLeft | Qt::AlignVCenter,
+                           QStringLiteral("%1 m/s limit").arg(std::lround(limit)));
+            }
+            plotframe::setPointSize(p, 8);
+        }
 
-    if (hoverFreq > 0) {
+        plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Port Air Velocity  (m/s peak)"));
+        plotframe::drawFreqTitle(p, area);
+        plotframe::drawAxisLines(p, area, false);
+
+        if (curves.isEmpty()) {
+            plotframe::drawEmptyMessage(
+                p, area,
+                QStringLiteral("Select a ported or bandpass enclosure to see port velocity."));
+            return;
+        }
+
+        p.setClipRect(area);
+        p.setBrush(Qt::NoBrush);
+        auto finite = [](double v) {
+            return std::isfinite(v) ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
+        };
+        auto drawCurve = [&](qsizetype k, bool hl) {
+            const PVCurve& c = curves[k];
+            const QColor colour = models.at(c.modelIndex).color;
+            p.setPen(QPen(hl ? colour : withAlpha(colour, 100), penWidth(hl ? 3 : 1.8, printMode),
+                          Qt::PenStyle(c.penStyle)));
+            stroker.draw(p, fx, ly, sampled[size_t(k)].speed.data(), kCurvePoints, finite);
+        };
+        if (printMode) {
+            for (qsizetype k = 0; k < curves.size(); ++k)
+                drawCurve(k, true);
+        } else {
+            for (qsizetype k = 0; k < curves.size(); ++k) {
+                if (curves[k].modelIndex != activeIndex) drawCurve(k, false);
+            }
+            for (qsizetype k = 0; k < curves.size(); ++k) {
+                if (curves[k].modelIndex == activeIndex) drawCurve(k, true);
+            }
+        }
+        p.setClipping(false);
+
+        if (!printMode) {
+            QList<LegendEntry> rows;
+            for (const PVCurve& c : curves) {
+                const BoxModel& m = models.at(c.modelIndex);
+                rows.append({m.color, m.name + c.suffix, Qt::PenStyle(c.penStyle),
+                             c.modelIndex == activeIndex, false});
+            }
+            drawLegend(p, area, rows, true);
+        }
+    };
+    if (!reuse) {
+        bp.fillRect(area, theme.plotBg());
+        drawFrame(bp);
+        bp.end();
+    }
+    wp.drawImage(QPointF(0, 0), frame.image());
+
+    QPainter& p = wp;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    plotframe::setPointSize(p, 8);
+    if (!curves.isEmpty() && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;
         int solvedFor = -1;
         Speeds sp;
         for (const PVCurve& c : curves) {
-            const BoxModel& m = models[c.modelIndex];
+            const BoxModel& m = models.at(c.modelIndex);
             if (c.modelIndex != solvedFor) {
                 sp = speedsAt(m, modelPower(m), fh);
                 solvedFor = c.modelIndex;

@@ -262,21 +262,17 @@ void ResponsePlot::sample(double fmin, double fmax) {
     if (haveSamples && key.matches(sampledFor)) return;
     sampledFor = std::move(key);
     haveSamples = true;
+    ++sampleGeneration;
     sampled.resize(size_t(models.size()));
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
     for (qsizetype i = 0; i < models.size(); ++i)
-        sampleModel(models[i], sampled[i], l0, l1);
+        sampleModel(models.at(i), sampled[i], l0, l1);
 }
 
 void ResponsePlot::paintEvent(QPaintEvent*) {
     const Theme& theme = Theme::instance();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF area = plotframe::plotRect(width(), height(), 16);
-    p.fillRect(rect(), theme.pageBg());
-    beginArea(p, area);
-    p.fillRect(area, theme.plotBg());
 
     const axisscale::Range fr = drawnFreqRange();
     sample(fr.lo, fr.hi);
@@ -299,6 +295,17 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
     const levelrange::Axis ax = levelrange::response(counted, hasData, lock, memory);
     lastAutoLo = memory.lo;
     lastAutoHi = memory.hi;
+    const int n = int(models.size());
+    QPainter wp(this);
+    const bool reuse = frame.reuse(plotframe::makeFrameKey(
+        sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
+        {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency), double(hasData)}));
+    QPainter bp;
+    if (!reuse) bp.begin(&frame.image());
+    QPainter& fp = reuse ? wp : bp;
+    fp.setRenderHint(QPainter::Antialiasing, true);
+    fp.fillRect(rect(), theme.pageBg());
+    beginArea(fp, area);
     setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Decibel);
 
     const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
@@ -306,177 +313,190 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
     const QList<double> levelTicks = axisscale::ticks(ax.lo, ax.hi, ax.step);
     const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
 
-    plotframe::setPointSize(p, 8);
-    plotframe::drawGrid(p, area, fx, freqTicks, ly, levelTicks);
-    plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                              axisInk(AxisId::Frequency, theme.plotTickLabel()));
-    plotframe::drawLeftLabels(p, area, ly, levelTicks, ax.step,
-                              axisInk(AxisId::Left, theme.plotTickLabel()),
-                              plotframe::truncatedTick);
-    plotframe::drawVerticalTitle(
-        p, 14, area,
-        QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
-            .arg(QString::number(power, 'g', 3),
-                 perDriver ? QStringLiteral("W/driver") : QStringLiteral("W")));
-    plotframe::drawFreqTitle(p, area);
-    plotframe::drawAxisLines(p, area, false);
+    auto drawFrame = [&](QPainter& p) {
+        plotframe::setPointSize(p, 8);
+        plotframe::drawGrid(p, area, fx, freqTicks, ly, levelTicks);
+        plotframe::drawFreqLabels(p, area, fx, freqTicks,
+                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
+        plotframe::drawLeftLabels(p, area, ly, levelTicks, ax.step,
+                                  axisInk(AxisId::Left, theme.plotTickLabel()),
+                                  plotframe::truncatedTick);
+        plotframe::drawVerticalTitle(
+            p, 14, area,
+            QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
+                .arg(QString::number(power, 'g', 3),
+                     perDriver ? QStringLiteral("W/driver") : QStringLiteral("W")));
+        plotframe::drawFreqTitle(p, area);
+        plotframe::drawAxisLines(p, area, false);
 
-    if (!hasData) {
-        plotframe::drawEmptyMessage(p, area,
-                                    QStringLiteral("Add a model to see its frequency response."));
-        return;
-    }
+        if (!hasData) {
+            plotframe::drawEmptyMessage(
+                p, area, QStringLiteral("Add a model to see its frequency response."));
+            return;
+        }
 
-    // Curves.
-    p.setClipRect(area);
-    p.setBrush(Qt::NoBrush);
-    auto drawModel = [&](int i, bool hl) {
-        const BoxModel& m = models[i];
-        const Sampled& s = sampled[size_t(i)];
-        if (!s.curves) return;
-        const Kind k = kindOf(m);
-        const bool line = k == Kind::Line;
-        auto decide = [line](double v) {
-            if (!std::isfinite(v)) return CurveStroker::Point::Skip;
-            if (line && v < -100) return CurveStroker::Point::Cut;
-            return CurveStroker::Point::Join;
-        };
-        p.setPen(QPen(hl ? m.color : withAlpha(m.color, 100), penWidth(hl ? 3 : 1.8, printMode),
-                      Qt::SolidLine));
-        stroker.draw(p, fx, ly, s.total.data(), kCurvePoints, decide);
-        if (k == Kind::Closed || k == Kind::Bandpass4) return;
-        const QColor c = withAlpha(m.color, hl ? 160 : 70);
-        const double w = penWidth(hl ? 1.8 : 1.2, printMode);
-        // The front port of a 6th-order box is its first component and is dotted.
-        const bool sixth = k == Kind::Bandpass6;
-        p.setPen(QPen(c, w, sixth ? Qt::DotLine : Qt::DashLine));
-        stroker.draw(p, fx, ly, s.first.data(), kCurvePoints, decide);
-        p.setPen(QPen(c, w, sixth ? Qt::DashLine : Qt::DotLine));
-        stroker.draw(p, fx, ly, s.second.data(), kCurvePoints, decide);
-    };
-    const int n = int(models.size());
-    if (printMode) {
-        for (int i = 0; i < n; ++i)
-            drawModel(i, true);
-    } else {
-        for (int i = 0; i < n; ++i) {
-            if (i != activeIndex) drawModel(i, false);
-        }
-        if (activeIndex >= 0 && activeIndex < n) drawModel(activeIndex, true);
-    }
-    p.setClipping(false);
-
-    // Markers of the active model.
-    if (activeIndex >= 0 && activeIndex < n) {
-        const BoxModel& m = models[activeIndex];
-        const Sampled& s = sampled[size_t(activeIndex)];
-        const Kind k = kindOf(m);
-        auto marker = [&](double f, int alpha, Qt::PenStyle style, double w, double labelY,
-                          const QString& text) {
-            if (!(f > fr.lo && f < fr.hi)) return;
-            const double x = fx.x(f);
-            const QColor c = withAlpha(m.color, alpha);
-            p.setPen(QPen(c, w, style));
-            p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-            drawMarkerLabel(p, area, x, labelY, c, text);
-        };
-        double resonance = m.fc;
-        QString label;
-        switch (k) {
-        case Kind::Vented:
-            resonance = m.fb;
-            label = QStringLiteral("fb = %1 Hz");
-            break;
-        case Kind::Bandpass4:
-        case Kind::Bandpass6:
-            label = QStringLiteral("front fb = %1 Hz");
-            break;
-        case Kind::Line:
-            label = QStringLiteral("f¼ = %1 Hz");
-            break;
-        case Kind::Closed:
-            label = QStringLiteral("Fc = %1 Hz");
-            break;
-        }
-        marker(resonance, 180, Qt::DashLine, 1.2, area.top() + 4, label.arg(oneDecimal(resonance)));
-        marker(m.f3, 140, Qt::DashLine, 1.2, area.top() + 22,
-               QStringLiteral("f₋₃ = %1 Hz").arg(oneDecimal(m.f3)));
-        if (k == Kind::Vented) {
-            marker(m.portPipeResonance, 110, Qt::DotLine, 1, area.bottom() - 22,
-                   QStringLiteral("port pipe %1 Hz")
-                       .arg(QString::number(m.portPipeResonance, 'f', 0)));
-        }
-        const double base = isBandpass(k) ? m.peakLevel_dB : m.sensitivity_dB;
-        if (base > 0) {
-            plotframe::setPointSize(p, 7);
-            const double r0 = base + s.lp;
-            const QColor faint = withAlpha(m.color, 110);
-            auto refLine = [&](double level, const QColor& lineColour, const QString& text,
-                               const QColor& textColour, bool below) {
-                if (!(level >= ax.lo && level <= ax.hi)) return;
-                const double y = ly.y(level);
-                p.setPen(QPen(lineColour, 1, Qt::DashLine));
-                p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-                p.setPen(textColour);
-                p.drawText(QRectF(area.right() - 42, below ? y + 2 : y - 13, 40, 12),
-                           Qt::AlignRight | Qt::AlignVCenter, text);
+        // Curves.
+        p.setClipRect(area);
+        p.setBrush(Qt::NoBrush);
+        auto drawModel = [&](int i, bool hl) {
+            const BoxModel& m = models.at(i);
+            const Sampled& s = sampled[size_t(i)];
+            if (!s.curves) return;
+            const Kind k = kindOf(m);
+            const bool line = k == Kind::Line;
+            auto decide = [line](double v) {
+                if (!std::isfinite(v)) return CurveStroker::Point::Skip;
+                if (line && v < -100) return CurveStroker::Point::Cut;
+                return CurveStroker::Point::Join;
             };
-            refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faint, false);
-            refLine(r0, theme.plotDimLine(),
-                    isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
-                    theme.plotTickLabel(), false);
-            refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faint, true);
-            plotframe::setPointSize(p, 8);
+            p.setPen(QPen(hl ? m.color : withAlpha(m.color, 100), penWidth(hl ? 3 : 1.8, printMode),
+                          Qt::SolidLine));
+            stroker.draw(p, fx, ly, s.total.data(), kCurvePoints, decide);
+            if (k == Kind::Closed || k == Kind::Bandpass4) return;
+            const QColor c = withAlpha(m.color, hl ? 160 : 70);
+            const double w = penWidth(hl ? 1.8 : 1.2, printMode);
+            // The front port of a 6th-order box is its first component and is dotted.
+            const bool sixth = k == Kind::Bandpass6;
+            p.setPen(QPen(c, w, sixth ? Qt::DotLine : Qt::DashLine));
+            stroker.draw(p, fx, ly, s.first.data(), kCurvePoints, decide);
+            p.setPen(QPen(c, w, sixth ? Qt::DashLine : Qt::DotLine));
+            stroker.draw(p, fx, ly, s.second.data(), kCurvePoints, decide);
+        };
+        if (printMode) {
+            for (int i = 0; i < n; ++i)
+                drawModel(i, true);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                if (i != activeIndex) drawModel(i, false);
+            }
+            if (activeIndex >= 0 && activeIndex < n) drawModel(activeIndex, true);
         }
-    }
+        p.setClipping(false);
 
-    // Legend.
-    if (!printMode) {
-        QList<LegendEntry> rows;
-        for (int i = 0; i < n; ++i) {
-            const BoxModel& m = models[i];
-            if (!sampled[size_t(i)].legend) continue;
-            const bool hl = i == activeIndex;
-            rows.append({m.color, m.name, Qt::SolidLine, hl, false});
-            const bool dual = m.lineDualDriver != 0;
-            switch (kindOf(m)) {
+        // Markers of the active model.
+        if (activeIndex >= 0 && activeIndex < n) {
+            const BoxModel& m = models.at(activeIndex);
+            const Sampled& s = sampled[size_t(activeIndex)];
+            const Kind k = kindOf(m);
+            auto marker = [&](double f, int alpha, Qt::PenStyle style, double w, double labelY,
+                              const QString& text) {
+                if (!(f > fr.lo && f < fr.hi)) return;
+                const double x = fx.x(f);
+                const QColor c = withAlpha(m.color, alpha);
+                p.setPen(QPen(c, w, style));
+                p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+                drawMarkerLabel(p, area, x, labelY, c, text);
+            };
+            double resonance = m.fc;
+            QString label;
+            switch (k) {
             case Kind::Vented:
-                rows.append({m.color, QStringLiteral("Cone"), Qt::DashLine, hl, true});
-                rows.append({m.color, QStringLiteral("Port"), Qt::DotLine, hl, true});
+                resonance = m.fb;
+                label = QStringLiteral("fb = %1 Hz");
                 break;
+            case Kind::Bandpass4:
             case Kind::Bandpass6:
-                rows.append({m.color, QStringLiteral("Front port"), Qt::DotLine, hl, true});
-                rows.append({m.color, QStringLiteral("Rear port"), Qt::DashLine, hl, true});
+                label = QStringLiteral("front fb = %1 Hz");
                 break;
             case Kind::Line:
-                rows.append({m.color, dual ? QStringLiteral("Driver 1") : QStringLiteral("Cone"),
-                             Qt::DashLine, hl, true});
-                rows.append({m.color,
-                             dual ? QStringLiteral("Driver 2") : QStringLiteral("Open end"),
-                             Qt::DotLine, hl, true});
+                label = QStringLiteral("f¼ = %1 Hz");
                 break;
-            default:
+            case Kind::Closed:
+                label = QStringLiteral("Fc = %1 Hz");
                 break;
             }
+            marker(resonance, 180, Qt::DashLine, 1.2, area.top() + 4,
+                   label.arg(oneDecimal(resonance)));
+            marker(m.f3, 140, Qt::DashLine, 1.2, area.top() + 22,
+                   QStringLiteral("f₋₃ = %1 Hz").arg(oneDecimal(m.f3)));
+            if (k == Kind::Vented) {
+                marker(m.portPipeResonance, 110, Qt::DotLine, 1, area.bottom() - 22,
+                       QStringLiteral("port pipe %1 Hz")
+                           .arg(QString::number(m.portPipeResonance, 'f', 0)));
+            }
+            const double base = isBandpass(k) ? m.peakLevel_dB : m.sensitivity_dB;
+            if (base > 0) {
+                plotframe::setPointSize(p, 7);
+                const double r0 = base + s.lp;
+                const QColor faint = withAlpha(m.color, 110);
+                auto refLine = [&](double level, const QColor& lineColour, const QString& text,
+                                   const QColor& textColour, bool below) {
+                    if (!(level >= ax.lo && level <= ax.hi)) return;
+                    const double y = ly.y(level);
+                    p.setPen(QPen(lineColour, 1, Qt::DashLine));
+                    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+                    p.setPen(textColour);
+                    p.drawText(QRectF(area.right() - 42, below ? y + 2 : y - 13, 40, 12),
+                               Qt::AlignRight | Qt::AlignVCenter, text);
+                };
+                refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faint, false);
+                refLine(r0, theme.plotDimLine(),
+                        isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
+                        theme.plotTickLabel(), false);
+                refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faint, true);
+                plotframe::setPointSize(p, 8);
+            }
         }
-        if (cabinEnv && !rows.isEmpty()) {
-            rows.append({theme.plotTickLabel(),
-                         QStringLiteral("in-cabin  f0=%1 Hz  Q=%2  %3%4 dB")
-                             .arg(QString::number(cabinEnv->f0, 'f', 0),
-                                  QString::number(cabinEnv->Q, 'f', 1),
-                                  cabinEnv->gain >= 0 ? QStringLiteral("+") : QString(),
-                                  QString::number(cabinEnv->gain, 'f', 0)),
-                         Qt::DotLine, true, true});
-        }
-        drawLegend(p, area, rows, true);
-    }
 
-    // Read-out at the hover frequency.
-    if (hoverFreq > 0) {
+        // Legend.
+        if (!printMode) {
+            QList<LegendEntry> rows;
+            for (int i = 0; i < n; ++i) {
+                const BoxModel& m = models.at(i);
+                if (!sampled[size_t(i)].legend) continue;
+                const bool hl = i == activeIndex;
+                rows.append({m.color, m.name, Qt::SolidLine, hl, false});
+                const bool dual = m.lineDualDriver != 0;
+                switch (kindOf(m)) {
+                case Kind::Vented:
+                    rows.append({m.color, QStringLiteral("Cone"), Qt::DashLine, hl, true});
+                    rows.append({m.color, QStringLiteral("Port"), Qt::DotLine, hl, true});
+                    break;
+                case Kind::Bandpass6:
+                    rows.append({m.color, QStringLiteral("Front port"), Qt::DotLine, hl, true});
+                    rows.append({m.color, QStringLiteral("Rear port"), Qt::DashLine, hl, true});
+                    break;
+                case Kind::Line:
+                    rows.append({m.color,
+                                 dual ? QStringLiteral("Driver 1") : QStringLiteral("Cone"),
+                                 Qt::DashLine, hl, true});
+                    rows.append({m.color,
+                                 dual ? QStringLiteral("Driver 2") : QStringLiteral("Open end"),
+                                 Qt::DotLine, hl, true});
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (cabinEnv && !rows.isEmpty()) {
+                rows.append({theme.plotTickLabel(),
+                             QStringLiteral("in-cabin  f0=%1 Hz  Q=%2  %3%4 dB")
+                                 .arg(QString::number(cabinEnv->f0, 'f', 0),
+                                      QString::number(cabinEnv->Q, 'f', 1),
+                                      cabinEnv->gain >= 0 ? QStringLiteral("+") : QString(),
+                                      QString::number(cabinEnv->gain, 'f', 0)),
+                             Qt::DotLine, true, true});
+            }
+            drawLegend(p, area, rows, true);
+        }
+
+        // Read-out at the hover frequency.
+    };
+    if (!reuse) {
+        bp.fillRect(area, theme.plotBg());
+        drawFrame(bp);
+        bp.end();
+    }
+    wp.drawImage(QPointF(0, 0), frame.image());
+
+    QPainter& p = wp;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    plotframe::setPointSize(p, 8);
+    if (hasData && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;
         for (int i = 0; i < n; ++i) {
-            const BoxModel& m = models[i];
+            const BoxModel& m = models.at(i);
             const Sampled& s = sampled[size_t(i)];
             if (!s.readout) continue;
             const bool hl = i == activeIndex;

@@ -106,11 +106,12 @@ void VoltagePlot::sample(double fmin, double fmax) {
     if (haveSamples && key.matches(sampledFor)) return;
     sampledFor = std::move(key);
     haveSamples = true;
+    ++sampleGeneration;
     sampled.resize(size_t(models.size()));
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
     for (qsizetype mi = 0; mi < models.size(); ++mi) {
-        const BoxModel& m = models[mi];
+        const BoxModel& m = models.at(mi);
         Sampled& s = sampled[size_t(mi)];
         s.hasData = hasSystemZData(m);
         s.maxV = s.maxI = s.maxZ = 0;
@@ -141,12 +142,7 @@ void VoltagePlot::sample(double fmin, double fmax) {
 void VoltagePlot::paintEvent(QPaintEvent*) {
     const Theme& theme = Theme::instance();
     const bool ohmsOnly = mode == 1;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF area = plotframe::plotRect(width(), height(), ohmsOnly ? 16 : 88);
-    p.fillRect(rect(), theme.pageBg());
-    beginArea(p, area);
-    p.fillRect(area, theme.plotBg());
 
     const axisscale::Range fr = drawnFreqRange();
     sample(fr.lo, fr.hi);
@@ -167,12 +163,24 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
     if (innerRange) ir = *innerRange;
     if (outerRange) zr = *outerRange;
     const axisscale::Range left = ohmsOnly ? zr : vr;
+    const double leftStep = levelrange::leftStep(left.hi, ohmsOnly);
+    const int n = int(models.size());
+    QPainter wp(this);
+    const bool reuse = frame.reuse(plotframe::makeFrameKey(
+        sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
+        {left.lo, left.hi, leftStep, ir.lo, ir.hi, zr.lo, zr.hi, double(mode), locked(AxisId::Left),
+         locked(AxisId::InnerRight), locked(AxisId::OuterRight), locked(AxisId::Frequency)}));
+    QPainter bp;
+    if (!reuse) bp.begin(&frame.image());
+    QPainter& fp = reuse ? wp : bp;
+    fp.setRenderHint(QPainter::Antialiasing, true);
+    fp.fillRect(rect(), theme.pageBg());
+    beginArea(fp, area);
     setShown(AxisId::Left, left.lo, left.hi, axisscale::Kind::Linear);
     if (!ohmsOnly) {
         setShown(AxisId::InnerRight, ir.lo, ir.hi, axisscale::Kind::Linear);
         setShown(AxisId::OuterRight, zr.lo, zr.hi, axisscale::Kind::Linear);
     }
-    const double leftStep = levelrange::leftStep(left.hi, ohmsOnly);
     const QList<double> leftTicks = axisscale::ticks(left.lo, left.hi, leftStep);
     const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
 
@@ -181,120 +189,133 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
     const LevelMap iy{area.top(), area.height(), ir.lo, ir.hi};
     const LevelMap zy = ohmsOnly ? ly : LevelMap{area.top(), area.height(), zr.lo, zr.hi};
 
-    plotframe::setPointSize(p, 8);
-    plotframe::drawGrid(p, area, fx, freqTicks, ly, leftTicks);
-    plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                              axisInk(AxisId::Frequency, theme.plotTickLabel()));
-    plotframe::drawLeftLabels(p, area, ly, leftTicks, leftStep,
-                              axisInk(AxisId::Left, theme.plotTickLabel()),
-                              plotframe::truncatedTick);
-    if (!ohmsOnly) {
-        p.setPen(axisInk(AxisId::InnerRight, theme.plotTickLabel()));
-        const double iStep = levelrange::currentStep(ir.hi);
-        for (double t : axisscale::ticks(ir.lo, ir.hi, iStep)) {
-            p.drawText(QRectF(area.right() + 4, iy.y(t) - 8, 26, 16),
-                       Qt::AlignLeft | Qt::AlignVCenter, currentTick(t, iStep));
+    auto drawFrame = [&](QPainter& p) {
+        plotframe::setPointSize(p, 8);
+        plotframe::drawGrid(p, area, fx, freqTicks, ly, leftTicks);
+        plotframe::drawFreqLabels(p, area, fx, freqTicks,
+                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
+        plotframe::drawLeftLabels(p, area, ly, leftTicks, leftStep,
+                                  axisInk(AxisId::Left, theme.plotTickLabel()),
+                                  plotframe::truncatedTick);
+        if (!ohmsOnly) {
+            p.setPen(axisInk(AxisId::InnerRight, theme.plotTickLabel()));
+            const double iStep = levelrange::currentStep(ir.hi);
+            for (double t : axisscale::ticks(ir.lo, ir.hi, iStep)) {
+                p.drawText(QRectF(area.right() + 4, iy.y(t) - 8, 26, 16),
+                           Qt::AlignLeft | Qt::AlignVCenter, currentTick(t, iStep));
+            }
+            p.setPen(axisInk(AxisId::OuterRight, theme.plotTickLabel()));
+            const double zStep = levelrange::impedanceStep(zr.hi);
+            for (double t : axisscale::ticks(zr.lo, zr.hi, zStep)) {
+                p.drawText(QRectF(area.right() + 34, zy.y(t) - 8, 24, 16),
+                           Qt::AlignLeft | Qt::AlignVCenter, plotframe::truncatedTick(t, zStep));
+            }
         }
-        p.setPen(axisInk(AxisId::OuterRight, theme.plotTickLabel()));
-        const double zStep = levelrange::impedanceStep(zr.hi);
-        for (double t : axisscale::ticks(zr.lo, zr.hi, zStep)) {
-            p.drawText(QRectF(area.right() + 34, zy.y(t) - 8, 24, 16),
-                       Qt::AlignLeft | Qt::AlignVCenter, plotframe::truncatedTick(t, zStep));
+        plotframe::drawVerticalTitle(p, 14, area,
+                                     ohmsOnly ? QStringLiteral("Impedance  (Ω)")
+                                              : QStringLiteral("Voltage  (V RMS)"));
+        if (!ohmsOnly) {
+            plotframe::drawVerticalTitle(p, width() - 12, area,
+                                         QStringLiteral("Current  (A RMS)   ·   Impedance  (Ω)"));
         }
-    }
-    plotframe::drawVerticalTitle(p, 14, area,
-                                 ohmsOnly ? QStringLiteral("Impedance  (Ω)")
-                                          : QStringLiteral("Voltage  (V RMS)"));
-    if (!ohmsOnly) {
-        plotframe::drawVerticalTitle(p, width() - 12, area,
-                                     QStringLiteral("Current  (A RMS)   ·   Impedance  (Ω)"));
-    }
-    plotframe::drawFreqTitle(p, area);
-    plotframe::drawAxisLines(p, area, !ohmsOnly);
+        plotframe::drawFreqTitle(p, area);
+        plotframe::drawAxisLines(p, area, !ohmsOnly);
 
-    if (!anyData) {
-        plotframe::drawEmptyMessage(
-            p, area,
-            QStringLiteral("Set Rₑ, BL, mms, and Qms to see voltage, current and impedance."));
-        return;
-    }
-
-    const int n = int(models.size());
-    const bool activeValid = activeIndex >= 0 && activeIndex < n;
-
-    // Re marker on the impedance axis.
-    if (activeValid && sampled[size_t(activeIndex)].hasData) {
-        const double r = wiredRe(models[activeIndex]);
-        if (r > 0 && r < zr.hi) {
-            const double y = zy.y(r);
-            p.setPen(QPen(theme.plotDimLine(), 1, Qt::DotLine));
-            p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-            plotframe::setPointSize(p, 7);
-            p.setPen(theme.plotTickLabel());
-            p.drawText(QRectF(area.right() - 42, y - 13, 40, 12), Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("Rₑ"));
-            plotframe::setPointSize(p, 8);
-        }
-    }
-
-    // Curves; a value above 1.5 times its axis top is left out.
-    p.setClipRect(area);
-    p.setBrush(Qt::NoBrush);
-    auto below = [](double top) {
-        return [limit = 1.5 * top](double v) {
-            return v <= limit ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
-        };
-    };
-    auto drawModel = [&](int i, bool hl) {
-        const BoxModel& m = models[i];
-        const Sampled& s = sampled[size_t(i)];
-        if (!s.hasData) return;
-        const QColor dim = hl ? m.color : withAlpha(m.color, 100);
-        if (ohmsOnly) {
-            p.setPen(QPen(dim, penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
-            stroker.draw(p, fx, ly, s.ohms.data(), kCurvePoints, below(zr.hi));
+        if (!anyData) {
+            plotframe::drawEmptyMessage(
+                p, area,
+                QStringLiteral("Set Rₑ, BL, mms, and Qms to see voltage, current and impedance."));
             return;
         }
-        p.setPen(QPen(dim, penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
-        stroker.draw(p, fx, ly, s.volts.data(), kCurvePoints, below(vr.hi));
-        p.setPen(QPen(dim, penWidth(hl ? 2 : 1.2, printMode), Qt::DashLine));
-        stroker.draw(p, fx, iy, s.amps.data(), kCurvePoints, below(ir.hi));
-        p.setPen(QPen(withAlpha(m.color, hl ? 170 : 70), penWidth(hl ? 1.8 : 1.2, printMode),
-                      Qt::DotLine));
-        stroker.draw(p, fx, zy, s.ohms.data(), kCurvePoints, below(zr.hi));
-    };
-    if (printMode) {
-        for (int i = 0; i < n; ++i)
-            drawModel(i, true);
-    } else {
-        for (int i = 0; i < n; ++i) {
-            if (i != activeIndex) drawModel(i, false);
-        }
-        if (activeValid) drawModel(activeIndex, true);
-    }
-    p.setClipping(false);
 
-    if (!printMode) {
-        QList<LegendEntry> rows;
-        for (int i = 0; i < n; ++i) {
-            if (sampled[size_t(i)].hasData)
+        const bool activeValid = activeIndex >= 0 && activeIndex < n;
+
+        // Re marker on the impedance axis.
+        if (activeValid && sampled[size_t(activeIndex)].hasData) {
+            const double r = wiredRe(models.at(activeIndex));
+            if (r > 0 && r < zr.hi) {
+                const double y = zy.y(r);
+                p.setPen(QPen(theme.plotDimLine(), 1, Qt::DotLine));
+                p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+                plotframe::setPointSize(p, 7);
+                p.setPen(theme.plotTickLabel());
+                p.drawText(QRectF(area.right() - 42, y - 13, 40, 12),
+                           Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Rₑ"));
+                plotframe::setPointSize(p, 8);
+            }
+        }
+
+        // Curves; a value above 1.5 times its axis top is left out.
+        p.setClipRect(area);
+        p.setBrush(Qt::NoBrush);
+        auto below = [](double top) {
+            return [limit = 1.5 * top](double v) {
+                return v <= limit ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
+            };
+        };
+        auto drawModel = [&](int i, bool hl) {
+            const BoxModel& m = models.at(i);
+            const Sampled& s = sampled[size_t(i)];
+            if (!s.hasData) return;
+            const QColor dim = hl ? m.color : withAlpha(m.color, 100);
+            if (ohmsOnly) {
+                p.setPen(QPen(dim, penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
+                stroker.draw(p, fx, ly, s.ohms.data(), kCurvePoints, below(zr.hi));
+                return;
+            }
+            p.setPen(QPen(dim, penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
+            stroker.draw(p, fx, ly, s.volts.data(), kCurvePoints, below(vr.hi));
+            p.setPen(QPen(dim, penWidth(hl ? 2 : 1.2, printMode), Qt::DashLine));
+            stroker.draw(p, fx, iy, s.amps.data(), kCurvePoints, below(ir.hi));
+            p.setPen(QPen(withAlpha(m.color, hl ? 170 : 70), penWidth(hl ? 1.8 : 1.2, printMode),
+                          Qt::DotLine));
+            stroker.draw(p, fx, zy, s.ohms.data(), kCurvePoints, below(zr.hi));
+        };
+        if (printMode) {
+            for (int i = 0; i < n; ++i)
+                drawModel(i, true);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                if (i != activeIndex) drawModel(i, false);
+            }
+            if (activeValid) drawModel(activeIndex, true);
+        }
+        p.setClipping(false);
+
+        if (!printMode) {
+            QList<LegendEntry> rows;
+            for (int i = 0; i < n; ++i) {
+                if (sampled[size_t(i)].hasData)
+                    rows.append({models.at(i).color, models.at(i).name, Qt::SolidLine,
+                                 i == activeIndex, false});
+            }
+            if (!rows.isEmpty()) {
+                const QColor key = theme.plotTickLabel();
                 rows.append(
-                    {models[i].color, models[i].name, Qt::SolidLine, i == activeIndex, false});
+                    {key, QStringLiteral("Voltage (left axis)"), Qt::SolidLine, true, true});
+                rows.append(
+                    {key, QStringLiteral("Current (inner right)"), Qt::DashLine, true, true});
+                rows.append(
+                    {key, QStringLiteral("Impedance (outer right)"), Qt::DotLine, true, true});
+            }
+            drawLegend(p, area, rows, false);
         }
-        if (!rows.isEmpty()) {
-            const QColor key = theme.plotTickLabel();
-            rows.append({key, QStringLiteral("Voltage (left axis)"), Qt::SolidLine, true, true});
-            rows.append({key, QStringLiteral("Current (inner right)"), Qt::DashLine, true, true});
-            rows.append({key, QStringLiteral("Impedance (outer right)"), Qt::DotLine, true, true});
-        }
-        drawLegend(p, area, rows, false);
+    };
+    if (!reuse) {
+        bp.fillRect(area, theme.plotBg());
+        drawFrame(bp);
+        bp.end();
     }
+    wp.drawImage(QPointF(0, 0), frame.image());
 
-    if (hoverFreq > 0) {
+    QPainter& p = wp;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    plotframe::setPointSize(p, 8);
+    if (anyData && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;
         for (int i = 0; i < n; ++i) {
-            const BoxModel& m = models[i];
+            const BoxModel& m = models.at(i);
             if (!sampled[size_t(i)].hasData) continue;
             const Load ld = loadAt(m, modelPower(m), fh);
             if (!(ld.ohms > 0)) continue;

@@ -523,41 +523,52 @@ void TestModelPlots::changesShowAtNextPaint_data() {
 
 void TestModelPlots::changesShowAtNextPaint() {
     // A plot that has painted before must show exactly what a new plot shows after any change of
-    // its inputs: its kept samples never outlive what they were computed from. The response
-    // plot's range remembers the range it showed last, so the new plot is taken through the same
-    // states in the same order.
+    // its inputs: what it keeps between paints never outlives what it was drawn from. The
+    // response plot's range remembers the range it showed last, so the new plot is taken through
+    // the same states in the same order.
     QFETCH(QString, kind);
     struct State {
-        BoxModel model;
-        double watts;
-        double c;
+        QList<BoxModel> models; // the same list object keeps its identity between states
+        double watts = 20;
+        double c = 344;
+        int active = 0;
+        bool print = false;
+        bool light = false;
+        std::optional<axisscale::Range> lock;
     };
-    BoxModel m = vented();
-    m.xmax_mm = 6;
-    m.pe_W = 150;
+    auto apply = [](PlotBase& plot, const State& s) {
+        pp::g_C = s.c;
+        Theme::instance().setMode(s.light ? Theme::Light : Theme::Dark);
+        plot.setPower(s.watts);
+        plot.setModels(s.models, s.active);
+        plot.setPrintMode(s.print);
+        plot.setAxisRange(AxisId::Left, s.lock);
+        return render(plot);
+    };
     const std::unique_ptr<PlotBase> plot = makePlot(kind);
     QList<State> history;
     auto show = [&](const State& s) {
         history.append(s);
-        pp::g_C = s.c;
-        plot->setPower(s.watts);
-        plot->setModels({s.model}, 0);
-        return render(*plot);
+        return apply(*plot, s);
     };
     auto replayed = [&] {
         const std::unique_ptr<PlotBase> fresh = makePlot(kind);
         QImage img;
-        for (const State& s : history) {
-            pp::g_C = s.c;
-            fresh->setPower(s.watts);
-            fresh->setModels({s.model}, 0);
-            img = render(*fresh);
-        }
+        for (const State& s : history)
+            img = apply(*fresh, s);
         return img;
     };
-    const QImage before = show({m, 20, 344});
+    BoxModel m = vented();
+    m.xmax_mm = 6;
+    m.pe_W = 150;
+    BoxModel other = vented();
+    other.fb = 40;
+    other.color = kBlue;
+    State state;
+    state.models = {m, other};
+    const QImage before = show(state);
 
-    // A hover move repaints from the kept samples: the same curves, plus the read-out.
+    // A hover move repaints from what was kept: the same curves, plus the read-out.
     QMouseEvent move(QEvent::MouseMove, QPointF(300, 150), QPointF(300, 150), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(plot.get(), &move);
@@ -567,28 +578,37 @@ void TestModelPlots::changesShowAtNextPaint() {
     QCoreApplication::sendEvent(plot.get(), &away);
     QCOMPARE(render(*plot), before);
 
-    // The speed of sound reaches every solver through the one global, set between paints.
-    pp::g_C = 300;
-    history.append({m, 20, 300});
-    const QImage slower = render(*plot);
-    QVERIFY(slower != before);
-    QCOMPARE(slower, replayed());
+    // Each change alone, the model list staying the same object where the models do not change.
+    auto change = [&](auto edit) {
+        edit(state);
+        const QImage shown = show(state);
+        QVERIFY(shown != before);
+        const QImage expected = replayed();
+        QCOMPARE(shown, expected);
+    };
+    change([](State& s) { s.c = 300; }); // the speed of sound, read by every solver
+    change([](State& s) {
+        s.c = 344;
+        s.active = 1;
+    });
+    change([](State& s) { s.print = true; });
+    change([](State& s) {
+        s.print = false;
+        s.light = true;
+    });
+    change([](State& s) {
+        s.light = false;
+        s.lock = axisscale::Range{0, 300};
+    });
+    change([&](State& s) {
+        BoxModel tuned = m;
+        tuned.fb = 45;
+        s.models = {tuned, other}; // an edited model arrives as a new list
+        s.lock.reset();
+    });
+    change([](State& s) { s.watts = 200; });
     pp::g_C = 344;
-    history.append({m, 20, 344});
-    QCOMPARE(render(*plot), replayed());
-
-    // A model edited by the page arrives as a new list.
-    BoxModel tuned = m;
-    tuned.fb = 45;
-    const QImage retuned = show({tuned, 20, 344});
-    QVERIFY(retuned != before);
-    QCOMPARE(retuned, replayed());
-
-    // The applied power, where it plays a part.
-    const QImage loud = show({tuned, 200, 344});
-    const QImage loudFresh = replayed();
-    QCOMPARE(loud, loudFresh);
-    pp::g_C = 344;
+    Theme::instance().setMode(Theme::Dark);
 }
 
 QTEST_MAIN(TestModelPlots)

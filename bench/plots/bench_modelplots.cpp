@@ -1,0 +1,192 @@
+// Paint time of the six model plots with ten vented models at 100 W, 1000 x 400 px, rendered
+// offscreen into an image, beside the time of the bare solver calls for the same points.
+//   full:  the models arrive as a new list, so every curve is sampled again (a model edit);
+//   hover: the pointer moves over the plot (a repaint with the read-out);
+//   solver: only the solver calls one full paint needs, without any drawing.
+
+#include "drivelimits.h"
+#include "modelplots.h"
+#include "ported.h"
+#include "theme.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kW = 1000;
+constexpr int kH = 400;
+constexpr double kWatts = 100;
+
+QList<BoxModel> tenVented() {
+    QList<BoxModel> list;
+    const QList<QColor> palette = Theme::instance().curvePalette();
+    for (int i = 0; i < 10; ++i) {
+        BoxModel m;
+        m.name = QStringLiteral("Vented %1").arg(i + 1);
+        m.encType = 1;
+        m.fs = 28 + i;
+        m.Qms = 5;
+        m.Qes = 0.4;
+        m.Re = 6;
+        m.mms_g = 50;
+        m.BL = 10;
+        m.Sd_cm2 = 500;
+        m.volumeL = 40 + 4 * i;
+        m.fb = 26 + 2 * i;
+        m.QL = 7;
+        m.fc = m.fb;
+        m.f3 = m.fb * 1.1;
+        m.sensitivity_dB = 88;
+        m.portPipeResonance = 400;
+        m.xmax_mm = 10;
+        m.xlim_mm = 15;
+        m.pe_W = 300;
+        m.color = palette[i % palette.size()];
+        list.append(m);
+    }
+    return list;
+}
+
+std::unique_ptr<PlotBase> makePlot(int kind) {
+    switch (kind) {
+    case 0:
+        return std::make_unique<ResponsePlot>();
+    case 1:
+        return std::make_unique<GroupDelayPlot>();
+    case 2:
+        return std::make_unique<VoltagePlot>();
+    case 3:
+        return std::make_unique<ExcursionPlot>();
+    case 4:
+        return std::make_unique<PortVelocityPlot>();
+    default:
+        return std::make_unique<MaxSplPlot>();
+    }
+}
+
+const char* const kNames[] = {"response",  "groupDelay", "ampLoad",
+                              "excursion", "portSpeed",  "maxSpl"};
+
+void paint(benchmark::State& state, int kind, bool hover) {
+    const QList<BoxModel> models = tenVented();
+    const std::unique_ptr<PlotBase> plot = makePlot(kind);
+    plot->setPower(kWatts);
+    plot->setModels(models, 0);
+    plot->resize(kW, kH);
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    plot->render(&img);
+    int step = 0;
+    for (auto _ : state) {
+        if (hover) {
+            // Two positions over the plot area, so that every iteration moves the read-out.
+            const QPointF pos(300 + 200 * (step++ & 1), 150);
+            QMouseEvent move(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(plot.get(), &move);
+        } else {
+            // The same models as a new list, as the page hands them over after an edit.
+            QList<BoxModel> copy = models;
+            copy.detach();
+            plot->setModels(copy, 0);
+        }
+        plot->render(&img);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+double logPoint(double l0, double l1, int i, int n) {
+    return std::pow(10.0, l0 + (l1 - l0) * (double(i) / (n - 1)));
+}
+
+// The distinct frequencies a full paint solves at: n curve points, plus the scan points of an
+// m-point scan that fall between curve points.
+template <class Solve> double sweep(int n, int scan, Solve solve) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += solve(logPoint(1, 3, i, n));
+    for (int i = 0; i < scan; ++i) {
+        if ((i * (n - 1)) % (scan - 1) != 0) sum += solve(logPoint(1, 3, i, scan));
+    }
+    return sum;
+}
+
+void solvers(benchmark::State& state, int kind) {
+    const QList<BoxModel> models = tenVented();
+    for (auto _ : state) {
+        double sum = 0;
+        for (const BoxModel& m : models) {
+            switch (kind) {
+            case 0:
+                sum += pp::portedSplRaw(m, 1000, kWatts);
+                sum += sweep(501, 301, [&](double f) {
+                    const pp::PortedResult r = pp::portedSolve(m, f, kWatts);
+                    return std::abs(r.cone - r.port);
+                });
+                break;
+            case 1:
+                sum += sweep(501, 201, [&](double f) {
+                    const double df = std::max(0.02, 0.002 * f);
+                    const pp::PortedResult a = pp::portedSolve(m, f + df, 0);
+                    const pp::PortedResult b = pp::portedSolve(m, f - df, 0);
+                    return std::arg((a.cone - a.port) * std::conj(b.cone - b.port));
+                });
+                break;
+            case 2:
+                sum += sweep(501, 61, [&](double f) { return pp::portedSolve(m, f, kWatts).zMag; });
+                break;
+            case 3:
+                sum += sweep(501, 81, [&](double f) { return coneDisplacement_mm(m, f, kWatts); });
+                break;
+            case 4:
+                sum += sweep(501, 81,
+                             [&](double f) { return pp::portedSolve(m, f, kWatts).portSpeed; });
+                break;
+            default: {
+                const SplContext ctx = makeSplContext(m);
+                for (int i = 0; i < 201; ++i) {
+                    const double f = logPoint(1, 3, i, 201);
+                    sum += splSmallSignalDb(m, ctx, f) + maxPowerAt(m, f).watts;
+                }
+                break;
+            }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void registerAll() {
+    for (int kind = 0; kind < 6; ++kind) {
+        const std::string name = kNames[kind];
+        benchmark::RegisterBenchmark(("paint/full/" + name).c_str(), [kind](benchmark::State& s) {
+            paint(s, kind, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("paint/hover/" + name).c_str(), [kind](benchmark::State& s) {
+            paint(s, kind, true);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("solver/" + name).c_str(), [kind](benchmark::State& s) {
+            solvers(s, kind);
+        })->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("KalvexBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_modelplots"));
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
