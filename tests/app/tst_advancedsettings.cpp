@@ -8,8 +8,11 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +35,22 @@ QString readout(QWidget* dlg) {
     return child<QLabel>(dlg, "speedOfSoundLabel")->text();
 }
 
+// The form row a widget sits in: its group box title and the row's label text.
+struct FormRow {
+    QString group;
+    QString label;
+};
+
+FormRow formRowOf(QWidget* w) {
+    // A range box sits in a row widget, which is the form's field.
+    QWidget* field = qobject_cast<QGroupBox*>(w->parentWidget()) ? w : w->parentWidget();
+    auto* group = qobject_cast<QGroupBox*>(field->parentWidget());
+    if (!group) return {};
+    auto* form = qobject_cast<QFormLayout*>(group->layout());
+    auto* label = form ? qobject_cast<QLabel*>(form->labelForField(field)) : nullptr;
+    return {group->title(), label ? label->text() : QString()};
+}
+
 void press(QWidget* dlg, QDialogButtonBox::StandardButton which) {
     dlg->findChild<QDialogButtonBox*>()->button(which)->click();
 }
@@ -45,6 +64,9 @@ private slots:
     void init();
 
     void opensWithDefaults();
+    void numberFields_data();
+    void numberFields();
+    void groupsCaptionsAndButtons();
     void readoutFollowsTheAirFields_data();
     void readoutFollowsTheAirFields();
     void storedValuesAreShown();
@@ -108,6 +130,134 @@ void TestAdvancedSettings::opensWithDefaults() {
     child<QCheckBox>(&dlg, "gdFixed")->setChecked(true);
     QVERIFY(child<FlexibleDoubleSpinBox>(&dlg, "gdMin")->isEnabled());
     QVERIFY(child<FlexibleDoubleSpinBox>(&dlg, "gdMax")->isEnabled());
+}
+
+void TestAdvancedSettings::numberFields_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("step"); // 0: not checked
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("width");
+    const QString air = QStringLiteral("Air Conditions");
+    const QString ranges = QStringLiteral("Plot Ranges");
+    const QString defaults = QStringLiteral("Measurement Defaults");
+    QTest::newRow("temperature") << "temperatureBox" << air << "Temperature:" << -40.0 << 60.0
+                                 << 0.5 << 1 << " °C" << 130;
+    QTest::newRow("humidity") << "humidityBox" << air << "Relative humidity:" << 0.0 << 100.0 << 1.0
+                              << 0 << " %" << 130;
+    QTest::newRow("pressure") << "pressureBox" << air << "Air pressure:" << 800.0 << 1100.0 << 1.0
+                              << 2 << " hPa" << 130;
+    // Range rows: the minimum box here, its maximum box is checked alike.
+    QTest::newRow("SPL") << "splMin" << ranges << "SPL Response:" << -40.0 << 140.0 << 0.0 << 0
+                         << " dB" << 80;
+    QTest::newRow("group delay") << "gdMin" << ranges << "Group Delay:" << 0.0 << 500.0 << 0.0 << 0
+                                 << " ms" << 80;
+    QTest::newRow("voltage") << "voltMin" << ranges << "Voltage:" << 0.0 << 500.0 << 0.0 << 0
+                             << " V" << 80;
+    QTest::newRow("excursion") << "excMin" << ranges << "Excursion:" << 0.0 << 200.0 << 0.0 << 1
+                               << " mm" << 80;
+    QTest::newRow("port speed") << "pvMin" << ranges << "Port speed:" << 0.0 << 200.0 << 0.0 << 1
+                                << " m/s" << 80;
+    QTest::newRow("max SPL") << "maxMin" << ranges << "Max SPL:" << -40.0 << 200.0 << 0.0 << 0
+                             << " dB" << 80;
+    QTest::newRow("frequency") << "freqMin" << ranges << "Frequency:" << 5.0 << 2000.0 << 0.0 << 0
+                               << " Hz" << 80;
+    QTest::newRow("series resistor")
+        << "seriesResistorBox" << defaults << "Series resistor Rₛ:" << 1.0 << 1000.0 << 1.0 << 1
+        << " Ω" << 130;
+    QTest::newRow("applied voltage")
+        << "appliedVoltageBox" << defaults << "Applied voltage V:" << 0.01 << 50.0 << 0.1 << 3
+        << " V" << 130;
+}
+
+void TestAdvancedSettings::numberFields() {
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    QFETCH(QString, label);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    QFETCH(QString, suffix);
+    QFETCH(int, width);
+    AdvancedSettingsDialog dlg(PlotRangeSettings{});
+    QList<FlexibleDoubleSpinBox*> boxes{dlg.findChild<FlexibleDoubleSpinBox*>(name)};
+    if (name.endsWith(QLatin1String("Min")))
+        boxes << dlg.findChild<FlexibleDoubleSpinBox*>(name.chopped(3) + QStringLiteral("Max"));
+    for (FlexibleDoubleSpinBox* box : boxes) {
+        QVERIFY(box);
+        const FormRow row = formRowOf(box);
+        QCOMPARE(row.group, group);
+        QCOMPARE(row.label, label);
+        QCOMPARE(box->minimum(), low);
+        QCOMPARE(box->maximum(), high);
+        if (step > 0) QCOMPARE(box->singleStep(), step);
+        QCOMPARE(box->decimals(), decimals);
+        QCOMPARE(box->suffix(), suffix);
+        QCOMPARE(box->minimumWidth(), width);
+        QCOMPARE(box->maximumWidth(), width);
+    }
+}
+
+void TestAdvancedSettings::groupsCaptionsAndButtons() {
+    AdvancedSettingsDialog dlg(PlotRangeSettings{});
+    // Top to bottom: four groups, the air caption between the second and the third, buttons.
+    QStringList order;
+    QLayout* top = dlg.layout();
+    for (int i = 0; i < top->count(); ++i) {
+        QWidget* w = top->itemAt(i)->widget();
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            order << g->title();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            order << l->text();
+        else if (qobject_cast<QDialogButtonBox*>(w))
+            order << QStringLiteral("buttons");
+    }
+    QCOMPARE(order, (QStringList{"Appearance", "Air Conditions",
+                                 "Affects all vented-box enclosure calculations.\nFormula: ISO "
+                                 "9613-1 / Cramer (1993).",
+                                 "Plot Ranges", "Measurement Defaults", "buttons"}));
+
+    // Captions: the range hint alone does not wrap.
+    QStringList wrapped, unwrapped;
+    for (QLabel* l : dlg.findChildren<QLabel*>(QStringLiteral("FormCaption")))
+        (l->wordWrap() ? wrapped : unwrapped) << l->text();
+    wrapped.sort();
+    QCOMPARE(wrapped, (QStringList{"Affects all vented-box enclosure calculations.\nFormula: ISO "
+                                   "9613-1 / Cramer (1993).",
+                                   "The theme switches live across all pages.",
+                                   "Used as the starting values for the Guided Wizard and Quick "
+                                   "Measurement."}));
+    QCOMPARE(unwrapped, QStringList{"Quicker: drag the numbers beside a plot. \"Lock scale\"\n"
+                                    "above the plot keeps or releases them."});
+
+    auto* dark = child<QRadioButton>(&dlg, "themeDark");
+    auto* light = child<QRadioButton>(&dlg, "themeLight");
+    QCOMPARE(dark->text(), QStringLiteral("Dark"));
+    QCOMPARE(light->text(), QStringLiteral("Light"));
+    QCOMPARE(formRowOf(dark->parentWidget()).label, QStringLiteral("Theme:"));
+    QVERIFY(dark->group() && dark->group() == light->group());
+    QCOMPARE(dark->group()->id(dark), 0);
+    QCOMPARE(dark->group()->id(light), 1);
+    QCOMPARE(formRowOf(child<QLabel>(&dlg, "speedOfSoundLabel")).label,
+             QStringLiteral("Speed of sound:"));
+
+    auto* name = child<QLineEdit>(&dlg, "userNameEdit");
+    auto* notes = child<QLineEdit>(&dlg, "defaultNotesEdit");
+    QCOMPARE(formRowOf(name).label, QStringLiteral("Your name:"));
+    QCOMPARE(name->placeholderText(), QStringLiteral("pre-fills \"Measured by\""));
+    QCOMPARE(formRowOf(notes).label, QStringLiteral("Default notes:"));
+    QCOMPARE(notes->placeholderText(), QStringLiteral("e.g. gear used, room conditions…"));
+
+    auto* buttons = dlg.findChild<QDialogButtonBox*>();
+    QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* reset = child<QPushButton>(&dlg, "resetDefaultsButton");
+    QCOMPARE(reset->text(), QStringLiteral("Reset to defaults"));
+    QCOMPARE(buttons->buttonRole(reset), QDialogButtonBox::ResetRole);
 }
 
 void TestAdvancedSettings::readoutFollowsTheAirFields_data() {

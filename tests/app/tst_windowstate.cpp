@@ -1,5 +1,6 @@
 #include "advancedsettingsdialog.h"
 #include "driverdb.h"
+#include "driverlistwidget.h"
 #include "enclosurewidget.h"
 #include "mainwindow.h"
 #include "plotrangesettings.h"
@@ -163,6 +164,14 @@ void TestWindowState::statusBarRefreshedAfterSave() {
     MainWindow w(&prompt);
     QVERIFY(insertBehindTheWindow());
     QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 1 driver\nkalvex_drivers.db"));
+    // A deletion or a CSV import on the list page leaves the summary and the status bar as
+    // they were (the list reports an import as -1).
+    const QString before = w.statusBar()->currentMessage();
+    auto* list = w.findChild<DriverListWidget*>();
+    QVERIFY(list);
+    emit list->deleteRequested(-1);
+    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 1 driver\nkalvex_drivers.db"));
+    QCOMPARE(w.statusBar()->currentMessage(), before);
     w.onDriverSaved(-1);
     QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 2 drivers\nkalvex_drivers.db"));
     QVERIFY(w.statusBar()->currentMessage().endsWith(QStringLiteral("  (2 drivers)")));

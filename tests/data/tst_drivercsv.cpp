@@ -97,6 +97,7 @@ private slots:
     void quoting();
     void exportLayout();
     void roundTripKeepsEveryFileField();
+    void crLfFileReadsLikeLf();
     void parsing_data();
     void parsing();
     void headerRules_data();
@@ -202,6 +203,48 @@ void TestDriverCsv::roundTripKeepsEveryFileField() {
     QVERIFY(res.drivers[1].is_dvc);
     QCOMPARE(res.drivers[1].dvc_wiring, 0);
     QCOMPARE(res.drivers[1].date_measured, QDate::currentDate()); // exported empty
+}
+
+void TestDriverCsv::crLfFileReadsLikeLf() {
+    // As a spreadsheet saves it on Windows: every line ends in CR LF, the line break inside
+    // the quoted notes too, and a blank line sits between the drivers.
+    DriverRecord a = awkwardDriver();
+    a.notes = QStringLiteral("foam, \"soft\"\nsecond line");
+    DriverRecord b;
+    b.make = QStringLiteral("B&C");
+    b.model = QStringLiteral("12PS76");
+    b.Qts = 0.25;
+    b.date_measured = QDate(2025, 11, 30);
+    const QString lf = drivercsv::exportCsv({a}) + QLatin1Char('\n') +
+                       drivercsv::exportCsv({b}).section(QLatin1Char('\n'), 1);
+    QString crlf = lf;
+    crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+
+    const ImportResult fromLf = drivercsv::importCsv(lf);
+    const ImportResult fromCrLf = drivercsv::importCsv(crlf);
+    QVERIFY(fromCrLf.ok);
+    QCOMPARE(issueTexts(fromCrLf), QStringList{});
+    QCOMPARE(fromCrLf.drivers.size(), 2);
+    QCOMPARE(fromLf.drivers.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        DriverRecord x = fromLf.drivers[i];
+        DriverRecord y = fromCrLf.drivers[i];
+        QCOMPARE(y.make, x.make);
+        QCOMPARE(y.model, x.model);
+        QCOMPARE(y.date_measured, x.date_measured);
+        QCOMPARE(y.is_dvc, x.is_dvc);
+        QCOMPARE(y.dvc_wiring, x.dvc_wiring);
+        const QList<double*> want = numbers(x);
+        const QList<double*> have = numbers(y);
+        for (qsizetype k = 0; k < want.size(); ++k)
+            QCOMPARE(*have[k], *want[k]);
+    }
+    // The quoted break keeps the file's own CR LF; the rest of the cell is unchanged.
+    QCOMPARE(fromCrLf.drivers[0].notes, QStringLiteral("foam, \"soft\"\r\nsecond line"));
+    QVERIFY(fromCrLf.drivers[0].is_dvc);
+    QCOMPARE(fromCrLf.drivers[0].dvc_wiring, 1); // "dual parallel" just before the CR
+    QCOMPARE(fromCrLf.drivers[1].Qts, 0.25);
+    QCOMPARE(fromCrLf.drivers[1].date_measured, QDate(2025, 11, 30));
 }
 
 void TestDriverCsv::parsing_data() {
