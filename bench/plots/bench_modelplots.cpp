@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -162,7 +164,30 @@ void solvers(benchmark::State& state, int kind) {
     }
 }
 
+// What the toolkit alone takes to stroke one curve of 501 points across the plot, antialiased, in
+// the two pens most curves use: the cost every full paint pays per curve.
+void strokeOne(benchmark::State& state, QPen pen) {
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 501; ++i)
+        pts.emplace_back(58 + 926.0 * i / 500, 200 + 120 * std::sin(i / 40.0));
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setClipRect(QRectF(58, 16, 926, 342));
+        p.setPen(pen);
+        p.drawPolyline(pts.data(), int(pts.size()));
+    }
+}
+
 void registerAll() {
+    benchmark::RegisterBenchmark("stroke/solid3", [](benchmark::State& s) {
+        strokeOne(s, QPen(QColor(245, 158, 11), 3));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("stroke/dotted1.2alpha70", [](benchmark::State& s) {
+        strokeOne(s, QPen(QColor(245, 158, 11, 70), 1.2, Qt::DotLine));
+    })->Unit(benchmark::kMillisecond);
     for (int kind = 0; kind < 6; ++kind) {
         const std::string name = kNames[kind];
         benchmark::RegisterBenchmark(("paint/full/" + name).c_str(), [kind](benchmark::State& s) {
