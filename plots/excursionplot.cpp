@@ -85,6 +85,8 @@ void ExcursionPlot::paintEvent(QPaintEvent*) {
     std::optional<levelrange::Bounds> lock;
     if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
     const levelrange::Axis ax = levelrange::excursion(maxX, lock);
+    // Everything but the read-out is drawn into the kept frame, and only when something it
+    // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
     const bool reuse = frame.reuse(plotframe::makeFrameKey(
         sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
@@ -189,6 +191,7 @@ void ExcursionPlot::paintEvent(QPaintEvent*) {
     }
     wp.drawImage(QPointF(0, 0), frame.image());
 
+    // Read-out at the hover frequency.
     QPainter& p = wp;
     p.setRenderHint(QPainter::Antialiasing, true);
     plotframe::setPointSize(p, 8);

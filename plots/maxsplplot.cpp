@@ -96,6 +96,8 @@ void MaxSplPlot::paintEvent(QPaintEvent*) {
     std::optional<levelrange::Bounds> lock;
     if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
     const levelrange::Axis ax = levelrange::maxSpl(kept, lock);
+    // Everything but the read-out is drawn into the kept frame, and only when something it
+    // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
     const bool reuse = frame.reuse(plotframe::makeFrameKey(
         sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
@@ -190,6 +192,7 @@ void MaxSplPlot::paintEvent(QPaintEvent*) {
     }
     wp.drawImage(QPointF(0, 0), frame.image());
 
+    // Read-out at the hover frequency.
     QPainter& p = wp;
     p.setRenderHint(QPainter::Antialiasing, true);
     plotframe::setPointSize(p, 8);

@@ -14,9 +14,11 @@
 #include <vector>
 
 // The six model plots. Each paint draws what the solvers give at the plot's points for the
-// current models, power, frequency range and speed of sound. The sampled values are kept
-// between paints only under a SampleKey, so a hover or a theme switch does not solve again but
-// any change of an input is sampled afresh at the next paint.
+// current models, power, frequency range and speed of sound. Two things outlive a paint, each
+// only under a key of everything it was made from: the sampled values (SampleKey) and the drawn
+// frame without the read-out (plotframe::FrameKey). A hover move or a repaint with nothing
+// changed therefore neither solves nor strokes again, and any change of an input is sampled and
+// drawn afresh at the next paint.
 
 // Level at 1 m against frequency at the applied power, with the subsonic filter and the cabin
 // gain; markers and reference lines for the active model.

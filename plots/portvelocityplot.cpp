@@ -123,6 +123,8 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
     std::optional<levelrange::Bounds> lock;
     if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
     const levelrange::Axis ax = levelrange::portSpeed(maxV, lock);
+    // Everything but the read-out is drawn into the kept frame, and only when something it
+    // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
     const bool reuse = frame.reuse(plotframe::makeFrameKey(
         sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
@@ -225,6 +227,7 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
     }
     wp.drawImage(QPointF(0, 0), frame.image());
 
+    // Read-out at the hover frequency.
     QPainter& p = wp;
     p.setRenderHint(QPainter::Antialiasing, true);
     plotframe::setPointSize(p, 8);

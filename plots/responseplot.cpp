@@ -296,6 +296,8 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
     lastAutoLo = memory.lo;
     lastAutoHi = memory.hi;
     const int n = int(models.size());
+    // Everything but the read-out is drawn into the kept frame, and only when something it
+    // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
     const bool reuse = frame.reuse(plotframe::makeFrameKey(
         sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
@@ -479,8 +481,6 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
             }
             drawLegend(p, area, rows, true);
         }
-
-        // Read-out at the hover frequency.
     };
     if (!reuse) {
         bp.fillRect(area, theme.plotBg());
@@ -489,6 +489,7 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
     }
     wp.drawImage(QPointF(0, 0), frame.image());
 
+    // Read-out at the hover frequency.
     QPainter& p = wp;
     p.setRenderHint(QPainter::Antialiasing, true);
     plotframe::setPointSize(p, 8);

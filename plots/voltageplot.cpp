@@ -165,6 +165,8 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
     const axisscale::Range left = ohmsOnly ? zr : vr;
     const double leftStep = levelrange::leftStep(left.hi, ohmsOnly);
     const int n = int(models.size());
+    // Everything but the read-out is drawn into the kept frame, and only when something it
+    // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
     const bool reuse = frame.reuse(plotframe::makeFrameKey(
         sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
@@ -308,6 +310,7 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
     }
     wp.drawImage(QPointF(0, 0), frame.image());
 
+    // Read-out at the hover frequency.
     QPainter& p = wp;
     p.setRenderHint(QPainter::Antialiasing, true);
     plotframe::setPointSize(p, 8);
