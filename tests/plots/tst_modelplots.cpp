@@ -285,18 +285,24 @@ void TestModelPlots::emptyRanges() {
     QFETCH(QString, kind);
     QFETCH(double, lo);
     QFETCH(double, hi);
-    const std::unique_ptr<PlotBase> plot = makePlot(kind);
-    // A model without data counts as none.
+    // An empty list, and a model without the data the plot needs, which counts as none.
     BoxModel empty;
     empty.encType = kind == "port" ? 1 : 0;
-    plot->setModels({empty}, 0);
-    render(*plot);
-    const axisscale::Range r = drawnRange(*plot, AxisId::Left);
-    QCOMPARE(r.lo, lo);
-    QVERIFY(std::abs(r.hi - hi) < 1e-9);
-    if (kind == "load") {
-        QCOMPARE(drawnRange(*plot, AxisId::InnerRight).hi, 0.75);
-        QCOMPARE(drawnRange(*plot, AxisId::OuterRight).hi, 15.0);
+    for (const QList<BoxModel>& models : {QList<BoxModel>{}, QList<BoxModel>{empty}}) {
+        const std::unique_ptr<PlotBase> plot = makePlot(kind);
+        plot->setModels(models, models.isEmpty() ? -1 : 0);
+        const QImage img = render(*plot);
+        const axisscale::Range r = drawnRange(*plot, AxisId::Left);
+        QCOMPARE(r.lo, lo);
+        QVERIFY(std::abs(r.hi - hi) < 1e-9);
+        if (kind == "load") {
+            QCOMPARE(drawnRange(*plot, AxisId::InnerRight).hi, 0.75);
+            QCOMPARE(drawnRange(*plot, AxisId::OuterRight).hi, 15.0);
+        }
+        // The message in the middle of the plot, in the dim-line colour.
+        const QPoint c = kArea.center().toPoint();
+        QVERIFY(countTinted(img, QRect(c.x() - 200, c.y() - 10, 400, 20),
+                            Theme::instance().plotDimLine()) > 50);
     }
 }
 
