@@ -1,5 +1,7 @@
 #include "ported.h"
 
+#include "complexops.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,17 +36,16 @@ struct CircuitPoint {
 CircuitPoint evaluate(const VentedCircuit& c, double u, double reStored) {
     const double au = std::abs(u);
     const cd zp(c.rap + c.k * au / c.area, (1 - c.kv * au) * c.mapW);
-    const cd zbox = zp * c.zc / (zp + c.zc);
+    const cd zbox = cx::div(cx::mul(zp, c.zc), zp + c.zc);
     const cd zmt = c.zm + c.sd * c.sd * zbox;
     const cd d = c.reP * zmt + c.blP * c.blP;
-    const double dMag = std::abs(d);
+    const double dMag = cx::mag(d);
     if (!(dMag >= 1e-100) || !std::isfinite(dMag))
         return {cd(0), cd(0), reStored};
-    const cd uc = c.blP * c.sd / d;
-    const cd p = zbox * uc;
-    const cd up = p / zp;
-    const cd zin = c.reP + c.blP * c.blP / zmt;
-    return {uc, up, c.zScale * std::abs(zin)};
+    const cd uc = (c.blP * c.sd) * cx::recip(d);
+    const cd up = cx::div(cx::mul(zbox, uc), zp);
+    const cd zin = c.reP + (c.blP * c.blP) * cx::recip(zmt);
+    return {uc, up, c.zScale * cx::mag(zin)};
 }
 
 } // namespace
@@ -88,7 +89,7 @@ PortedResult portedSolve(const BoxModel& m, double f, double power) {
     for (int round = 1; round <= 24; ++round) {
         at = evaluate(c, u, m.Re);
         const double v = (at.zMag > 0 && ampPower > 0) ? std::sqrt(ampPower * at.zMag) : 0.0;
-        const double target = std::abs(at.port) * v / c.area;
+        const double target = cx::mag(at.port) * v / c.area;
         uNext = (target + u) / 2;
         const double step = std::abs(uNext - u);
         const bool converged = uNext < 1 ? step <= 1e-4 : step <= 1e-4 * uNext;
@@ -108,7 +109,7 @@ double portedSplRaw(const BoxModel& m, double f, double power) {
     if (!hasPortedData(m) || !(f > 0) || !std::isfinite(f))
         return 0;
     const PortedResult r = portedSolve(m, f, power);
-    return std::abs(r.cone - r.port) * 2 * kPi * f;
+    return cx::mag(r.cone - r.port) * 2 * kPi * f;
 }
 
 } // namespace pp
