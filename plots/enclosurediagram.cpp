@@ -443,24 +443,31 @@ void drawBox(const DiagramPainter& dp, const encgeo::Layout& l, const EnclosureD
     const DriverPx size{frame * scale, l.coneDiameter * scale, l.driverDepth * scale};
     const double bx = v.px(driverX);
     const double cy = v.py(driverAxis);
+    const QTransform inner = placeAt(bx, cy);
+    const QTransform outer = placeAt(bx - std::max(0.03 * size.frame, 2.0), cy, 0, true);
     if (frame > 0) {
-        driverSymbol(dp, placeAt(bx, cy), size, kWall * scale, o.accent);
-        if (l.isobaric)
-            driverSymbol(dp, placeAt(bx - std::max(0.03 * size.frame, 2.0), cy, 0, true), size, 0,
-                         o.accent);
+        driverSymbol(dp, inner, size, kWall * scale, o.accent);
+        if (l.isobaric) driverSymbol(dp, outer, size, 0, o.accent);
     }
 
-    // 8. Chamber labels, kept clear of the driver and the ports' inside parts.
+    // 8. Chamber labels, kept clear of the drivers and the ports' inside parts. A driver on a
+    // bandpass divider has its flange, and an isobaric partner all of itself, in the front
+    // chamber, so each drawn driver's side outline and flange are kept clear.
     QPainterPath keepOut;
     keepOut.setFillRule(Qt::WindingFill);
-    if (frame > 0) {
-        const double a = size.frame, b = size.depth, t = kWall * scale;
-        keepOut.addPolygon(
-            QPolygonF({QPointF(bx, cy - a / 2), QPointF(bx + t, cy - a / 2),
-                       QPointF(bx + 0.62 * b, cy - a / 4), QPointF(bx + b, cy - a / 4),
-                       QPointF(bx + b, cy + a / 4), QPointF(bx + 0.62 * b, cy + a / 4),
-                       QPointF(bx + t, cy + a / 2), QPointF(bx, cy + a / 2)}));
+    auto keepDriverClear = [&](const QTransform& place, double basketStart) {
+        const double a = size.frame, b = size.depth, s = basketStart;
+        const double flange = std::max(0.03 * a, 2.0);
+        keepOut.addPolygon(place.map(QPolygonF(
+            {QPointF(0, -a / 2), QPointF(s, -a / 2), QPointF(0.62 * b, -a / 4), QPointF(b, -a / 4),
+             QPointF(b, a / 4), QPointF(0.62 * b, a / 4), QPointF(s, a / 2), QPointF(0, a / 2)})));
         keepOut.closeSubpath();
+        keepOut.addPolygon(place.map(QPolygonF(QRectF(-flange, -a / 2, flange, a))));
+        keepOut.closeSubpath();
+    };
+    if (frame > 0) {
+        keepDriverClear(inner, kWall * scale);
+        if (l.isobaric) keepDriverClear(outer, 0);
     }
     if (!l.portBesideDriver) {
         if (hasFront && front.insideLength > 0)

@@ -2,6 +2,7 @@
 #include "enclosurediagram.h"
 #include "imageprobe.h"
 #include "ppcore.h"
+#include "textrecorder.h"
 #include "theme.h"
 
 #include <QPainter>
@@ -108,6 +109,8 @@ private slots:
     void boxDrawnToScale();
     void longPortShortenedToReference();
     void portIntoFacingWallInDanger();
+    void chamberLabelsClearOfDrivers_data();
+    void chamberLabelsClearOfDrivers();
     void breakMarkWhiteOnPaper();
     void coneFilledInModelColour();
     void mouthArrowOnlyAtOpenEnd_data();
@@ -305,6 +308,99 @@ void TestEnclosureDiagram::portIntoFacingWallInDanger() {
                 dangerRight = std::max(dangerRight, x);
     QVERIFY2(std::abs(dangerRight - expectedEnd) <= 1.5,
              qPrintable(QStringLiteral("%1 vs %2").arg(dangerRight).arg(expectedEnd)));
+}
+
+void TestEnclosureDiagram::chamberLabelsClearOfDrivers_data() {
+    QTest::addColumn<BoxModel>("model");
+    // Bandpass boxes with round ports: the driver's face is on the divider's front, its flange
+    // (and an isobaric partner) in the front chamber.
+    auto bandpass = [](int encType, double rear, double front, bool isobaric, double height) {
+        BoxModel m = woofer(encType);
+        m.volumeL = rear;
+        m.volumeFront_L = front;
+        m.fbFront = 60;
+        m.mounting = isobaric ? 1 : 0;
+        if (height > 0) {
+            m.boxHeight_mm = height;
+            m.boxWidth_mm = 400;
+        }
+        return m;
+    };
+    QTest::newRow("6th order, small chambers") << bandpass(4, 5, 3, false, 0);
+    QTest::newRow("4th order, small front") << bandpass(3, 30, 4, false, 0);
+    for (double front : {6.0, 8.0, 10.0, 12.0, 16.0})
+        QTest::newRow(qPrintable(QStringLiteral("isobaric, low box, front %1 L").arg(front)))
+            << bandpass(3, 40, front, true, 256);
+}
+
+void TestEnclosureDiagram::chamberLabelsClearOfDrivers() {
+    QFETCH(BoxModel, model);
+    const encgeo::Layout l = encgeo::layoutFor(model);
+    const bool sixth = l.encType == 4;
+    const encgeo::PortView& front = sixth ? l.frontPort : l.port;
+    QVERIFY(l.hasBox && front.valid && l.port.valid);
+    const double H = l.box.height, outerH = H + 2 * kWall;
+    const double outerDepth = l.frontDepth + l.rearDepth + 3 * kWall;
+    const double ref = std::max(0.6 * outerH, outerDepth);
+    auto drawnOut = [&](const encgeo::PortView& p) {
+        return p.outsideLength > 1.25 * ref ? ref : p.outsideLength;
+    };
+    // Mode 1: 22 px margins beside a port, else 6; 4 px above and 2 px below; reserves of the
+    // drawn outside length + 12 mm, or 6 mm on the right without a rear port.
+    const double leftReserve = std::max(drawnOut(front) + 0.012, 0.012);
+    const double rightReserve = sixth ? drawnOut(l.port) + 0.012 : 0.006;
+    const double tw = leftReserve + outerDepth + rightReserve;
+    const double aw = 640 - 22 - (sixth ? 22 : 6), ah = 420 - 4 - 2;
+    const double s = scaleOf(model, opts(1));
+    QVERIFY(std::abs(s - std::min(ah / outerH, aw / tw)) < 1e-9);
+    const double originX = 22 + (aw - tw * s) / 2 + leftReserve * s;
+    const double originY = 4 + (ah - outerH * s) / 2;
+
+    // Driver height: below the port blocks when they leave the frame + 40 mm, else centred.
+    double limit = H + kWall;
+    for (const encgeo::PortView* p : {&front, sixth ? &l.port : nullptr}) {
+        if (!p) continue;
+        QCOMPARE(p->spec.rectangular, 0);
+        const double t = std::max(0.002, p->spec.wallThickness);
+        limit = std::min(limit, H + kWall - 0.02 - 2 * t - p->across);
+    }
+    if (limit - kWall < l.frameDiameter + 0.04) limit = H + kWall;
+    QVERIFY(l.frameDiameter <= limit - kWall);
+    const double bx = originX + (l.frontDepth + kWall) * s;
+    const double cy = originY + (limit + kWall) / 2 * s;
+    const double a = l.frameDiameter * s, b = l.driverDepth * s;
+    const double flange = std::max(0.03 * a, 2.0);
+
+    // A driver's side outline and flange as drawn, from its mounting face in direction dir.
+    auto driver = [&](double face, int dir, double basket) {
+        QPainterPath p;
+        p.addPolygon(QPolygonF(
+            {QPointF(face, cy - a / 2), QPointF(face + dir * basket, cy - a / 2),
+             QPointF(face + dir * 0.62 * b, cy - a / 4), QPointF(face + dir * b, cy - a / 4),
+             QPointF(face + dir * b, cy + a / 4), QPointF(face + dir * 0.62 * b, cy + a / 4),
+             QPointF(face + dir * basket, cy + a / 2), QPointF(face, cy + a / 2)}));
+        p.closeSubpath();
+        p.addRect(QRectF(dir > 0 ? face - flange : face, cy - a / 2, flange, a));
+        return p;
+    };
+    QPainterPath drivers = driver(bx, +1, kWall * s);
+    if (l.isobaric) drivers.addPath(driver(bx - flange, -1, 0)); // face to face, in front
+
+    probe::TextRecorder rec(QSize(640, 420));
+    {
+        QPainter p(&rec);
+        drawEnclosure(DiagramPainter(p, QRectF(0, 0, 640, 420)), model, opts(1));
+    }
+    int labels = 0;
+    for (const probe::TextRun& r : rec.runs()) {
+        const bool volume = r.bold() && r.text.endsWith(QStringLiteral(" L"));
+        const bool name = r.text == QStringLiteral("front") || r.text.startsWith("rear");
+        if (!volume && !name) continue;
+        ++labels;
+        QVERIFY2(!drivers.intersects(r.box()),
+                 qPrintable(QStringLiteral("\"%1\" covers a driver").arg(r.text)));
+    }
+    QVERIFY(labels >= 2);
 }
 
 void TestEnclosureDiagram::breakMarkWhiteOnPaper() {
