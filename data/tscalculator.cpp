@@ -44,32 +44,34 @@ bool TSCalculator::validateInputs(const DriverRecord& r, QString& message) {
 }
 
 void TSCalculator::calculate(DriverRecord& r) {
-    r.Z12 = std::sqrt(r.Re * r.Zmax);
+    // Always written; 0 when a reading is missing rather than the NaN of a negative root.
+    r.Z12 = (r.Re > 0 && r.Zmax > 0) ? std::sqrt(r.Re * r.Zmax) : 0.0;
 
     if (r.f1 > 0 && r.f2 > 0) r.fs_verify = std::sqrt(r.f1 * r.f2);
 
     if (r.Re > 0) {
         r.R0 = r.Zmax / r.Re;
         // Half-power bandwidth of the impedance peak measured at Z12 = sqrt(Re·Zmax).
-        if (r.f2 - r.f1 > 0 && r.R0 > 0) r.Qms = r.fs / (r.f2 - r.f1) * std::sqrt(r.R0);
+        if (r.fs > 0 && r.f1 > 0 && r.f2 - r.f1 > 0 && r.R0 > 0)
+            r.Qms = r.fs / (r.f2 - r.f1) * std::sqrt(r.R0);
         if (r.R0 > 1 && r.Qms > 0) r.Qes = r.Qms / (r.R0 - 1);
     } else {
         r.R0 = 0;
     }
 
-    if (r.Qms + r.Qes > 0) r.Qts = r.Qms * r.Qes / (r.Qms + r.Qes);
+    if (r.Qms > 0 && r.Qes > 0) r.Qts = r.Qms * r.Qes / (r.Qms + r.Qes);
 
     // Added mass: fo² (mms + Δm) = fs² mms.
     if (r.fo > 0 && r.fs > 0) {
         const double ratio = r.fs / r.fo;
         const double denom = ratio * ratio - 1;
-        if (denom > 0) r.mms = r.delta_m / denom;
+        if (denom > 0 && r.delta_m > 0) r.mms = r.delta_m / denom;
     }
 
-    if (r.Qms > 0 && r.mms > 0) r.Rms = kTwoPi * r.fs * r.mms / r.Qms;
+    if (r.fs > 0 && r.Qms > 0 && r.mms > 0) r.Rms = kTwoPi * r.fs * r.mms / r.Qms;
 
     // Motional resistance at resonance Zmax − Re = BL²/Rms.
-    if (r.Zmax > r.Re && r.Rms > 0) r.BL = std::sqrt((r.Zmax - r.Re) * r.Rms);
+    if (r.Re > 0 && r.Zmax > r.Re && r.Rms > 0) r.BL = std::sqrt((r.Zmax - r.Re) * r.Rms);
 
     if (r.mms > 0 && r.fs > 0) {
         const double w = kTwoPi * r.fs;

@@ -52,6 +52,21 @@ DriverRecord woofer() {
     return r;
 }
 
+// The raw-reading and parameter fields by name, for the table-driven cases.
+double* field(DriverRecord& r, const QString& name) {
+    static const QHash<QString, double DriverRecord::*> members = {
+        {"Re", &DriverRecord::Re},     {"fs", &DriverRecord::fs},
+        {"Zmax", &DriverRecord::Zmax}, {"f1", &DriverRecord::f1},
+        {"f2", &DriverRecord::f2},     {"delta_m", &DriverRecord::delta_m},
+        {"fo", &DriverRecord::fo},     {"Qms", &DriverRecord::Qms},
+        {"Qes", &DriverRecord::Qes},   {"Qts", &DriverRecord::Qts},
+        {"mms", &DriverRecord::mms},   {"Rms", &DriverRecord::Rms},
+        {"BL", &DriverRecord::BL},     {"Cms", &DriverRecord::Cms},
+        {"Le", &DriverRecord::Le}};
+    const auto it = members.constFind(name);
+    return it == members.constEnd() ? nullptr : &(r.*it.value());
+}
+
 } // namespace
 
 class TestTSCalculator : public QObject {
@@ -68,6 +83,9 @@ private slots:
     void nominalImpedance();
     void missingReInputs();
     void zmaxNotAboveReKeepsBL();
+    void missingReadingKeepsHeldValues_data();
+    void missingReadingKeepsHeldValues();
+    void negativeReadingsGiveNoNaN();
     void emptyRecord();
     void driverVoltage_data();
     void driverVoltage();
@@ -299,6 +317,66 @@ void TestTSCalculator::zmaxNotAboveReKeepsBL() {
     r.BL = 4.2;
     TSCalculator::calculate(r);
     QCOMPARE(r.BL, 4.2);
+}
+
+void TestTSCalculator::missingReadingKeepsHeldValues_data() {
+    QTest::addColumn<QStringList>("set");
+    QTest::addColumn<QStringList>("kept");
+    // A step whose reading is missing (0 or below) keeps what the record held; it neither
+    // writes 0 over a datasheet value nor computes from the missing reading as if it were 0.
+    QTest::newRow("f1 missing: Qms not from f2 alone") << QStringList{"f1=0"} << QStringList{"Qms"};
+    QTest::newRow("fs missing") << QStringList{"fs=0"} << QStringList{"Qms", "mms", "Rms", "Cms"};
+    QTest::newRow("fs negative") << QStringList{"fs=-30"} << QStringList{"Qms", "mms", "Rms"};
+    QTest::newRow("fs and Re missing: Rms") << QStringList{"fs=0", "Re=0"} << QStringList{"Rms"};
+    QTest::newRow("added mass missing") << QStringList{"delta_m=0"} << QStringList{"mms"};
+    QTest::newRow("added mass negative") << QStringList{"delta_m=-0.01"} << QStringList{"mms"};
+    QTest::newRow("Qes missing: Qts") << QStringList{"Zmax=6", "Qes=0"} << QStringList{"Qts"};
+    QTest::newRow("Qes negative: Qts") << QStringList{"Zmax=6", "Qes=-0.2"} << QStringList{"Qts"};
+    QTest::newRow("Re missing: BL") << QStringList{"Re=0"} << QStringList{"BL", "Qms", "Qes"};
+    QTest::newRow("Re negative: BL") << QStringList{"Re=-6"} << QStringList{"BL", "Qms", "Le"};
+}
+
+void TestTSCalculator::missingReadingKeepsHeldValues() {
+    QFETCH(QStringList, set);
+    QFETCH(QStringList, kept);
+    DriverRecord r = workedExampleReadings();
+    // Values held from a datasheet, none of them what the readings would give.
+    r.Qms = 4;
+    r.Qes = 0.5;
+    r.Qts = 0.35;
+    r.mms = 0.02;
+    r.Rms = 1.5;
+    r.BL = 7;
+    r.Cms = 1e-3;
+    r.Le = 5e-4;
+    for (const QString& assignment : set) {
+        const QStringList parts = assignment.split('=');
+        double* const target = field(r, parts.at(0));
+        QVERIFY(target);
+        *target = parts.at(1).toDouble();
+    }
+    DriverRecord before = r;
+    TSCalculator::calculate(r);
+    for (const QString& name : kept)
+        QVERIFY2(*field(r, name) == *field(before, name),
+                 qPrintable(QString("%1 = %2, held %3")
+                                .arg(name)
+                                .arg(*field(r, name), 0, 'g', 17)
+                                .arg(*field(before, name), 0, 'g', 17)));
+}
+
+void TestTSCalculator::negativeReadingsGiveNoNaN() {
+    // Without validation first, a negative reading must still leave numbers in the record.
+    for (auto [re, zmax] : {std::pair{-6.0, 60.0}, std::pair{6.0, -60.0}}) {
+        DriverRecord r = workedExampleReadings();
+        r.Re = re;
+        r.Zmax = zmax;
+        TSCalculator::calculate(r);
+        QCOMPARE(r.Z12, 0.0);
+        for (double v : {r.fs_verify, r.R0, r.Qms, r.Qes, r.Qts, r.mms, r.Rms, r.BL, r.Cms, r.Sd,
+                         r.Vas, r.Le, r.fLe, r.spl, r.Znom})
+            QVERIFY(std::isfinite(v));
+    }
 }
 
 void TestTSCalculator::emptyRecord() {
