@@ -101,8 +101,7 @@ QStringList columnsOnFile(const QString& path) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tst_columns");
         db.setDatabaseName(path);
-        if (db.open())
-            names = tableColumns(db);
+        if (db.open()) names = tableColumns(db);
         db.close();
     }
     QSqlDatabase::removeDatabase("tst_columns");
@@ -206,10 +205,12 @@ private slots:
     void roundTripKeepsEveryField();
     void nullDateStoredAsNull();
     void malformedStoredDateLoadsNull();
+    void nullCellsReadAsMissing();
     void saveTwiceUpdatesSameRow();
     void updateOfVanishedRowFails();
     void deleteDriver();
     void clearRestartsIds();
+    void failedClearChangesNothing();
     void loadMissingIdGivesNewRecord();
 
     void listingOrder();
@@ -445,6 +446,35 @@ void TestDriverDatabase::malformedStoredDateLoadsNull() {
     }
 }
 
+void TestDriverDatabase::nullCellsReadAsMissing() {
+    QVERIFY(m_db->open());
+    QSqlQuery q(conn());
+    // Every column other than make and model explicitly NULL.
+    QStringList nulls;
+    for (const QString& c : kAllColumns.mid(3))
+        nulls << c + "=NULL";
+    QVERIFY(q.exec("INSERT INTO drivers (make, model) VALUES ('SEAS', 'L16')"));
+    QVERIFY2(q.exec("UPDATE drivers SET " + nulls.join(',')), qPrintable(q.lastError().text()));
+    q.finish();
+
+    const QList<DriverRecord> all = m_db->allDrivers();
+    QCOMPARE(all.size(), 1);
+    const DriverRecord r = all.first();
+    QCOMPARE(r.make, QString("SEAS"));
+    QVERIFY(r.date_measured.isNull());
+    QVERIFY(r.measured_by.isEmpty());
+    QVERIFY(r.notes.isEmpty());
+    QCOMPARE(r.r_series, 50.0); // the series resistor falls back to its default ...
+    QCOMPARE(r.v_meas, 0.0);    // ... every other number reads as missing
+    for (double v : {r.Re, r.fs, r.Zmax, r.Qts, r.Vas, r.Le, r.Znom, r.Xmax, r.Vd, r.spl})
+        QCOMPARE(v, 0.0);
+    QCOMPARE(r.voltage_mode, 0);
+    QVERIFY(!r.is_dvc);
+    QCOMPARE(r.dvc_wiring, 0);
+    QCOMPARE(r.field_origins, quint64(0));
+    QCOMPARE(r.user_entered_fields, quint64(0));
+}
+
 void TestDriverDatabase::saveTwiceUpdatesSameRow() {
     QVERIFY(m_db->open());
     DriverRecord r = named("SEAS", "L16");
@@ -517,6 +547,36 @@ void TestDriverDatabase::clearRestartsIds() {
     QVERIFY(m_db->saveDriver(first));
     QCOMPARE(first.id, 1);
     QVERIFY(m_db->clearAllDrivers()); // a second clear right away is fine too
+}
+
+void TestDriverDatabase::failedClearChangesNothing() {
+    QVERIFY(m_db->open());
+    for (int i = 0; i < 3; ++i) {
+        DriverRecord r = named("Make", QString("M%1").arg(i));
+        QVERIFY(m_db->saveDriver(r));
+    }
+    QVERIFY(m_db->deleteDriver(3));
+    {
+        // The last row cannot be deleted: the table-wide delete fails part-way.
+        QSqlQuery q(conn());
+        QVERIFY(q.exec("CREATE TRIGGER keep_one BEFORE DELETE ON drivers WHEN old.id = 2 "
+                       "BEGIN SELECT RAISE(ABORT, 'row 2 is locked'); END"));
+    }
+    QVERIFY(!m_db->clearAllDrivers());
+    QVERIFY2(m_db->lastError().contains("row 2 is locked"), qPrintable(m_db->lastError()));
+    // Rolled back: both rows still there, and the id sequence was not restarted.
+    QCOMPARE(models(m_db->allDrivers()), QStringList({"M0", "M1"}));
+    {
+        QSqlQuery q(conn());
+        QVERIFY(q.exec("DROP TRIGGER keep_one"));
+    }
+    DriverRecord next = named("Make", "after failed clear");
+    QVERIFY(m_db->saveDriver(next));
+    QCOMPARE(next.id, 4);
+    // No transaction was left open to swallow that save.
+    m_db->close();
+    QVERIFY(m_db->open());
+    QCOMPARE(m_db->driverCount(), 3);
 }
 
 void TestDriverDatabase::loadMissingIdGivesNewRecord() {

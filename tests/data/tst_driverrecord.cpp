@@ -8,6 +8,8 @@ private slots:
     void newRecordDefaults();
     void copyDetachesTexts();
     void travelsThroughQVariant();
+    void originBits_data();
+    void originBits();
     void measuredOriginMasks();
 };
 
@@ -56,6 +58,30 @@ void TestDriverRecord::travelsThroughQVariant() {
     QCOMPARE(back.id, 7);
     QCOMPARE(back.model, QString("SLS-P830669"));
     QCOMPARE(back.field_origins, quint64(1) << 63);
+}
+
+void TestDriverRecord::originBits_data() {
+    QTest::addColumn<quint64>("mask");
+    QTest::addColumn<int>("bit");
+    // Stored in the drivers table: the numbering must never change.
+    QTest::newRow("Re") << originbit::Re << 0;
+    QTest::newRow("Qts") << originbit::Qts << 1;
+    QTest::newRow("Qms") << originbit::Qms << 2;
+    QTest::newRow("Qes") << originbit::Qes << 3;
+    QTest::newRow("mms") << originbit::mms << 4;
+    QTest::newRow("Cms") << originbit::Cms << 5;
+    QTest::newRow("Rms") << originbit::Rms << 6;
+    QTest::newRow("BL") << originbit::BL << 7;
+    QTest::newRow("Sd") << originbit::Sd << 8;
+    QTest::newRow("Dd") << originbit::Dd << 9;
+    QTest::newRow("Vas") << originbit::Vas << 10;
+    QTest::newRow("spl") << originbit::spl << 11;
+}
+
+void TestDriverRecord::originBits() {
+    QFETCH(quint64, mask);
+    QFETCH(int, bit);
+    QCOMPARE(mask, quint64(1) << bit);
 }
 
 void TestDriverRecord::measuredOriginMasks() {
