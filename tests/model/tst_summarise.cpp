@@ -152,6 +152,9 @@ void TestSummarise::sealedTravelAgainstClosedForm_data() {
     QTest::newRow("4 W") << 4.0 << 0;
     QTest::newRow("4 W, 12 dB/oct filter") << 4.0 << 2;
     QTest::newRow("4 W, 24 dB/oct filter") << 4.0 << 4;
+    // Orders between and above take the section set of the order below.
+    QTest::newRow("4 W, order 3: one section") << 4.0 << 3;
+    QTest::newRow("4 W, order 6: two sections") << 4.0 << 6;
 }
 
 void TestSummarise::sealedTravelAgainstClosedForm() {
