@@ -243,6 +243,37 @@ void TestDriverDatabase::openCreatesTable() {
     QVERIFY(m_db->lastError().isEmpty());
     QCOMPARE(tableColumns(conn()), kAllColumns);
     QCOMPARE(m_db->driverCount(), 0);
+    // Declared type, NOT NULL and default of every column: the file format.
+    QStringList declared;
+    {
+        QSqlQuery q(conn());
+        QVERIFY(q.exec("PRAGMA table_info(drivers)"));
+        while (q.next())
+            declared << QString("%1 %2%3%4")
+                            .arg(q.value(1).toString(), q.value(2).toString(),
+                                 q.value(3).toInt() ? " NOT NULL" : "",
+                                 q.value(4).isNull() ? "" : " = " + q.value(4).toString());
+    }
+    QStringList expected = {"id INTEGER",
+                            "make TEXT NOT NULL",
+                            "model TEXT NOT NULL",
+                            "date_measured TEXT",
+                            "v_meas REAL = 1.0",
+                            "r_series REAL = 50.0",
+                            "voltage_mode INTEGER = 0",
+                            "measured_by TEXT",
+                            "notes TEXT"};
+    for (const char* c : {"Re",   "fs",  "Zmax", "f1",        "f2", "delta_m", "fo",  "Dd",
+                          "Zmin", "f3",  "Z12",  "fs_verify", "R0", "Qms",     "Qes", "Qts",
+                          "mms",  "Rms", "BL",   "Cms",       "Sd", "Vas",     "Le"})
+        expected << QString("%1 REAL").arg(c);
+    for (const char* c : {"Znom", "fLe", "KLe", "Xmax", "Xlim", "Pe", "Hg", "Vd"})
+        expected << QString("%1 REAL = 0").arg(c);
+    for (const char* c : {"is_dvc", "dvc_wiring", "field_origins", "user_entered_fields"})
+        expected << QString("%1 INTEGER = 0").arg(c);
+    expected << "spl REAL = 0";
+    QCOMPARE(declared, expected);
+    QVERIFY(tableSql(conn()).contains("id INTEGER PRIMARY KEY AUTOINCREMENT"));
     QVERIFY(QFileInfo::exists(dbPath()));
 
     m_db->close();
