@@ -15,7 +15,8 @@ public:
     // false with `message` set to the first problem found.
     static bool validateInputs(const DriverRecord& rec, QString& message);
 
-    // Fills the computed fields; a step whose inputs are missing leaves its field as it was.
+    // Fills the computed fields; a step whose inputs are missing leaves its field as it was,
+    // except Z12, Sd and (without Re) R0, which are always written, 0 when missing.
     static void calculate(DriverRecord& rec);
 
     // Voltage across impedance z fed from v volts through rs; 0 when rs + z <= 0.
