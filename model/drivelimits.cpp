@@ -159,26 +159,23 @@ double splSmallSignalDb(const BoxModel& m, const SplContext& ctx, double f) {
     return std::isfinite(level) ? level : nan;
 }
 
-PowerLimit maxPowerAt(const BoxModel& m, double f) {
-    bool data = false;
+bool hasTravelData(const BoxModel& m) {
     switch (m.encType) {
     case 1:
-        data = pp::hasPortedData(m);
-        break;
+        return pp::hasPortedData(m);
     case 3:
-        data = pp::hasBP4Data(m);
-        break;
+        return pp::hasBP4Data(m);
     case 4:
-        data = pp::hasBP6Data(m);
-        break;
+        return pp::hasBP6Data(m);
     case 5:
-        data = pp::hasLineData(m);
-        break;
+        return pp::hasLineData(m);
     default:
-        data = hasSystemZData(m);
-        break;
+        return hasSystemZData(m);
     }
-    if (!data || !(m.xmax_mm > 0)) return {-1, 0};
+}
+
+PowerLimit maxPowerAt(const BoxModel& m, double f) {
+    if (!hasTravelData(m) || !(m.xmax_mm > 0)) return {-1, 0};
 
     const double xmax = m.xmax_mm;
     const double px = largestPower([&](double p) { return coneDisplacement_mm(m, f, p) <= xmax; });

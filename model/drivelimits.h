@@ -34,3 +34,7 @@ double splSmallSignalDb(const BoxModel& m, const SplContext& ctx, double f);
 // Largest power at f before the cone passes xmax_mm or a port's air its noise limit, searched
 // between 1e-4 and 20000 W; ties go to excursion.
 PowerLimit maxPowerAt(const BoxModel& m, double f);
+
+// Whether the model holds what its type needs for excursion and power limits: the circuit data
+// of a vented, bandpass or line model, else the impedance data of a sealed box or baffle.
+bool hasTravelData(const BoxModel& m);

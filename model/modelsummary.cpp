@@ -1,7 +1,9 @@
 #include "modelsummary.h"
 
+#include "alignments.h"
 #include "bandpass.h"
 #include "drivelimits.h"
+#include "hpfilter.h"
 #include "ported.h"
 #include "ppcore.h"
 #include "tline.h"
@@ -82,67 +84,11 @@ constexpr double kLo = 20, kHi = 1000;   // cone travel and port air speed, Hz
 constexpr double kZLo = 10, kZHi = 1000; // impedance, Hz
 using Sweep = std::array<double, kSteps + 1>;
 
-// |H|² of one Butterworth high-pass section s²/(s² + s/Q + 1) at v = f/fc.
-double sectionGain2(double v, double q) {
-    const double v2 = v * v;
-    const double re = 1 - v2;
-    return v2 * v2 / (re * re + v2 / (q * q));
-}
-
 // The power the driver gets at f: the subsonic filter takes its share first.
 double powerAt(const BoxModel& m, double power, double f) {
-    if (m.hpfOrder < 2 || !(m.hpfFreq > 0)) return power;
-    const double v = f / m.hpfFreq;
-    if (m.hpfOrder < 4) return power * sectionGain2(v, 1 / std::sqrt(2.0));
-    return power * sectionGain2(v, 1 / (2 * std::cos(3 * kPi / 8))) *
-           sectionGain2(v, 1 / (2 * std::cos(kPi / 8)));
+    return power * filt::hpfGain2(m.hpfOrder, m.hpfFreq, f);
 }
 
-// The model as the summary simulates it: added mass on the cone and an isobaric pair folded into
-// the driver values.
-BoxModel adjusted(const BoxModel& in) {
-    BoxModel m = in;
-    if (m.addedMass_g > 0 && m.mms_g > 0) {
-        const double r = std::sqrt((m.mms_g + m.addedMass_g) / m.mms_g);
-        if (m.fs > 0) m.fs /= r;
-        if (m.Qms > 0) m.Qms *= r;
-        if (m.Qes > 0) m.Qes *= r;
-        m.mms_g += m.addedMass_g;
-        if (m.Qes > 0 && m.Qms > 0) m.Qts = m.Qes * m.Qms / (m.Qes + m.Qms);
-    }
-    m.addedMass_g = 0;
-    if (m.mounting == 1) {
-        // A dual-driver line models its two drivers itself.
-        if (!(m.encType == 5 && m.lineDualDriver != 0)) {
-            m.mms_g *= 2;
-            m.Vas_L /= 2;
-            if (m.wiringMode == 1) {
-                m.Re /= 2;
-            } else {
-                m.Re *= 2;
-                m.BL *= 2;
-            }
-        }
-        m.pe_W *= 2;
-        m.mounting = 0;
-    }
-    return m;
-}
-
-bool hasTravelData(const BoxModel& m) {
-    switch (m.encType) {
-    case 1:
-        return pp::hasPortedData(m);
-    case 3:
-        return pp::hasBP4Data(m);
-    case 4:
-        return pp::hasBP6Data(m);
-    case 5:
-        return pp::hasLineData(m);
-    default:
-        return hasSystemZData(m);
-    }
-}
 
 // The first strictly larger finite value, starting from 0: ties keep the lower frequency.
 void peakOf(const Sweep& values, double lo, double hi, double& peak, double& peakHz) {
@@ -188,7 +134,8 @@ double closedFormZ(const BoxModel& m, double f, double factor) {
 
 ModelSummary summarise(const BoxModel& model, double power, bool perDriver) {
     ModelSummary s;
-    const BoxModel m = adjusted(model);
+    // Added mass and an isobaric pair folded into the driver values.
+    const BoxModel m = alignments::effectiveDriver(model);
     const int n = std::max(1, model.numDrivers);
     s.drivers = n;
     s.isobaric = model.mounting == 1;
