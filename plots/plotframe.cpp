@@ -3,8 +3,11 @@
 #include "plotbase.h"
 #include "theme.h"
 
+#include <QGuiApplication>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QWidget>
 
 namespace plotframe {
 
@@ -102,30 +105,59 @@ std::array<QRgb, 10> themeSignature() {
             t.plotCursorBg().rgba()};
 }
 
-FrameKey makeFrameKey(std::uint64_t samples, const QPainter& p, QSize size, int active, bool print,
-                      int shadedStrip, const QFont& font, const std::array<double, 16>& view) {
+FrameKey makeFrameKey(std::uint64_t samples, const QWidget& w, int active, bool print,
+                      int shadedStrip, const std::array<double, 16>& view) {
     FrameKey k;
     k.samples = samples;
-    k.size = size;
-    k.dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    k.size = w.size();
+    k.dpiX = w.logicalDpiX();
+    k.dpiY = w.logicalDpiY();
     k.active = active;
     k.print = print;
     k.shadedStrip = print ? -1 : shadedStrip;
     k.theme = themeSignature();
-    k.font = font;
+    k.font = w.font();
+    k.appFont = QGuiApplication::font();
     k.view = view;
     return k;
 }
 
-bool FrameCache::reuse(const FrameKey& key) {
-    if (valid && key == kept) return true;
+std::optional<double> keptPixelRatio(const QPainter& p) {
+    const QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
+        return std::nullopt;
+    const double ratio = engine->paintDevice()->devicePixelRatioF();
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return std::nullopt;
+    if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return std::nullopt;
+    return ratio;
+}
+
+QPainter* FrameCache::begin(QPainter& wp, FrameKey key) {
+    const std::optional<double> ratio = keptPixelRatio(wp);
+    showImage = ratio.has_value();
+    if (!ratio) return &wp;
+    key.dpr = *ratio;
+    if (valid && key == kept) return nullptr;
     kept = key;
     valid = true;
     const QSize px(int(std::ceil(key.size.width() * key.dpr)),
                    int(std::ceil(key.size.height() * key.dpr)));
     if (img.size() != px) img = QImage(px, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(key.dpr);
-    return false;
+    // Fonts are sized by the device's resolution: the image takes the widget's.
+    img.setDotsPerMeterX(int(std::lround(key.dpiX / 0.0254)));
+    img.setDotsPerMeterY(int(std::lround(key.dpiY / 0.0254)));
+    painter.begin(&img);
+    // A painter on a widget starts with the widget's font, one on an image with the
+    // application's; the frame is the widget's drawing.
+    painter.setFont(key.font);
+    return &painter;
+}
+
+void FrameCache::finish(QPainter& wp) {
+    if (painter.isActive()) painter.end();
+    if (showImage) wp.drawImage(QPointF(0, 0), img);
 }
 
 } // namespace plotframe

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -11,10 +12,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-class QPainter;
-class QPaintDevice;
+class QWidget;
 
 // The frame the six model plots share: plot rectangle, mappings, grid, tick labels, titles, axis
 // lines and the empty message, and a curve stroker that reuses its point buffer across paints.
@@ -130,12 +131,15 @@ void CurveStroker::draw(QPainter& p, const FreqMap& fx, const LevelMap& ly, cons
 struct FrameKey {
     std::uint64_t samples = 0; // generation of the plot's sampled values
     QSize size;
-    double dpr = 0;
+    double dpr = 0; // of the device painted on
+    int dpiX = 0;   // the widget's logical resolution, which sizes its fonts
+    int dpiY = 0;
     int active = -1;
     bool print = false;
     int shadedStrip = -1; // axis strip shaded under the pointer or the drag; -1 none
     std::array<QRgb, 10> theme{};
-    QFont font;
+    QFont font;                    // the widget's: the frame's words
+    QFont appFont;                 // the application's: legend and marker labels
     std::array<double, 16> view{}; // drawn ranges and steps, lock marks, plot mode
     bool operator==(const FrameKey&) const = default;
 };
@@ -143,21 +147,30 @@ struct FrameKey {
 // The colours a frame is drawn in: they change with the theme mode and inside a print scope.
 std::array<QRgb, 10> themeSignature();
 
-FrameKey makeFrameKey(std::uint64_t samples, const QPainter& p, QSize size, int active, bool print,
-                      int shadedStrip, const QFont& font, const std::array<double, 16>& view);
+FrameKey makeFrameKey(std::uint64_t samples, const QWidget& w, int active, bool print,
+                      int shadedStrip, const std::array<double, 16>& view);
+
+// The pixel ratio of the raster device a widget's painter draws on, when an image of that ratio
+// covers it pixel for pixel (a whole-pixel offset, no other scaling); none otherwise, as on a
+// PDF or a scaled painter, where a kept image would be a blurred or rasterised copy.
+std::optional<double> keptPixelRatio(const QPainter& p);
 
 // The last frame of a plot, drawn into an image of the device's pixel size.
 class FrameCache {
 public:
-    // True when the kept frame was drawn under this key. Otherwise the image is made ready for a
-    // new frame, which the caller draws, and the key is kept.
-    bool reuse(const FrameKey& key);
-    QImage& image() { return img; }
+    // Starts the frame of a paint through the widget's painter wp. Returns the painter to draw
+    // the frame with: one on the kept image when the frame must be drawn afresh, wp itself where
+    // no image can stand in for the device, or none when the kept frame was drawn under this key.
+    QPainter* begin(QPainter& wp, FrameKey key);
+    // Ends the frame and shows the kept image through wp, if one is used.
+    void finish(QPainter& wp);
 
 private:
     FrameKey kept;
     bool valid = false;
+    bool showImage = false;
     QImage img;
+    QPainter painter;
 };
 
 } // namespace plotframe

@@ -126,12 +126,11 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
     // Everything but the read-out is drawn into the kept frame, and only when something it
     // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
-    const bool reuse = frame.reuse(plotframe::makeFrameKey(
-        sampleGeneration, wp, size(), activeIndex, printMode, shadedStrip(), font(),
-        {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
-    QPainter bp;
-    if (!reuse) bp.begin(&frame.image());
-    QPainter& fp = reuse ? wp : bp;
+    QPainter* const fresh = frame.begin(
+        wp, plotframe::makeFrameKey(
+                sampleGeneration, *this, activeIndex, printMode, shadedStrip(),
+                {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
+    QPainter& fp = fresh ? *fresh : wp;
     fp.setRenderHint(QPainter::Antialiasing, true);
     fp.fillRect(rect(), theme.pageBg());
     beginArea(fp, area);
@@ -220,12 +219,11 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
             drawLegend(p, area, rows, true);
         }
     };
-    if (!reuse) {
-        bp.fillRect(area, theme.plotBg());
-        drawFrame(bp);
-        bp.end();
+    if (fresh) {
+        fresh->fillRect(area, theme.plotBg());
+        drawFrame(*fresh);
     }
-    wp.drawImage(QPointF(0, 0), frame.image());
+    frame.finish(wp);
 
     // Read-out at the hover frequency.
     QPainter& p = wp;

@@ -4,8 +4,12 @@
 
 #include <QtTest>
 
+#include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <cmath>
 #include <complex>
@@ -224,6 +228,21 @@ int countColour(const QImage& img, const QRect& r, const QColor& c, int toleranc
     return n;
 }
 
+// Blocks of 2 × 2 device pixels that are not one colour: none when an image was drawn at half
+// the resolution and doubled.
+int mixedBlocks(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y + 1 < img.height(); y += 2) {
+        for (int x = 0; x + 1 < img.width(); x += 2) {
+            const QRgb p = img.pixel(x, y);
+            if (img.pixel(x + 1, y) != p || img.pixel(x, y + 1) != p ||
+                img.pixel(x + 1, y + 1) != p)
+                ++n;
+        }
+    }
+    return n;
+}
+
 std::unique_ptr<PlotBase> makePlot(const QString& kind) {
     if (kind == "response") return std::make_unique<ResponsePlot>();
     if (kind == "delay") return std::make_unique<GroupDelayPlot>();
@@ -256,6 +275,12 @@ private slots:
     void portSpeedLimits();
     void changesShowAtNextPaint_data();
     void changesShowAtNextPaint();
+    void framesAtDeviceResolution_data();
+    void framesAtDeviceResolution();
+    void pdfKeepsVectors_data();
+    void pdfKeepsVectors();
+    void frameWordsInWidgetFont_data();
+    void frameWordsInWidgetFont();
 };
 
 void TestModelPlots::initTestCase() {
@@ -541,14 +566,39 @@ void TestModelPlots::changesShowAtNextPaint() {
         bool print = false;
         bool light = false;
         std::optional<axisscale::Range> lock;
+        bool italicAppFont = false;
+        bool perDriver = false;
+        std::optional<axisscale::Range> freq;
+        bool special = false; // response: a cabin curve; amplifier load: impedance only
     };
-    auto apply = [](PlotBase& plot, const State& s) {
+    // The plot's own font is set, so that a change of the application's font reaches only the
+    // legend and marker labels, which take its family and style at their own sizes and weights.
+    const QFont appFont = QApplication::font();
+    QFont widgetFont = appFont;
+    widgetFont.setFamily(appFont.family());
+    widgetFont.setPointSizeF(appFont.pointSizeF());
+    widgetFont.setItalic(false);
+    QFont italicFont = appFont;
+    italicFont.setItalic(true);
+    auto set = [&](PlotBase& plot, const State& s) {
+        QApplication::setFont(s.italicAppFont ? italicFont : appFont);
+        plot.setFont(widgetFont);
         pp::g_C = s.c;
         Theme::instance().setMode(s.light ? Theme::Light : Theme::Dark);
         plot.setPower(s.watts);
         plot.setModels(s.models, s.active);
         plot.setPrintMode(s.print);
         plot.setAxisRange(AxisId::Left, s.lock);
+        plot.setPerDriverMode(s.perDriver);
+        plot.setAxisRange(AxisId::Frequency, s.freq);
+        if (auto* response = qobject_cast<ResponsePlot*>(&plot)) {
+            response->setCabinEnv(s.special ? std::optional(cabingain::CabinEnv{40, 0.7, 10})
+                                            : std::nullopt);
+        }
+        if (auto* load = qobject_cast<VoltagePlot*>(&plot)) load->mode = s.special ? 1 : 0;
+    };
+    auto apply = [&](PlotBase& plot, const State& s) {
+        set(plot, s);
         return render(plot);
     };
     const std::unique_ptr<PlotBase> plot = makePlot(kind);
@@ -557,16 +607,25 @@ void TestModelPlots::changesShowAtNextPaint() {
         history.append(s);
         return apply(*plot, s);
     };
+    // The expected picture: a new plot through the same states, whose last paint can reuse
+    // nothing it kept (its models arrive as a new list, its frame was last drawn at another
+    // size), so that an input missing from what decides the reuse shows as a difference.
     auto replayed = [&] {
         const std::unique_ptr<PlotBase> fresh = makePlot(kind);
-        QImage img;
-        for (const State& s : history)
-            img = apply(*fresh, s);
-        return img;
+        for (qsizetype i = 0; i + 1 < history.size(); ++i)
+            apply(*fresh, history[i]);
+        State last = history.back();
+        last.models.detach();
+        set(*fresh, last);
+        fresh->resize(kW / 2, kH);
+        QImage other(kW / 2, kH, QImage::Format_ARGB32);
+        fresh->render(&other);
+        return render(*fresh);
     };
     BoxModel m = vented();
     m.xmax_mm = 6;
     m.pe_W = 150;
+    m.numDrivers = 2;
     BoxModel other = vented();
     other.fb = 40;
     other.color = kBlue;
@@ -613,8 +672,101 @@ void TestModelPlots::changesShowAtNextPaint() {
         s.lock.reset();
     });
     change([](State& s) { s.watts = 200; });
+    change([](State& s) { s.italicAppFont = true; });
+    change([](State& s) { s.perDriver = true; });
+    change([](State& s) { s.freq = axisscale::Range{20, 500}; });
+    change([](State& s) {
+        // Edited in place: the list the plot holds keeps the models it was handed.
+        s.models[0].hpfOrder = 4;
+        s.models[0].hpfFreq = 45;
+    });
+    change([](State& s) { s.special = true; });
+    QApplication::setFont(appFont);
     pp::g_C = 344;
     Theme::instance().setMode(Theme::Dark);
+}
+
+void TestModelPlots::framesAtDeviceResolution_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("scaledPainter");
+    for (const char* kind : {"response", "delay", "load", "excursion", "port", "max"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, pixel ratio 2").arg(kind)))
+            << QString(kind) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, painter scaled 2").arg(kind)))
+            << QString(kind) << true;
+    }
+}
+
+void TestModelPlots::framesAtDeviceResolution() {
+    // Drawn into an image of twice the widget's resolution, by its pixel ratio or by the
+    // caller's painter, a plot is drawn at that resolution: its curves and words have
+    // antialiased edges inside every pair of device pixels, not a frame of half the resolution
+    // with every pixel doubled.
+    QFETCH(QString, kind);
+    QFETCH(bool, scaledPainter);
+    BoxModel m = vented();
+    m.xmax_mm = 6;
+    m.pe_W = 150;
+    const std::unique_ptr<PlotBase> plot = makePlot(kind);
+    plot->setModels({m}, 0);
+    plot->resize(kW, kH);
+    QImage img(2 * kW, 2 * kH, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    if (scaledPainter) {
+        QPainter p(&img);
+        p.scale(2, 2);
+        plot->render(&p);
+    } else {
+        img.setDevicePixelRatio(2);
+        plot->render(&img);
+    }
+    QVERIFY2(mixedBlocks(img) > 1000, qPrintable(QString::number(mixedBlocks(img))));
+}
+
+void TestModelPlots::pdfKeepsVectors_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"response", "delay", "load", "excursion", "port", "max"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+void TestModelPlots::pdfKeepsVectors() {
+    // On a PDF the plot is drawn as lines and text, never as a picture of itself.
+    QFETCH(QString, kind);
+    const std::unique_ptr<PlotBase> plot = makePlot(kind);
+    plot->setPrintMode(true);
+    plot->setModels({vented()}, -1);
+    plot->resize(kW, kH);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        QPainter p(&writer);
+        plot->render(&p);
+    }
+    QVERIFY(pdf.data().startsWith("%PDF"));
+    QVERIFY(!pdf.data().contains("/Subtype /Image"));
+}
+
+void TestModelPlots::frameWordsInWidgetFont_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"response", "delay", "load", "excursion", "port", "max"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+void TestModelPlots::frameWordsInWidgetFont() {
+    // Tick labels, titles and the message are set in the widget's font family and weight (the
+    // application style sheet gives every widget its family), at the plot's point sizes.
+    QFETCH(QString, kind);
+    const std::unique_ptr<PlotBase> plain = makePlot(kind);
+    const std::unique_ptr<PlotBase> bold = makePlot(kind);
+    QFont f = bold->font();
+    f.setBold(true);
+    bold->setFont(f);
+    const QImage a = render(*plain);
+    const QImage b = render(*bold);
+    // The level labels left of the plot area and the frequency labels and title below it.
+    for (const QRect& r : {QRect(0, 16, 54, kH - 58), QRect(58, kH - 40, kW - 74, 40)})
+        QVERIFY(a.copy(r) != b.copy(r));
 }
 
 QTEST_MAIN(TestModelPlots)
