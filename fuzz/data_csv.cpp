@@ -11,15 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r.ok && !r.drivers.isEmpty())
         std::abort(); // a failed import must not hand back half a result
     for (const drivercsv::ParseIssue& issue : r.issues)
-        if (issue.row < 0)
-            std::abort();
+        if (issue.row < 0) std::abort();
     (void)drivercsv::parseCsv(text);
     (void)drivercsv::csvField(text);
     // What we write we must read back as the same number of drivers.
     if (r.ok) {
         const drivercsv::ImportResult again = drivercsv::importCsv(drivercsv::exportCsv(r.drivers));
-        if (!again.ok || again.drivers.size() != r.drivers.size())
-            std::abort();
+        if (!again.ok || again.drivers.size() != r.drivers.size()) std::abort();
     }
     return 0;
 }

@@ -17,11 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QList<double> freqs, levels;
     if (cabingain::parseRewExport(nearfield, freqs, levels)) {
-        if (freqs.size() != levels.size())
-            std::abort();
+        if (freqs.size() != levels.size()) std::abort();
         for (qsizetype i = 0; i < freqs.size(); ++i)
-            if (!std::isfinite(freqs[i]) || !std::isfinite(levels[i]))
-                std::abort();
+            if (!std::isfinite(freqs[i]) || !std::isfinite(levels[i])) std::abort();
     }
     const cabingain::CabinFit fit = cabingain::fitFromSweepPair(nearfield, listening);
     if (fit.ok && !(std::isfinite(fit.f0) && std::isfinite(fit.Q) && std::isfinite(fit.gain)))

@@ -10,14 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
     QList<double> freqs, levels;
     const bool ok = cabingain::parseRewExport(text, freqs, levels);
-    if (freqs.size() != levels.size() || (ok && freqs.size() < 2))
-        std::abort();
+    if (freqs.size() != levels.size() || (ok && freqs.size() < 2)) std::abort();
     for (qsizetype i = 0; i < freqs.size(); ++i)
-        if (!(freqs[i] > 0) || !std::isfinite(freqs[i]) || !std::isfinite(levels[i]))
-            std::abort();
+        if (!(freqs[i] > 0) || !std::isfinite(freqs[i]) || !std::isfinite(levels[i])) std::abort();
     QList<double> gridF, gridL;
     cabingain::logResample(freqs, levels, gridF, gridL);
-    if (gridF.size() != gridL.size())
-        std::abort();
+    if (gridF.size() != gridL.size()) std::abort();
     return 0;
 }

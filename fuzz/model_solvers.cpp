@@ -21,8 +21,8 @@ public:
     uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
     // A tag byte picks a special value or a raw double from the next eight bytes.
     double value(bool& moderate) {
-        static const double special[] = {0.0, -1.0, 1.0, 1e-300, 1e300, -1e300,
-                                         NAN, INFINITY, -INFINITY, 0.5, 35.0, 7.0};
+        static const double special[] = {0.0, -1.0,     1.0,       1e-300, 1e300, -1e300,
+                                         NAN, INFINITY, -INFINITY, 0.5,    35.0,  7.0};
         const uint8_t tag = byte();
         double v;
         if (tag < 64) {
@@ -37,8 +37,7 @@ public:
         }
         // Finite results are promised for the sizes a model can hold: up to 1e4, and no
         // subnormal-scale values such as a 1e-300 mm bore, whose impedances overflow.
-        if (!(std::abs(v) <= 1e4) || (v != 0 && std::abs(v) < 1e-9))
-            moderate = false;
+        if (!(std::abs(v) <= 1e4) || (v != 0 && std::abs(v) < 1e-9)) moderate = false;
         return v;
     }
     int32_t count() {
@@ -60,7 +59,9 @@ void requireAt(bool ok, int line) {
 }
 #define require(ok) requireAt((ok), __LINE__)
 
-bool finite(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+bool finite(std::complex<double> z) {
+    return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
 
 } // namespace
 
@@ -68,31 +69,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in(data, size);
     bool moderate = true;
     BoxModel m;
-    double BoxModel::*const doubles[] = {
-        &BoxModel::fs, &BoxModel::Vas_L, &BoxModel::Qts, &BoxModel::Qes, &BoxModel::Qms,
-        &BoxModel::Re, &BoxModel::mms_g, &BoxModel::BL, &BoxModel::Sd_cm2,
-        &BoxModel::lineLength_cm, &BoxModel::lineDiameter_mm, &BoxModel::lineWidth_mm,
-        &BoxModel::lineHeight_mm, &BoxModel::lineMouthDiameter_mm, &BoxModel::lineMouthWidth_mm,
-        &BoxModel::lineMouthHeight_mm, &BoxModel::lineStuffing_kgm3,
-        &BoxModel::lineDriverOffset_pct, &BoxModel::lineDriver2Offset_pct, &BoxModel::volumeL,
-        &BoxModel::fb, &BoxModel::QL, &BoxModel::volumeFront_L, &BoxModel::fbFront,
-        &BoxModel::QLFront, &BoxModel::portFrontWidth_mm, &BoxModel::portFrontHeight_mm,
-        &BoxModel::portWidth_mm, &BoxModel::portHeight_mm, &BoxModel::xmax_mm,
-        &BoxModel::xlim_mm, &BoxModel::pe_W, &BoxModel::addedMass_g, &BoxModel::hpfFreq,
-        &BoxModel::alpha, &BoxModel::fc, &BoxModel::Qtc, &BoxModel::sensitivity_dB,
-        &BoxModel::peakLevel_dB};
+    double BoxModel::*const doubles[] = {&BoxModel::fs,
+                                         &BoxModel::Vas_L,
+                                         &BoxModel::Qts,
+                                         &BoxModel::Qes,
+                                         &BoxModel::Qms,
+                                         &BoxModel::Re,
+                                         &BoxModel::mms_g,
+                                         &BoxModel::BL,
+                                         &BoxModel::Sd_cm2,
+                                         &BoxModel::lineLength_cm,
+                                         &BoxModel::lineDiameter_mm,
+                                         &BoxModel::lineWidth_mm,
+                                         &BoxModel::lineHeight_mm,
+                                         &BoxModel::lineMouthDiameter_mm,
+                                         &BoxModel::lineMouthWidth_mm,
+                                         &BoxModel::lineMouthHeight_mm,
+                                         &BoxModel::lineStuffing_kgm3,
+                                         &BoxModel::lineDriverOffset_pct,
+                                         &BoxModel::lineDriver2Offset_pct,
+                                         &BoxModel::volumeL,
+                                         &BoxModel::fb,
+                                         &BoxModel::QL,
+                                         &BoxModel::volumeFront_L,
+                                         &BoxModel::fbFront,
+                                         &BoxModel::QLFront,
+                                         &BoxModel::portFrontWidth_mm,
+                                         &BoxModel::portFrontHeight_mm,
+                                         &BoxModel::portWidth_mm,
+                                         &BoxModel::portHeight_mm,
+                                         &BoxModel::xmax_mm,
+                                         &BoxModel::xlim_mm,
+                                         &BoxModel::pe_W,
+                                         &BoxModel::addedMass_g,
+                                         &BoxModel::hpfFreq,
+                                         &BoxModel::alpha,
+                                         &BoxModel::fc,
+                                         &BoxModel::Qtc,
+                                         &BoxModel::sensitivity_dB,
+                                         &BoxModel::peakLevel_dB};
     for (auto field : doubles)
         m.*field = in.value(moderate);
     qint32 BoxModel::*const ints[] = {
-        &BoxModel::encType, &BoxModel::lineShape, &BoxModel::lineClosedEnd,
-        &BoxModel::lineDualDriver, &BoxModel::lineDualFlip, &BoxModel::portFrontShape,
-        &BoxModel::numPortsFront, &BoxModel::portFrontFlare, &BoxModel::portShape,
-        &BoxModel::numPorts, &BoxModel::portFlare, &BoxModel::numDrivers, &BoxModel::mounting,
-        &BoxModel::wiringMode, &BoxModel::hpfOrder};
+        &BoxModel::encType,        &BoxModel::lineShape,      &BoxModel::lineClosedEnd,
+        &BoxModel::lineDualDriver, &BoxModel::lineDualFlip,   &BoxModel::portFrontShape,
+        &BoxModel::numPortsFront,  &BoxModel::portFrontFlare, &BoxModel::portShape,
+        &BoxModel::numPorts,       &BoxModel::portFlare,      &BoxModel::numDrivers,
+        &BoxModel::mounting,       &BoxModel::wiringMode,     &BoxModel::hpfOrder};
     for (auto field : ints)
         m.*field = in.count();
-    if (m.numDrivers > 64 || m.numPorts > 64 || m.numPortsFront > 64)
-        moderate = false;
+    if (m.numDrivers > 64 || m.numPorts > 64 || m.numPortsFront > 64) moderate = false;
     const double f = in.value(moderate);
     const double power = in.value(moderate);
     // The promise of finite numbers holds for finite fields in a plausible range.
@@ -120,8 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pp::LineResult line = pp::lineSolve(m, f);
     const pp::LineResult dual = pp::lineDualSolve(m, f);
     if (check)
-        require(finite(line.cone) && finite(line.mouth) && finite(dual.cone) &&
-                finite(dual.mouth));
+        require(finite(line.cone) && finite(line.mouth) && finite(dual.cone) && finite(dual.mouth));
     const pp::LinePeak peak = pp::lineFirstPeak(m, 10, 400);
     const double quarter = pp::lineEmptyQuarterWave(m);
     const double tuning = pp::lineTuning(m);

@@ -8,8 +8,7 @@ BoxModel::BoxModel(BoxModel&& other) noexcept {
 }
 
 BoxModel& BoxModel::operator=(BoxModel&& other) noexcept {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     QString former;
     former.swap(name);
     QString taken;

@@ -12,8 +12,8 @@ struct BoxModel {
     qint32 driverId = -1;
 
     // Driver (one driver's values)
-    double fs = 0;     // Hz
-    double Vas_L = 0;  // litres
+    double fs = 0;    // Hz
+    double Vas_L = 0; // litres
     double Qts = 0;
     double Qes = 0;
     double Qms = 0;

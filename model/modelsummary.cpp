@@ -89,7 +89,6 @@ double powerAt(const BoxModel& m, double power, double f) {
     return power * filt::hpfGain2(m.hpfOrder, m.hpfFreq, f);
 }
 
-
 // The first strictly larger finite value, starting from 0: ties keep the lower frequency.
 void peakOf(const Sweep& values, double lo, double hi, double& peak, double& peakHz) {
     peak = 0;

@@ -40,8 +40,7 @@ CircuitPoint evaluate(const VentedCircuit& c, double u, double reStored) {
     const cd zmt = c.zm + c.sd * c.sd * zbox;
     const cd d = c.reP * zmt + c.blP * c.blP;
     const double dMag = cx::mag(d);
-    if (!(dMag >= 1e-100) || !std::isfinite(dMag))
-        return {cd(0), cd(0), reStored};
+    if (!(dMag >= 1e-100) || !std::isfinite(dMag)) return {cd(0), cd(0), reStored};
     const cd uc = (c.blP * c.sd) * cx::recip(d);
     const cd up = cx::div(cx::mul(zbox, uc), zp);
     const cd zin = c.reP + (c.blP * c.blP) * cx::recip(zmt);
@@ -53,8 +52,7 @@ CircuitPoint evaluate(const VentedCircuit& c, double u, double reStored) {
 PortedResult portedSolve(const BoxModel& m, double f, double power) {
     const PortedResult none{cd(0), cd(0), m.Re, 0};
     // A frequency of 0 (or none at all) and a driver count below one have no circuit.
-    if (!hasPortedData(m) || !(f > 0) || !std::isfinite(f) || m.numDrivers < 1)
-        return none;
+    if (!hasPortedData(m) || !(f > 0) || !std::isfinite(f) || m.numDrivers < 1) return none;
 
     const double c0 = g_C;
     const double n = m.numDrivers;
@@ -93,21 +91,17 @@ PortedResult portedSolve(const BoxModel& m, double f, double power) {
         uNext = (target + u) / 2;
         const double step = std::abs(uNext - u);
         const bool converged = uNext < 1 ? step <= 1e-4 : step <= 1e-4 * uNext;
-        if (converged || round == 24 || !std::isfinite(uNext))
-            break;
+        if (converged || round == 24 || !std::isfinite(uNext)) break;
         u = uNext;
     }
-    if (!std::isfinite(uNext))
-        return none;
+    if (!std::isfinite(uNext)) return none;
     // The last evaluation already used uNext when the estimate did not move.
-    if (uNext != u)
-        at = evaluate(c, uNext, m.Re);
+    if (uNext != u) at = evaluate(c, uNext, m.Re);
     return {at.cone, at.port, at.zMag, uNext};
 }
 
 double portedSplRaw(const BoxModel& m, double f, double power) {
-    if (!hasPortedData(m) || !(f > 0) || !std::isfinite(f))
-        return 0;
+    if (!hasPortedData(m) || !(f > 0) || !std::isfinite(f)) return 0;
     const PortedResult r = portedSolve(m, f, power);
     return cx::mag(r.cone - r.port) * 2 * kPi * f;
 }

@@ -12,8 +12,7 @@ namespace {
 // True only when every value is strictly positive; NaN fails.
 bool allPositive(std::initializer_list<double> values) {
     for (double v : values)
-        if (!(v > 0))
-            return false;
+        if (!(v > 0)) return false;
     return true;
 }
 
@@ -57,8 +56,7 @@ DriverScale driverScaling(const BoxModel& m) {
 }
 
 ChamberPort frontChamberPort(const BoxModel& m) {
-    if (m.encType == 3)
-        return {m.portFlare, std::max(1, m.numPorts), mainPortArea(m)};
+    if (m.encType == 3) return {m.portFlare, std::max(1, m.numPorts), mainPortArea(m)};
     return {m.portFrontFlare, std::max(1, m.numPortsFront), frontPortArea(m)};
 }
 
@@ -88,19 +86,15 @@ bool hasBP6Data(const BoxModel& m) {
 }
 
 bool hasLineData(const BoxModel& m) {
-    if (!hasDriverData(m) || !(m.lineLength_cm > 0))
-        return false;
-    if (m.lineShape == 1)
-        return allPositive({m.lineWidth_mm, m.lineHeight_mm});
+    if (!hasDriverData(m) || !(m.lineLength_cm > 0)) return false;
+    if (m.lineShape == 1) return allPositive({m.lineWidth_mm, m.lineHeight_mm});
     return m.lineDiameter_mm > 0;
 }
 
 bool hasBandpassPortVelocityData(const BoxModel& m, bool front) {
     const bool data = m.encType == 4 ? hasBP6Data(m) : hasBP4Data(m);
-    if (!data)
-        return false;
-    if (front)
-        return m.encType == 3 ? mainPortArea(m) > 0 : frontPortArea(m) > 0;
+    if (!data) return false;
+    if (front) return m.encType == 3 ? mainPortArea(m) > 0 : frontPortArea(m) > 0;
     return m.encType == 4 && mainPortArea(m) > 0;
 }
 

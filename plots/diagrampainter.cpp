@@ -57,8 +57,7 @@ void DiagramPainter::solid(const QPainterPath& path) const {
     QPainterPath hatch;
     for (int k = 0;; ++k) {
         const double f = -h + 4.5 * k;
-        if (!(f < w + 4.5))
-            break;
+        if (!(f < w + 4.5)) break;
         hatch.moveTo(x + f, y + h);
         hatch.lineTo(x + f + h, y);
     }
@@ -88,13 +87,11 @@ void DiagramPainter::dots(const QPainterPath& path) const {
     std::vector<QRectF> edge;
     for (int row = 0;; ++row) {
         const double cy = y + 3 + 6.0 * row;
-        if (!(cy < y + h))
-            break;
+        if (!(cy < y + h)) break;
         const double start = x + ((row % 2 == 0) ? 3.0 : 6.0);
         for (int col = 0;; ++col) {
             const double cx = start + 6.0 * col;
-            if (!(cx < x + w))
-                break;
+            if (!(cx < x + w)) break;
             const QRectF dot(cx - 0.8, cy - 0.8, 1.6, 1.6);
             if (path.contains(dot))
                 painter.drawEllipse(dot);

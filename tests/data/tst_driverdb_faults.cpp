@@ -168,15 +168,13 @@ void TestDriverDbFaults::readOnlyFile() {
         const pid_t pid = fork();
         QVERIFY(pid >= 0);
         if (pid == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(3);
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
             _exit(openFails() ? 0 : 1);
         }
         int status = 0;
         QCOMPARE(waitpid(pid, &status, 0), pid);
         QVERIFY(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 3)
-            QSKIP("cannot switch to an unprivileged user here");
+        if (WEXITSTATUS(status) == 3) QSKIP("cannot switch to an unprivileged user here");
         QCOMPARE(WEXITSTATUS(status), 0);
     } else {
         QVERIFY(openFails());

@@ -192,8 +192,7 @@ void TestPorted::powerRaisesPortSpeedAndLowersPortShare() {
     for (double p : {0.0, 1.0, 10.0, 100.0, 400.0}) {
         const pp::PortedResult r = pp::portedSolve(m, 30, p);
         const double share = std::abs(r.port) / std::abs(r.cone);
-        if (p > 0)
-            QVERIFY2(r.portSpeed > lastSpeed, qPrintable(QString::number(p)));
+        if (p > 0) QVERIFY2(r.portSpeed > lastSpeed, qPrintable(QString::number(p)));
         QVERIFY2(share < lastShare, qPrintable(QString::number(p)));
         lastSpeed = r.portSpeed;
         lastShare = share;

@@ -151,8 +151,7 @@ void TestPpCore::systemZDataByType() {
     QFETCH(bool, expected);
     BoxModel m = completeModel();
     m.encType = encType;
-    if (!cleared.isEmpty())
-        *field(m, cleared) = 0;
+    if (!cleared.isEmpty()) *field(m, cleared) = 0;
     QCOMPARE(hasSystemZData(m), expected);
 }
 
