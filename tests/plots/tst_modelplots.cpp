@@ -177,6 +177,22 @@ Cut cutAt(const QImage& img, int x, int y0, int y1, const QColor& c) {
     return sum > 0 ? Cut{moment / sum, sum} : Cut{};
 }
 
+// The strongest crossing of a curve of colour c in column x: the cut around its most covered
+// pixel, so that faint grid lines elsewhere in the column do not count.
+Cut peakCut(const QImage& img, int x, const QRectF& area, const QColor& c) {
+    const QColor bg = Theme::instance().plotBg();
+    int best = -1;
+    double most = 0.5;
+    for (int y = int(area.top()); y <= int(area.bottom()); ++y) {
+        const double k = coverage(img.pixel(x, y), c, bg);
+        if (k > most) {
+            most = k;
+            best = y;
+        }
+    }
+    return best < 0 ? Cut{} : cutAt(img, x, best - 6, best + 6, c);
+}
+
 // The curve of colour c passes within 1 px of (x, y).
 void verifyPasses(const QImage& img, int x, double y, const QColor& c) {
     const Cut cut = cutAt(img, x, int(y) - 6, int(y) + 6, c);
@@ -271,6 +287,8 @@ private slots:
     void portSpeedCurve();
     void maxSplCurve();
     void printMode();
+    void printModeOtherPlots_data();
+    void printModeOtherPlots();
     void portSpeedLimits_data();
     void portSpeedLimits();
     void changesShowAtNextPaint_data();
@@ -497,6 +515,72 @@ void TestModelPlots::printMode() {
     QVERIFY2(std::abs(full.width - 0.7 * 3) < 0.25, qPrintable(QString::number(full.width)));
     QCOMPARE(countColour(print, legendCorner, kRed), 0);
     QCOMPARE(countColour(print, legendCorner, kBlue), 0);
+}
+
+void TestModelPlots::printModeOtherPlots_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("legendLeft");
+    QTest::newRow("group delay") << "delay" << false;
+    QTest::newRow("impedance only") << "load" << true;
+    QTest::newRow("excursion") << "excursion" << false;
+    QTest::newRow("port speed") << "port" << false;
+    QTest::newRow("maximum SPL") << "max" << false;
+}
+
+void TestModelPlots::printModeOtherPlots() {
+    // The second model is not the active one: on screen it is drawn at width 1.8 with alpha
+    // 100, in print as active at 0.7 × 3 = 2.1 px; the legend goes away in print.
+    QFETCH(QString, kind);
+    QFETCH(bool, legendLeft);
+    BoxModel first = kind == "port" ? vented() : sealed();
+    BoxModel second = first;
+    second.color = kBlue;
+    first.xmax_mm = 5;
+    second.xmax_mm = 10;
+    if (kind != "port") {
+        second.fc = 25;
+        second.Qtc = 1.2;
+    }
+    if (kind == "port") second.fb = 45;
+    const std::unique_ptr<PlotBase> plot = makePlot(kind);
+    if (kind == "load") static_cast<VoltagePlot*>(plot.get())->mode = 1;
+    plot->setModels({first, second}, 0);
+    const QImage screen = render(*plot);
+    plot->setPrintMode(true);
+    const QImage print = render(*plot);
+
+    // A column where the second curve runs clear of the first and of the edges. A cut across a
+    // line of slope s is √(1 + s²) times as thick as the line.
+    int x = -1;
+    double slope = 0;
+    for (int c = int(kArea.left()) + 20; c < int(kArea.right()) - 20 && x < 0; c += 7) {
+        const Cut here = peakCut(print, c, kArea, kBlue);
+        const Cut left = peakCut(print, c - 4, kArea, kBlue);
+        const Cut right = peakCut(print, c + 4, kArea, kBlue);
+        const Cut red = peakCut(print, c, kArea, kRed);
+        slope = (right.centre - left.centre) / 8;
+        if (here.width > 0.5 && left.width > 0.5 && right.width > 0.5 && std::abs(slope) < 1 &&
+            here.centre > kArea.top() + 10 && here.centre < kArea.bottom() - 10 &&
+            (red.width == 0 || std::abs(red.centre - here.centre) > 15))
+            x = c;
+    }
+    QVERIFY2(x > 0, "no column where the second curve runs alone");
+    const double stretch = std::sqrt(1 + slope * slope);
+    const Cut full = peakCut(print, x, kArea, kBlue);
+    const Cut thin = cutAt(screen, x, int(full.centre) - 6, int(full.centre) + 6, kBlue);
+    QVERIFY2(std::abs(full.width - 0.7 * 3 * stretch) < 0.3,
+             qPrintable(QStringLiteral("%1 at x %2").arg(full.width).arg(x)));
+    QVERIFY2(std::abs(thin.width - 1.8 * 100 / 255 * stretch) < 0.25,
+             qPrintable(QStringLiteral("%1 at x %2").arg(thin.width).arg(x)));
+    QVERIFY(std::abs(thin.centre - full.centre) < 1);
+
+    // Legend row names are set in the axis colour, which nothing else inside the area uses.
+    const int top = int(kArea.top());
+    const QRect corner = legendLeft ? QRect(int(kArea.left()), top, 300, 60)
+                                    : QRect(int(kArea.right()) - 300, top, 300, 60);
+    const QColor ink = Theme::instance().plotAxis();
+    QVERIFY(countColour(screen, corner, ink) > 20);
+    QCOMPARE(countColour(print, corner, ink), 0);
 }
 
 void TestModelPlots::portSpeedLimits_data() {
