@@ -286,6 +286,8 @@ private slots:
     void excursionCurve();
     void portSpeedCurve();
     void maxSplCurve();
+    void filterPerPlot_data();
+    void filterPerPlot();
     void printMode();
     void printModeOtherPlots_data();
     void printModeOtherPlots();
@@ -487,6 +489,71 @@ void TestModelPlots::maxSplCurve() {
         QVERIFY(watts < 20000);
         const double x = kArea.left() + kArea.width() * i / 200.0;
         verifyPasses(img, int(x), yOf(sealedSpl(m, f, watts), 70, 120), kRed);
+    }
+}
+
+void TestModelPlots::filterPerPlot_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("order");
+    for (const char* kind : {"delay", "load", "excursion", "port"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, 12 dB/oct").arg(kind))) << QString(kind) << 2;
+        QTest::newRow(qPrintable(QStringLiteral("%1, 24 dB/oct").arg(kind))) << QString(kind) << 4;
+    }
+}
+
+void TestModelPlots::filterPerPlot() {
+    // A subsonic filter at 40 Hz: the group-delay plot adds the filter's delay, the amplifier
+    // load, excursion and port air speed plots drive the model with the power the filter
+    // passes, P·|H|², |H|² = x^(2n)/(1 + x^(2n)) for a Butterworth high-pass of order n.
+    QFETCH(QString, kind);
+    QFETCH(int, order);
+    const double corner = 40;
+    const double watts = kind == "port" ? 0.01 : 10;
+    BoxModel m = kind == "port" ? vented() : sealed();
+    m.hpfOrder = order;
+    m.hpfFreq = corner;
+    const std::unique_ptr<PlotBase> plot = makePlot(kind);
+    plot->setPower(watts);
+    plot->setModels({m}, 0);
+    double top = 0;
+    if (kind == "delay") top = 60;
+    if (kind == "load") {
+        top = 25;
+        // Current and impedance pressed to the bottom, away from the voltage.
+        plot->setAxisRange(AxisId::InnerRight, axisscale::Range{0, 100});
+        plot->setAxisRange(AxisId::OuterRight, axisscale::Range{0, 1000});
+    }
+    if (kind == "excursion") top = 10;
+    if (kind == "port") top = 2 * ventedPortSpeed(m, 30, watts);
+    plot->setAxisRange(AxisId::Left, axisscale::Range{0, top});
+    const QImage img = render(*plot);
+
+    // Group delay of one section s²/(s² + s/Q + 1) with its corner at fc, in ms.
+    auto sectionDelay = [](double f, double fc, double q) {
+        const double w = f / fc;
+        const double d = std::pow(1 - w * w, 2) + std::pow(w / q, 2);
+        return 1000 / (2 * kPi * fc * q) * (1 + w * w) / d;
+    };
+    // The amplifier load plot keeps 88 px right of its area for the current and impedance axes.
+    const QRectF area(kArea.left(), kArea.top(), kind == "load" ? kW - 146 : kArea.width(),
+                      kArea.height());
+    for (double f : {32.0, 40.0, 50.0}) {
+        const int x = int(area.left() + area.width() * std::log10(f / 10) / 2);
+        const double fx = 10 * std::pow(100.0, (x + 0.5 - area.left()) / area.width());
+        const double x2n = std::pow(fx / corner, 2 * order);
+        const double passed = watts * x2n / (1 + x2n);
+        double expected = 0;
+        if (kind == "delay") {
+            expected = sectionDelay(fx, m.fc, m.Qtc);
+            expected += order == 2 ? sectionDelay(fx, corner, 1 / std::sqrt(2.0))
+                                   : sectionDelay(fx, corner, 1.3065629648763764) +
+                                         sectionDelay(fx, corner, 0.541196100146197);
+        }
+        if (kind == "load") expected = std::sqrt(std::abs(sealedDrive(m, fx).zin) * passed);
+        if (kind == "excursion") expected = sealedExcursion(m, fx, passed);
+        if (kind == "port") expected = ventedPortSpeed(m, fx, passed);
+        QVERIFY(expected > 0.03 * top && expected < 0.95 * top);
+        verifyPasses(img, x, area.top() + area.height() * (top - expected) / top, kRed);
     }
 }
 
