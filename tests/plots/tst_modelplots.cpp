@@ -97,10 +97,16 @@ double sealedExcursion(const BoxModel& m, double f, double watts) {
     return m.BL * amps / std::abs(d.zm) / (2 * kPi * f) * 1000;
 }
 
-// Port air speed of the vented box from its linear lumped circuit (valid where the speed is so
-// low that the port's air-speed loss is negligible): the driver drives the box compliance in
-// parallel with the port's mass and loss.
-double ventedPortSpeed(const BoxModel& m, double f, double watts) {
+// The vented box's linear lumped circuit (valid where the port air speed is so low that its
+// loss is negligible): the driver drives the box compliance in parallel with the port's mass
+// and loss. Volume velocities per volt of the cone and through the port, and the input
+// impedance.
+struct VentedDrive {
+    cd cone;
+    cd port;
+    double zin;
+};
+VentedDrive ventedDrive(const BoxModel& m, double f) {
     const double c = pp::g_C;
     const double w = 2 * kPi * f;
     const double mms = m.mms_g / 1000;
@@ -115,10 +121,22 @@ double ventedPortSpeed(const BoxModel& m, double f, double watts) {
     const cd zbox = zp * zc / (zp + zc);
     const cd den = m.Re * (zm + sd * sd * zbox) + m.BL * m.BL;
     const cd cone = m.BL * sd / den;
-    const cd port = cone * zbox / zp;
-    const double zin = std::abs(m.Re + m.BL * m.BL / (zm + sd * sd * zbox));
+    return {cone, cone * zbox / zp, std::abs(m.Re + m.BL * m.BL / (zm + sd * sd * zbox))};
+}
+
+// Port air speed of the vented box at low power.
+double ventedPortSpeed(const BoxModel& m, double f, double watts) {
+    const VentedDrive d = ventedDrive(m, f);
     const double area = kPi * std::pow(m.portWidth_mm / 2000, 2);
-    return std::abs(port) * std::sqrt(watts * zin) / area;
+    return std::abs(d.port) * std::sqrt(watts * d.zin) / area;
+}
+
+// Level of the vented box: the sensitivity belongs to the output ω·|cone − port| at 1 kHz.
+double ventedSpl(const BoxModel& m, double f, double watts) {
+    const VentedDrive d = ventedDrive(m, f);
+    const VentedDrive r = ventedDrive(m, 1000);
+    return m.sensitivity_dB + 10 * std::log10(watts) +
+           20 * std::log10(f * std::abs(d.cone - d.port) / (1000 * std::abs(r.cone - r.port)));
 }
 
 QImage render(QWidget& w) {
@@ -280,6 +298,7 @@ private slots:
     void emptyRanges();
     void responseCurve_data();
     void responseCurve();
+    void responseVented();
     void responseAllPointsCut();
     void groupDelayCurve();
     void impedanceCurve();
@@ -393,6 +412,23 @@ void TestModelPlots::responseCurve() {
         level += (s + std::sqrt(s * s + 4)) / 2;
     }
     verifyPasses(img, x, yOf(level, 40, 130), kRed);
+}
+
+void TestModelPlots::responseVented() {
+    // The total curve of a vented box, ω·|cone − port| referred to its value at 1 kHz, where
+    // the level is the sensitivity at the applied power.
+    const BoxModel m = vented();
+    const double watts = 0.01;
+    ResponsePlot plot;
+    plot.setPower(watts);
+    plot.setModels({m}, 0);
+    plot.setAxisRange(AxisId::Left, axisscale::Range{20, 90});
+    const QImage img = render(plot);
+    // Where the dashed cone and dotted port curves run clear of the total.
+    for (double f : {35.0, 50.0, 70.0, 200.0}) {
+        const int x = columnOf(f);
+        verifyPasses(img, x, yOf(ventedSpl(m, freqAtColumn(x), watts), 20, 90), kRed);
+    }
 }
 
 void TestModelPlots::responseAllPointsCut() {
