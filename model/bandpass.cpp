@@ -73,10 +73,7 @@ bool buildCircuit(const BoxModel& m, double f, bool sixthOrder, BandpassCircuit&
     c.blP = ds.bl;
     c.zScale = ds.zScale;
     c.sd = ds.sd_m2;
-    const double mms = ds.mms_kg;
-    const double cms = 1.0 / (4 * kPi * kPi * m.fs * m.fs * mms);
-    const double rms = 2 * kPi * m.fs * mms / m.Qms;
-    c.zm = cd(rms, c.w * mms - 1.0 / (c.w * cms));
+    c.zm = suspensionZ(m.fs, m.Qms, ds.mms_kg, c.w);
 
     const double cr = m.volumeL * 0.001 / (kRho * c0 * c0);
     c.xr = -1.0 / (c.w * cr);

@@ -47,6 +47,14 @@ inline double flareLossCoeff(qint32 flare) {
     return flare == 1 ? 0.36 : flare == 2 ? 0.12 : 0.6;
 }
 
+// Mechanical impedance Rms + j(ω·Mms − 1/(ω·Cms)) of a driver resonating at fs with Qms and a
+// moving mass of mms_kg, at angular frequency w: the driver branch of every lumped circuit.
+inline std::complex<double> suspensionZ(double fs, double Qms, double mms_kg, double w) {
+    const double cms = 1.0 / (4 * kPi * kPi * fs * fs * mms_kg);
+    const double rms = 2 * kPi * fs * mms_kg / Qms;
+    return {rms, w * mms_kg - 1.0 / (w * cms)};
+}
+
 // Acoustic impedance of the main port of a vented box at f (Hz) and air speed u (m/s).
 std::complex<double> portZ(const BoxModel& m, double f, double u);
 

@@ -246,11 +246,8 @@ LineResult lineSolve(const BoxModel& m, double f) {
     if (!makeMedium(m, f, m.lineStuffing_kgm3, med) || !duct(m, med, d)) return none;
 
     const DriverScale ds = driverScaling(m);
-    const double mms = ds.mms_kg;
     const double sd = ds.sd_m2;
-    const double cms = 1.0 / (4 * kPi * kPi * m.fs * m.fs * mms);
-    const double rms = 2 * kPi * m.fs * mms / m.Qms;
-    const cd zmt = cd(rms, med.w * mms - 1.0 / (med.w * cms)) + sd * sd * d.zIn;
+    const cd zmt = suspensionZ(m.fs, m.Qms, ds.mms_kg, med.w) + sd * sd * d.zIn;
     const cd den = ds.re * zmt + ds.bl * ds.bl;
     const double denNorm = cx::norm(den);
     if (!(denNorm >= 1e-200) || !std::isfinite(denNorm)) // |D| below 1e-100: degenerate
@@ -267,10 +264,7 @@ LineResult lineDualSolve(const BoxModel& m, double f) {
     if (!hasLineData(m) || !makeMedium(m, f, m.lineStuffing_kgm3, med)) return none;
 
     const double sd = m.Sd_cm2 * 1e-4;
-    const double mms = m.mms_g * 0.001;
-    const double cms = 1.0 / (4 * kPi * kPi * m.fs * m.fs * mms);
-    const double rms = 2 * kPi * m.fs * mms / m.Qms;
-    const cd zm(rms, med.w * mms - 1.0 / (med.w * cms));
+    const cd zm = suspensionZ(m.fs, m.Qms, m.mms_g * 0.001, med.w);
 
     const double x1 = offsetFraction(m.lineDriverOffset_pct);
     const double x2 = 1 - offsetFraction(m.lineDriver2Offset_pct);
