@@ -158,11 +158,10 @@ void GroupDelayPlot::paintEvent(QPaintEvent*) {
     // Everything but the read-out is drawn into the kept frame, and only when something it
     // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
-    QPainter* const fresh = frame.begin(
+    QPainter& fp = frame.begin(
         wp, plotframe::makeFrameKey(
                 sampleGeneration, *this, activeIndex, printMode, shadedStrip(),
                 {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
-    QPainter& fp = fresh ? *fresh : wp;
     fp.setRenderHint(QPainter::Antialiasing, true);
     fp.fillRect(rect(), theme.pageBg());
     beginArea(fp, area);
@@ -226,9 +225,9 @@ void GroupDelayPlot::paintEvent(QPaintEvent*) {
             drawLegend(p, area, rows, true);
         }
     };
-    if (fresh) {
-        fresh->fillRect(area, theme.plotBg());
-        drawFrame(*fresh);
+    if (frame.drawing()) {
+        fp.fillRect(area, theme.plotBg());
+        drawFrame(fp);
     }
     frame.finish(wp);
 

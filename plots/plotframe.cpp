@@ -122,42 +122,55 @@ FrameKey makeFrameKey(std::uint64_t samples, const QWidget& w, int active, bool 
     return k;
 }
 
-std::optional<double> keptPixelRatio(const QPainter& p) {
+std::optional<DeviceGrid> deviceGrid(const QPainter& p) {
     const QPaintEngine* engine = p.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
         return std::nullopt;
     const double ratio = engine->paintDevice()->devicePixelRatioF();
     const QTransform t = p.deviceTransform();
     if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return std::nullopt;
-    if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return std::nullopt;
-    return ratio;
+    if (!std::isfinite(t.dx()) || !std::isfinite(t.dy())) return std::nullopt;
+    return DeviceGrid{ratio, t.dx() - std::floor(t.dx()), t.dy() - std::floor(t.dy())};
 }
 
-QPainter* FrameCache::begin(QPainter& wp, FrameKey key) {
-    const std::optional<double> ratio = keptPixelRatio(wp);
-    showImage = ratio.has_value();
-    if (!ratio) return &wp;
-    key.dpr = *ratio;
-    if (valid && key == kept) return nullptr;
+QPainter& FrameCache::begin(QPainter& wp, FrameKey key) {
+    const std::optional<DeviceGrid> grid = deviceGrid(wp);
+    showImage = grid.has_value();
+    draw = true;
+    if (!grid) return wp;
+    key.dpr = grid->ratio;
+    key.subX = grid->subX;
+    key.subY = grid->subY;
+    if (valid && key == kept) {
+        draw = false;
+        painter.begin(&sink);
+        return painter;
+    }
     kept = key;
     valid = true;
-    const QSize px(int(std::ceil(key.size.width() * key.dpr)),
-                   int(std::ceil(key.size.height() * key.dpr)));
+    // The image's pixels are the device's: the frame is drawn as far into its first pixel as
+    // the widget starts into the device's, and the image is shown on whole pixels.
+    const QSize px(int(std::ceil(key.size.width() * key.dpr + key.subX)),
+                   int(std::ceil(key.size.height() * key.dpr + key.subY)));
     if (img.size() != px) img = QImage(px, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(key.dpr);
     // Fonts are sized by the device's resolution: the image takes the widget's.
     img.setDotsPerMeterX(int(std::lround(key.dpiX / 0.0254)));
     img.setDotsPerMeterY(int(std::lround(key.dpiY / 0.0254)));
+    // Pixels the frame only partly covers (a widget edge inside a device pixel) blend over
+    // nothing here and over the device when shown.
+    img.fill(Qt::transparent);
     painter.begin(&img);
+    painter.translate(key.subX / key.dpr, key.subY / key.dpr);
     // A painter on a widget starts with the widget's font, one on an image with the
     // application's; the frame is the widget's drawing.
     painter.setFont(key.font);
-    return &painter;
+    return painter;
 }
 
 void FrameCache::finish(QPainter& wp) {
     if (painter.isActive()) painter.end();
-    if (showImage) wp.drawImage(QPointF(0, 0), img);
+    if (showImage) wp.drawImage(QPointF(-kept.subX / kept.dpr, -kept.subY / kept.dpr), img);
 }
 
 } // namespace plotframe

@@ -131,8 +131,10 @@ void CurveStroker::draw(QPainter& p, const FreqMap& fx, const LevelMap& ly, cons
 struct FrameKey {
     std::uint64_t samples = 0; // generation of the plot's sampled values
     QSize size;
-    double dpr = 0; // of the device painted on
-    int dpiX = 0;   // the widget's logical resolution, which sizes its fonts
+    double dpr = 0;  // of the device painted on
+    double subX = 0; // where the widget's origin falls inside a device pixel, 0 ≤ sub < 1
+    double subY = 0;
+    int dpiX = 0; // the widget's logical resolution, which sizes its fonts
     int dpiY = 0;
     int active = -1;
     bool print = false;
@@ -150,18 +152,28 @@ std::array<QRgb, 10> themeSignature();
 FrameKey makeFrameKey(std::uint64_t samples, const QWidget& w, int active, bool print,
                       int shadedStrip, const std::array<double, 16>& view);
 
-// The pixel ratio of the raster device a widget's painter draws on, when an image of that ratio
-// covers it pixel for pixel (a whole-pixel offset, no other scaling); none otherwise, as on a
-// PDF or a scaled painter, where a kept image would be a blurred or rasterised copy.
-std::optional<double> keptPixelRatio(const QPainter& p);
+// How a widget's painter maps onto the raster device it draws on, when an image can stand in
+// for that device pixel for pixel: the device's pixel ratio (no other scaling) and the fraction
+// of a device pixel by which the widget's origin is offset (at a fractional ratio a widget may
+// start inside a pixel). None on other devices, as a PDF or a scaled painter, where a kept image
+// would be a blurred or rasterised copy.
+struct DeviceGrid {
+    double ratio;
+    double subX;
+    double subY;
+};
+std::optional<DeviceGrid> deviceGrid(const QPainter& p);
 
 // The last frame of a plot, drawn into an image of the device's pixel size.
 class FrameCache {
 public:
     // Starts the frame of a paint through the widget's painter wp. Returns the painter to draw
     // the frame with: one on the kept image when the frame must be drawn afresh, wp itself where
-    // no image can stand in for the device, or none when the kept frame was drawn under this key.
-    QPainter* begin(QPainter& wp, FrameKey key);
+    // no image can stand in for the device, and one that draws nowhere when the kept frame was
+    // drawn under this key (so that nothing reaches the device under the kept frame).
+    QPainter& begin(QPainter& wp, FrameKey key);
+    // Whether the frame must be drawn with the painter begin returned.
+    bool drawing() const { return draw; }
     // Ends the frame and shows the kept image through wp, if one is used.
     void finish(QPainter& wp);
 
@@ -169,8 +181,10 @@ private:
     FrameKey kept;
     bool valid = false;
     bool showImage = false;
+    bool draw = true;
     QImage img;
     QPainter painter;
+    QImage sink{1, 1, QImage::Format_ARGB32_Premultiplied};
 };
 
 } // namespace plotframe

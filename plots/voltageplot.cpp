@@ -168,12 +168,11 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
     // Everything but the read-out is drawn into the kept frame, and only when something it
     // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
-    QPainter* const fresh = frame.begin(
+    QPainter& fp = frame.begin(
         wp, plotframe::makeFrameKey(sampleGeneration, *this, activeIndex, printMode, shadedStrip(),
                                     {left.lo, left.hi, leftStep, ir.lo, ir.hi, zr.lo, zr.hi,
                                      double(mode), locked(AxisId::Left), locked(AxisId::InnerRight),
                                      locked(AxisId::OuterRight), locked(AxisId::Frequency)}));
-    QPainter& fp = fresh ? *fresh : wp;
     fp.setRenderHint(QPainter::Antialiasing, true);
     fp.fillRect(rect(), theme.pageBg());
     beginArea(fp, area);
@@ -302,9 +301,9 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
             drawLegend(p, area, rows, false);
         }
     };
-    if (fresh) {
-        fresh->fillRect(area, theme.plotBg());
-        drawFrame(*fresh);
+    if (frame.drawing()) {
+        fp.fillRect(area, theme.plotBg());
+        drawFrame(fp);
     }
     frame.finish(wp);
 

@@ -1,7 +1,8 @@
 // Paint time of the six model plots with ten vented models at 100 W, 1000 x 400 px, rendered
 // offscreen into an image, beside the time of the bare solver calls for the same points.
 //   full:  the models arrive as a new list, so every curve is sampled again (a model edit);
-//   hover: the pointer moves over the plot (a repaint with the read-out);
+//   hover: the pointer moves over the plot (a repaint with the read-out); hover150 the same at
+//          a pixel ratio of 1.5 with the plot starting inside a device pixel;
 //   solver: only the solver calls one full paint needs, without any drawing.
 
 #include "drivelimits.h"
@@ -76,14 +77,19 @@ std::unique_ptr<PlotBase> makePlot(int kind) {
 const char* const kNames[] = {"response",  "groupDelay", "ampLoad",
                               "excursion", "portSpeed",  "maxSpl"};
 
-void paint(benchmark::State& state, int kind, bool hover) {
+// ratio: the image's pixel ratio; at 1.5 the plot is drawn 13 px in, so that it starts inside a
+// device pixel, as a widget at an odd position does on a screen scaled to 150 %.
+void paint(benchmark::State& state, int kind, bool hover, double ratio = 1) {
     const QList<BoxModel> models = tenVented();
     const std::unique_ptr<PlotBase> plot = makePlot(kind);
     plot->setPower(kWatts);
     plot->setModels(models, 0);
     plot->resize(kW, kH);
-    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
-    plot->render(&img);
+    const QPoint offset = ratio == 1 ? QPoint(0, 0) : QPoint(13, 7);
+    QImage img(int((kW + offset.x()) * ratio), int((kH + offset.y()) * ratio),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
+    plot->render(&img, offset);
     int step = 0;
     for (auto _ : state) {
         if (hover) {
@@ -98,7 +104,7 @@ void paint(benchmark::State& state, int kind, bool hover) {
             copy.detach();
             plot->setModels(copy, 0);
         }
-        plot->render(&img);
+        plot->render(&img, offset);
         benchmark::DoNotOptimize(img.constBits());
     }
 }
@@ -195,6 +201,10 @@ void registerAll() {
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("paint/hover/" + name).c_str(), [kind](benchmark::State& s) {
             paint(s, kind, true);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("paint/hover150/" + name).c_str(), [kind](
+                                                                             benchmark::State& s) {
+            paint(s, kind, true, 1.5);
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("solver/" + name).c_str(), [kind](benchmark::State& s) {
             solvers(s, kind);

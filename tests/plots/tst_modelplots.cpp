@@ -316,6 +316,7 @@ private slots:
     void changesShowAtNextPaint();
     void framesAtDeviceResolution_data();
     void framesAtDeviceResolution();
+    void fractionalDeviceOffset();
     void pdfKeepsVectors_data();
     void pdfKeepsVectors();
     void frameWordsInWidgetFont_data();
@@ -908,6 +909,40 @@ void TestModelPlots::framesAtDeviceResolution() {
         plot->render(&img);
     }
     QVERIFY2(mixedBlocks(img) > 1000, qPrintable(QString::number(mixedBlocks(img))));
+}
+
+void TestModelPlots::fractionalDeviceOffset() {
+    // At a pixel ratio of 1.5 a widget 13 px from the device's edge starts in the middle of a
+    // device pixel. The plot is drawn there as anywhere: the sealed curve passes where its
+    // closed form puts it, in device pixels, when the frame is drawn and when it is shown again.
+    const BoxModel m = sealed();
+    ResponsePlot plot;
+    plot.setModels({m}, 0);
+    plot.setAxisRange(AxisId::Left, axisscale::Range{40, 110});
+    plot.resize(kW, kH);
+    const double ratio = 1.5;
+    const QPoint offset(13, 7);
+    auto draw = [&] {
+        QImage img(int((kW + 20) * ratio), int((kH + 20) * ratio), QImage::Format_ARGB32);
+        img.setDevicePixelRatio(ratio);
+        img.fill(Qt::black);
+        plot.render(&img, offset);
+        img.setDevicePixelRatio(1);
+        return img;
+    };
+    const QImage first = draw();
+    // Below the reference lines at 85, 88 and 91 dB.
+    for (double f : {25.0, 30.0, 40.0}) {
+        const double xl = kArea.left() + kArea.width() * std::log10(f / 10) / 2;
+        const int x = int((offset.x() + xl) * ratio);
+        const double fx =
+            10 * std::pow(100.0, ((x + 0.5) / ratio - offset.x() - kArea.left()) / kArea.width());
+        const double y = (offset.y() + yOf(sealedSpl(m, fx, 1), 40, 110)) * ratio;
+        const Cut cut = cutAt(first, x, int(y) - 8, int(y) + 8, kRed);
+        QVERIFY2(std::abs(cut.centre - y) < 0.5,
+                 qPrintable(QStringLiteral("curve at y %1, expected %2").arg(cut.centre).arg(y)));
+    }
+    QCOMPARE(draw(), first);
 }
 
 void TestModelPlots::pdfKeepsVectors_data() {
