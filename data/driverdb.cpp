@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -243,6 +244,7 @@ DriverDatabase::~DriverDatabase() {
 
 bool DriverDatabase::open() {
     close();
+    dropRowCache();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
     m_db.setDatabaseName(m_path);
     if (!m_db.open()) {
@@ -293,6 +295,7 @@ bool DriverDatabase::checkIntegrity() {
 }
 
 void DriverDatabase::close() {
+    dropRowCache();
     if (!m_db.isValid()) return;
     m_db.close();
     m_db = QSqlDatabase();
@@ -367,6 +370,7 @@ void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& rec) const
 }
 
 bool DriverDatabase::saveDriver(DriverRecord& rec) {
+    dropRowCache();
     const bool insert = rec.id < 0;
     QSqlQuery q(m_db);
     if (!q.prepare(insert ? insertStatement() : updateStatement())) {
@@ -393,6 +397,7 @@ bool DriverDatabase::saveDriver(DriverRecord& rec) {
 }
 
 bool DriverDatabase::deleteDriver(int id) {
+    dropRowCache();
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
     q.bindValue(QStringLiteral(":id"), id);
@@ -404,6 +409,7 @@ bool DriverDatabase::deleteDriver(int id) {
 }
 
 bool DriverDatabase::clearAllDrivers() {
+    dropRowCache();
     if (!m_db.transaction()) {
         m_lastError = m_db.lastError().text();
         return false;
@@ -468,11 +474,96 @@ QList<DriverRecord> DriverDatabase::allDrivers() const {
     return readAll(q);
 }
 
+void DriverDatabase::dropRowCache() const {
+    m_cacheValid = false;
+    m_cacheRows.clear();
+}
+
+// Forgets the kept rows when the database may have changed since they were read. Called
+// inside a read transaction, so that the check and the reads see the same snapshot.
+bool DriverDatabase::checkRowCache() const {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // Commits of other connections, schema changes, and rows changed through this
+    // connection by anyone (total_changes never goes back). An index on the table (the
+    // program makes none) could give the id query a plan and a tie order of its own.
+    if (!q.exec(QStringLiteral("SELECT (SELECT data_version FROM pragma_data_version),"
+                               "(SELECT schema_version FROM pragma_schema_version),"
+                               "total_changes(),"
+                               "(SELECT count(*) FROM pragma_index_list('drivers'))")) ||
+        !q.next() || q.value(3).toLongLong() != 0)
+        return false;
+    const std::array<qint64, 3> version{q.value(0).toLongLong(), q.value(1).toLongLong(),
+                                        q.value(2).toLongLong()};
+    q.finish();
+    if (m_cacheValid && version == m_cacheVersion) return true;
+    m_cacheRows.clear();
+    m_cacheVersion = version;
+    m_cacheValid = true;
+    return true;
+}
+
 QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const {
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    const QString where =
+        QStringLiteral(" FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p");
+    // SQLite still decides which rows match and in which order, but only their ids cross
+    // Qt SQL; whole rows are read only the first time they are found.
+    QSqlDatabase db = m_db;
+    if (db.isOpen() && db.transaction()) {
+        bool ok = checkRowCache();
+        QList<qint64> ids;
+        bool missing = false;
+        if (ok) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT id") + where +
+                      QStringLiteral(" ORDER BY date_measured DESC"));
+            q.bindValue(QStringLiteral(":p"), pattern);
+            ok = q.exec();
+            while (ok && q.next()) {
+                ids.append(q.value(0).toLongLong());
+                missing = missing || !m_cacheRows.contains(ids.constLast());
+            }
+            if (q.lastError().isValid()) ok = false;
+            q.finish();
+        }
+        if (ok && missing) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT *") + where);
+            q.bindValue(QStringLiteral(":p"), pattern);
+            ok = q.exec();
+            const ColumnIndex columns(q.record());
+            if (columns.id < 0) ok = false;
+            while (ok && q.next())
+                m_cacheRows.insert(q.value(columns.id).toLongLong(), readRow(q, columns));
+            if (q.lastError().isValid()) ok = false;
+            q.finish();
+        }
+        QList<DriverRecord> out;
+        if (ok) {
+            out.reserve(ids.size());
+            for (qint64 id : std::as_const(ids)) {
+                const auto it = m_cacheRows.constFind(id);
+                if (it == m_cacheRows.cend()) {
+                    ok = false;
+                    break;
+                }
+                out.append(*it);
+            }
+        }
+        if (!db.commit()) {
+            db.rollback();
+            ok = false;
+        }
+        if (ok) return out;
+        dropRowCache();
+    }
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR "
                              "measured_by LIKE :p ORDER BY date_measured DESC"));
-    q.bindValue(QStringLiteral(":p"), QString(QLatin1Char('%') + text + QLatin1Char('%')));
+    q.bindValue(QStringLiteral(":p"), pattern);
     return readAll(q);
 }

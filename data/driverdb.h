@@ -2,9 +2,12 @@
 
 #include "driverrecord.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <array>
 
 class QSqlQuery;
 
@@ -53,8 +56,17 @@ private:
     void bindRecord(QSqlQuery& query, const DriverRecord& rec) const;
     DriverRecord fromQuery(const QSqlQuery& query) const;
     QList<DriverRecord> readAll(QSqlQuery& query) const;
+    bool checkRowCache() const;
+    void dropRowCache() const;
 
     QString m_path;
     QSqlDatabase m_db;
     QString m_lastError;
+
+    // Rows found by earlier searches, by row id. Valid while data_version (commits of other
+    // connections), schema_version and total_changes are unchanged and this object has not
+    // written since.
+    mutable bool m_cacheValid = false;
+    mutable std::array<qint64, 3> m_cacheVersion{};
+    mutable QHash<qint64, DriverRecord> m_cacheRows;
 };

@@ -102,6 +102,25 @@ void BM_SearchDrivers10k(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchDrivers10k)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
+// The first search after a change: a save (not timed) makes the search read its rows again.
+void BM_SearchAfterSave10k(benchmark::State& state) {
+    static const QString texts[] = {"w123", "e"};
+    const QString& text = texts[state.range(0)];
+    DriverDatabase& db = *filled().db;
+    DriverRecord r = db.loadDriver(1);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!db.saveDriver(r)) state.SkipWithError(qPrintable(db.lastError()));
+        state.ResumeTiming();
+        QList<DriverRecord> hits = db.searchDrivers(text);
+        found = hits.size();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetLabel(QStringLiteral("\"%1\": %2 rows").arg(text).arg(found).toStdString());
+}
+BENCHMARK(BM_SearchAfterSave10k)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
