@@ -4,7 +4,6 @@
 #include "plotmath.h"
 #include "plotoverlays.h"
 #include "ppcore.h"
-#include "theme.h"
 
 #include <QPainter>
 
@@ -29,7 +28,7 @@ double excursionAt(const BoxModel& m, double modelPower, double f) {
 
 } // namespace
 
-ExcursionPlot::ExcursionPlot(QWidget* parent) : PlotBase(280, 1.0, parent) {}
+ExcursionPlot::ExcursionPlot(QWidget* parent) : ModelPlot(280, 1.0, parent) {}
 
 QString ExcursionPlot::levelUnit() const {
     return QStringLiteral("mm");
@@ -37,10 +36,7 @@ QString ExcursionPlot::levelUnit() const {
 
 void ExcursionPlot::sample(double fmin, double fmax) {
     SampleKey key{models, power, perDriver, fmin, fmax, pp::g_C, {}};
-    if (haveSamples && key.matches(sampledFor)) return;
-    sampledFor = std::move(key);
-    haveSamples = true;
-    ++sampleGeneration;
+    if (!resample(std::move(key))) return;
     sampled.resize(size_t(models.size()));
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
@@ -64,7 +60,6 @@ void ExcursionPlot::sample(double fmin, double fmax) {
 }
 
 void ExcursionPlot::paintEvent(QPaintEvent*) {
-    const Theme& theme = Theme::instance();
     const QRectF area = plotframe::plotRect(width(), height(), 16);
 
     const axisscale::Range fr = drawnFreqRange();
@@ -82,37 +77,21 @@ void ExcursionPlot::paintEvent(QPaintEvent*) {
         if (models.at(i).xmax_mm > 0) maxX = std::max(maxX, models.at(i).xmax_mm);
         if (models.at(i).xlim_mm > 0) maxX = std::max(maxX, models.at(i).xlim_mm);
     }
-    std::optional<levelrange::Bounds> lock;
-    if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
+    const std::optional<levelrange::Bounds> lock = levelLock();
     const levelrange::Axis ax = levelrange::excursion(maxX, lock);
     // Everything but the read-out is drawn into the kept frame, and only when something it
     // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
-    QPainter& fp = frame.begin(
-        wp, plotframe::makeFrameKey(
-                sampleGeneration, *this, activeIndex, printMode, shadedStrip(),
-                {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
-    fp.setRenderHint(QPainter::Antialiasing, true);
-    fp.fillRect(rect(), theme.pageBg());
-    beginArea(fp, area);
+    QPainter& fp = beginFrame(
+        wp, area, {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)});
     setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Linear);
-
-    const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
-    const LevelMap ly{area.top(), area.height(), ax.lo, ax.hi};
-    const QList<double> ticks = axisscale::ticks(ax.lo, ax.hi, ax.step);
-    const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
+    const LeftAxis axes = leftAxis(area, fr, ax.lo, ax.hi, ax.step);
+    const FreqMap& fx = axes.fx;
+    const LevelMap& ly = axes.ly;
 
     auto drawFrame = [&](QPainter& p) {
-        plotframe::setPointSize(p, 8);
-        plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
-        plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
-        plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
-                                  axisInk(AxisId::Left, theme.plotTickLabel()),
-                                  plotframe::oneDecimalBelowOneTick);
-        plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Cone Displacement  (mm peak)"));
-        plotframe::drawFreqTitle(p, area);
-        plotframe::drawAxisLines(p, area, false);
+        drawLeftAxis(p, area, axes, plotframe::oneDecimalBelowOneTick);
+        drawTitles(p, area, QStringLiteral("Cone Displacement  (mm peak)"));
 
         if (!anyData) {
             plotframe::drawEmptyMessage(
@@ -151,16 +130,8 @@ void ExcursionPlot::paintEvent(QPaintEvent*) {
                 QPen(hl ? c : withAlpha(c, 100), penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
             stroker.draw(p, fx, ly, s.mm.data(), kCurvePoints, decide);
         };
-        const bool activeValid = activeIndex >= 0 && activeIndex < n;
-        if (printMode) {
-            for (int i = 0; i < n; ++i)
-                drawModel(i, true);
-        } else {
-            for (int i = 0; i < n; ++i) {
-                if (i != activeIndex) drawModel(i, false);
-            }
-            if (activeValid) drawModel(activeIndex, true);
-        }
+        inPaintOrder(
+            n, [](int i) { return i; }, drawModel);
         p.setClipping(false);
 
         if (!printMode) {
@@ -182,16 +153,11 @@ void ExcursionPlot::paintEvent(QPaintEvent*) {
             drawLegend(p, area, rows, true);
         }
     };
-    if (frame.drawing()) {
-        fp.fillRect(area, theme.plotBg());
-        drawFrame(fp);
-    }
-    frame.finish(wp);
+    if (frameDrawing(fp, area)) drawFrame(fp);
+    finishFrame(wp);
 
     // Read-out at the hover frequency.
     QPainter& p = wp;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    plotframe::setPointSize(p, 8);
     if (anyData && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;

@@ -4,7 +4,6 @@
 #include "plotmath.h"
 #include "plotoverlays.h"
 #include "ppcore.h"
-#include "theme.h"
 
 #include <QPainter>
 
@@ -31,15 +30,12 @@ bool keptLevel(double level) {
 
 } // namespace
 
-MaxSplPlot::MaxSplPlot(QWidget* parent) : PlotBase(280, 1.0, parent) {}
+MaxSplPlot::MaxSplPlot(QWidget* parent) : ModelPlot(280, 1.0, parent) {}
 
 void MaxSplPlot::sample(double fmin, double fmax) {
     // Neither the applied power nor the filter plays a part here.
     SampleKey key{models, 0, false, fmin, fmax, pp::g_C, {}};
-    if (haveSamples && key.matches(sampledFor)) return;
-    sampledFor = std::move(key);
-    haveSamples = true;
-    ++sampleGeneration;
+    if (!resample(std::move(key))) return;
     curves.clear();
     refOutputs.clear();
     kept.reset();
@@ -87,43 +83,26 @@ void MaxSplPlot::sample(double fmin, double fmax) {
 }
 
 void MaxSplPlot::paintEvent(QPaintEvent*) {
-    const Theme& theme = Theme::instance();
     const QRectF area = plotframe::plotRect(width(), height(), 16);
 
     const axisscale::Range fr = drawnFreqRange();
     sample(fr.lo, fr.hi);
 
-    std::optional<levelrange::Bounds> lock;
-    if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
+    const std::optional<levelrange::Bounds> lock = levelLock();
     const levelrange::Axis ax = levelrange::maxSpl(kept, lock);
     // Everything but the read-out is drawn into the kept frame, and only when something it
     // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
-    QPainter& fp = frame.begin(
-        wp, plotframe::makeFrameKey(
-                sampleGeneration, *this, activeIndex, printMode, shadedStrip(),
-                {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
-    fp.setRenderHint(QPainter::Antialiasing, true);
-    fp.fillRect(rect(), theme.pageBg());
-    beginArea(fp, area);
+    QPainter& fp = beginFrame(
+        wp, area, {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)});
     setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Decibel);
-
-    const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
-    const LevelMap ly{area.top(), area.height(), ax.lo, ax.hi};
-    const QList<double> ticks = axisscale::ticks(ax.lo, ax.hi, ax.step);
-    const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
+    const LeftAxis axes = leftAxis(area, fr, ax.lo, ax.hi, ax.step);
+    const FreqMap& fx = axes.fx;
+    const LevelMap& ly = axes.ly;
 
     auto drawFrame = [&](QPainter& p) {
-        plotframe::setPointSize(p, 8);
-        plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
-        plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
-        plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
-                                  axisInk(AxisId::Left, theme.plotTickLabel()),
-                                  plotframe::truncatedTick);
-        plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Max SPL  (dB / 1 m)"));
-        plotframe::drawFreqTitle(p, area);
-        plotframe::drawAxisLines(p, area, false);
+        drawLeftAxis(p, area, axes, plotframe::truncatedTick);
+        drawTitles(p, area, QStringLiteral("Max SPL  (dB / 1 m)"));
 
         if (curves.isEmpty()) {
             plotframe::drawEmptyMessage(
@@ -153,17 +132,9 @@ void MaxSplPlot::paintEvent(QPaintEvent*) {
                 stroke(c.thermal);
             }
         };
-        if (printMode) {
-            for (const Curve& c : curves)
-                drawCurve(c, true);
-        } else {
-            for (const Curve& c : curves) {
-                if (c.modelIndex != activeIndex) drawCurve(c, false);
-            }
-            for (const Curve& c : curves) {
-                if (c.modelIndex == activeIndex) drawCurve(c, true);
-            }
-        }
+        inPaintOrder(
+            int(curves.size()), [&](int k) { return curves[k].modelIndex; },
+            [&](int k, bool hl) { drawCurve(curves[k], hl); });
         p.setClipping(false);
 
         if (!printMode) {
@@ -183,16 +154,11 @@ void MaxSplPlot::paintEvent(QPaintEvent*) {
             drawLegend(p, area, rows, true);
         }
     };
-    if (frame.drawing()) {
-        fp.fillRect(area, theme.plotBg());
-        drawFrame(fp);
-    }
-    frame.finish(wp);
+    if (frameDrawing(fp, area)) drawFrame(fp);
+    finishFrame(wp);
 
     // Read-out at the hover frequency.
     QPainter& p = wp;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    plotframe::setPointSize(p, 8);
     if (!curves.isEmpty() && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;

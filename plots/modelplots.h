@@ -7,9 +7,12 @@
 #include "samplekey.h"
 
 #include <QList>
+#include <QPainter>
 #include <QPointF>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -20,9 +23,78 @@
 // changed therefore neither solves nor strokes again, and any change of an input is sampled and
 // drawn afresh at the next paint.
 
+// What the six model plots share: the sample and frame keys, the kept frame, and the frame
+// with one level axis on the left, its grid, labels, titles and axis lines.
+class ModelPlot : public PlotBase {
+    Q_OBJECT
+
+public:
+    ModelPlot(int minHeight, double power, QWidget* parent = nullptr);
+
+protected:
+    // The maps and ticks of a frame with one level axis on the left.
+    struct LeftAxis {
+        plotframe::FreqMap fx;
+        plotframe::LevelMap ly;
+        double step;
+        QList<double> ticks;
+        QList<double> freqTicks;
+    };
+
+    // Whether the values must be sampled afresh for key; when so, keeps it as the new key.
+    bool resample(SampleKey key);
+    // The lock of the primary level axis, when set.
+    std::optional<levelrange::Bounds> levelLock() const;
+    LeftAxis leftAxis(const QRectF& area, const axisscale::Range& fr, double lo, double hi,
+                      double step) const;
+    // Starts the frame under the key of view: the page filled and the plot area set.
+    QPainter& beginFrame(QPainter& wp, const QRectF& area, const std::array<double, 16>& view);
+    // Whether the frame must be drawn with fp; when so, fills the plot area.
+    bool frameDrawing(QPainter& fp, const QRectF& area);
+    // Shows the frame through wp and sets it up for the read-out.
+    void finishFrame(QPainter& wp);
+    // Grid, frequency labels and the left labels, at 8 pt.
+    void drawLeftAxis(QPainter& p, const QRectF& area, const LeftAxis& a,
+                      plotframe::TickText text) const;
+    // The left title, the right one when given (with the right edge), the frequency title and
+    // the axis lines.
+    void drawTitles(QPainter& p, const QRectF& area, const QString& left,
+                    const QString& right = {}) const;
+    // Calls draw(k, highlighted) for count curves, curve k belonging to model modelOf(k): in
+    // print all highlighted, on screen the others dimmed first, then the active model's.
+    template <class ModelOf, class Draw>
+    void inPaintOrder(int count, ModelOf modelOf, Draw draw) const;
+
+    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
+    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
+
+    std::uint64_t sampleGeneration = 0;
+    plotframe::FrameCache frame;
+    plotframe::CurveStroker stroker;
+
+private:
+    SampleKey sampledFor;
+    bool haveSamples = false;
+};
+
+template <class ModelOf, class Draw>
+void ModelPlot::inPaintOrder(int count, ModelOf modelOf, Draw draw) const {
+    if (printMode) {
+        for (int k = 0; k < count; ++k)
+            draw(k, true);
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        if (modelOf(k) != activeIndex) draw(k, false);
+    }
+    for (int k = 0; k < count; ++k) {
+        if (modelOf(k) == activeIndex) draw(k, true);
+    }
+}
+
 // Level at 1 m against frequency at the applied power, with the subsonic filter and the cabin
 // gain; markers and reference lines for the active model.
-class ResponsePlot : public PlotBase {
+class ResponsePlot : public ModelPlot {
     Q_OBJECT
 
 public:
@@ -49,8 +121,6 @@ private:
         std::optional<levelrange::Bounds> counted;
     };
     void sample(double fmin, double fmax);
-    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
-    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
     void sampleModel(const BoxModel& m, Sampled& s, double l0, double l1) const;
     double correctionDb(const BoxModel& m, double f) const;
 
@@ -58,16 +128,11 @@ private:
     std::optional<double> lastAutoLo;
     std::optional<double> lastAutoHi;
 
-    SampleKey sampledFor;
-    bool haveSamples = false;
-    std::uint64_t sampleGeneration = 0;
-    plotframe::FrameCache frame;
     std::vector<Sampled> sampled;
-    plotframe::CurveStroker stroker;
 };
 
 // Group delay of each model's output plus its subsonic filter.
-class GroupDelayPlot : public PlotBase {
+class GroupDelayPlot : public ModelPlot {
     Q_OBJECT
 
 public:
@@ -84,19 +149,12 @@ private:
         double largest = 0;        // largest counted delay of the range scan
     };
     void sample(double fmin, double fmax);
-    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
-    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
-    SampleKey sampledFor;
-    bool haveSamples = false;
-    std::uint64_t sampleGeneration = 0;
-    plotframe::FrameCache frame;
     std::vector<Sampled> sampled;
-    plotframe::CurveStroker stroker;
 };
 
 // Voltage, current and impedance the amplifier sees; impedance alone in mode 1.
-class VoltagePlot : public PlotBase {
+class VoltagePlot : public ModelPlot {
     Q_OBJECT
 
 public:
@@ -116,19 +174,12 @@ private:
         double maxV = 0, maxI = 0, maxZ = 0;   // of the range scan
     };
     void sample(double fmin, double fmax);
-    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
-    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
-    SampleKey sampledFor;
-    bool haveSamples = false;
-    std::uint64_t sampleGeneration = 0;
-    plotframe::FrameCache frame;
     std::vector<Sampled> sampled;
-    plotframe::CurveStroker stroker;
 };
 
 // Peak cone travel at the applied power against Xmax and Xlim.
-class ExcursionPlot : public PlotBase {
+class ExcursionPlot : public ModelPlot {
     Q_OBJECT
 
 public:
@@ -145,19 +196,12 @@ private:
         double largest = 0;     // of the range scan
     };
     void sample(double fmin, double fmax);
-    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
-    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
-    SampleKey sampledFor;
-    bool haveSamples = false;
-    std::uint64_t sampleGeneration = 0;
-    plotframe::FrameCache frame;
     std::vector<Sampled> sampled;
-    plotframe::CurveStroker stroker;
 };
 
 // Peak air speed in each port at the applied power, against its noise limit.
-class PortVelocityPlot : public PlotBase {
+class PortVelocityPlot : public ModelPlot {
     Q_OBJECT
 
 public:
@@ -182,20 +226,13 @@ private:
     };
     void buildCurves();
     void sample(double fmin, double fmax);
-    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
-    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
-    QList<PVCurve> curves; // rebuilt in every paint
-    SampleKey sampledFor;
-    bool haveSamples = false;
-    std::uint64_t sampleGeneration = 0;
-    plotframe::FrameCache frame;
+    QList<PVCurve> curves;        // rebuilt in every paint
     std::vector<Sampled> sampled; // one per curve
-    plotframe::CurveStroker stroker;
 };
 
 // The loudest each model can play before Xmax or port noise, and at its rated power.
-class MaxSplPlot : public PlotBase {
+class MaxSplPlot : public ModelPlot {
     Q_OBJECT
 
 public:
@@ -213,13 +250,7 @@ protected:
 
 private:
     void sample(double fmin, double fmax);
-    int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
-    double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
-    SampleKey sampledFor;
-    bool haveSamples = false;
-    std::uint64_t sampleGeneration = 0;
-    plotframe::FrameCache frame;
     QList<Curve> curves;
     std::vector<double> refOutputs;         // each curve's model's small-signal reference
     std::optional<levelrange::Bounds> kept; // extremes of every kept point

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hpfilter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,22 +9,9 @@
 // logarithmic sampling grid.
 namespace plotmath {
 
-// |H|² of one Butterworth high-pass section s²/(s² + s/Q + 1) at s = j·x.
-inline double hpfSectionGain2(double x, double q) {
-    const double x2 = x * x;
-    const double re = 1 - x2;
-    const double im = x / q;
-    return x2 * x2 / (re * re + im * im);
-}
-
-// |H|² of a model's subsonic filter at f: one section (Q 1/√2) for orders 2 and 3, two sections
-// for order 4 and above; 1 when the filter is off or the corner or frequency is not positive.
-inline double hpfGain2(int order, double corner_Hz, double f) {
-    if (order < 2 || !(corner_Hz > 0) || !(f > 0)) return 1;
-    const double x = f / corner_Hz;
-    if (order < 4) return hpfSectionGain2(x, 0.7071067811865475);
-    return hpfSectionGain2(x, 1.3065629648763764) * hpfSectionGain2(x, 0.541196100146197);
-}
+// |H|² of one high-pass section and of a model's subsonic filter: the model's own.
+using filt::hpfGain2;
+using filt::hpfSectionGain2;
 
 // The filter's share of a level in dB, floored at −240 dB where the filter response vanishes.
 inline double hpfLevelDb(int order, double corner_Hz, double f) {

@@ -46,7 +46,7 @@ double speedOf(const Speeds& s, int port) {
 
 } // namespace
 
-PortVelocityPlot::PortVelocityPlot(QWidget* parent) : PlotBase(280, 100.0, parent) {}
+PortVelocityPlot::PortVelocityPlot(QWidget* parent) : ModelPlot(280, 100.0, parent) {}
 
 QString PortVelocityPlot::levelUnit() const {
     return QStringLiteral("m/s");
@@ -71,10 +71,7 @@ void PortVelocityPlot::buildCurves() {
 
 void PortVelocityPlot::sample(double fmin, double fmax) {
     SampleKey key{models, power, perDriver, fmin, fmax, pp::g_C, {}};
-    if (haveSamples && key.matches(sampledFor)) return;
-    sampledFor = std::move(key);
-    haveSamples = true;
-    ++sampleGeneration;
+    if (!resample(std::move(key))) return;
     sampled.resize(size_t(curves.size()));
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
@@ -120,34 +117,20 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
     double maxV = 1;
     for (const Sampled& s : sampled)
         maxV = std::max(maxV, s.largest);
-    std::optional<levelrange::Bounds> lock;
-    if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
+    const std::optional<levelrange::Bounds> lock = levelLock();
     const levelrange::Axis ax = levelrange::portSpeed(maxV, lock);
     // Everything but the read-out is drawn into the kept frame, and only when something it
     // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
-    QPainter& fp = frame.begin(
-        wp, plotframe::makeFrameKey(
-                sampleGeneration, *this, activeIndex, printMode, shadedStrip(),
-                {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)}));
-    fp.setRenderHint(QPainter::Antialiasing, true);
-    fp.fillRect(rect(), theme.pageBg());
-    beginArea(fp, area);
+    QPainter& fp = beginFrame(
+        wp, area, {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)});
     setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Linear);
-
-    const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
-    const LevelMap ly{area.top(), area.height(), ax.lo, ax.hi};
-    const QList<double> ticks = axisscale::ticks(ax.lo, ax.hi, ax.step);
-    const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
+    const LeftAxis axes = leftAxis(area, fr, ax.lo, ax.hi, ax.step);
+    const FreqMap& fx = axes.fx;
+    const LevelMap& ly = axes.ly;
 
     auto drawFrame = [&](QPainter& p) {
-        plotframe::setPointSize(p, 8);
-        plotframe::drawGrid(p, area, fx, freqTicks, ly, ticks);
-        plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
-        plotframe::drawLeftLabels(p, area, ly, ticks, ax.step,
-                                  axisInk(AxisId::Left, theme.plotTickLabel()),
-                                  plotframe::oneDecimalBelowOneTick);
+        drawLeftAxis(p, area, axes, plotframe::oneDecimalBelowOneTick);
 
         // Noise limits of the highlighted curves, each port by its own flare.
         QList<double> limits;
@@ -172,9 +155,7 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
             plotframe::setPointSize(p, 8);
         }
 
-        plotframe::drawVerticalTitle(p, 14, area, QStringLiteral("Port Air Velocity  (m/s peak)"));
-        plotframe::drawFreqTitle(p, area);
-        plotframe::drawAxisLines(p, area, false);
+        drawTitles(p, area, QStringLiteral("Port Air Velocity  (m/s peak)"));
 
         if (curves.isEmpty()) {
             plotframe::drawEmptyMessage(
@@ -195,17 +176,8 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
                           Qt::PenStyle(c.penStyle)));
             stroker.draw(p, fx, ly, sampled[size_t(k)].speed.data(), kCurvePoints, finite);
         };
-        if (printMode) {
-            for (qsizetype k = 0; k < curves.size(); ++k)
-                drawCurve(k, true);
-        } else {
-            for (qsizetype k = 0; k < curves.size(); ++k) {
-                if (curves[k].modelIndex != activeIndex) drawCurve(k, false);
-            }
-            for (qsizetype k = 0; k < curves.size(); ++k) {
-                if (curves[k].modelIndex == activeIndex) drawCurve(k, true);
-            }
-        }
+        inPaintOrder(
+            int(curves.size()), [&](int k) { return curves[k].modelIndex; }, drawCurve);
         p.setClipping(false);
 
         if (!printMode) {
@@ -218,16 +190,11 @@ void PortVelocityPlot::paintEvent(QPaintEvent*) {
             drawLegend(p, area, rows, true);
         }
     };
-    if (frame.drawing()) {
-        fp.fillRect(area, theme.plotBg());
-        drawFrame(fp);
-    }
-    frame.finish(wp);
+    if (frameDrawing(fp, area)) drawFrame(fp);
+    finishFrame(wp);
 
     // Read-out at the hover frequency.
     QPainter& p = wp;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    plotframe::setPointSize(p, 8);
     if (!curves.isEmpty() && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;

@@ -122,7 +122,7 @@ QString oneDecimal(double v) {
 
 } // namespace
 
-ResponsePlot::ResponsePlot(QWidget* parent) : PlotBase(300, 1.0, parent) {}
+ResponsePlot::ResponsePlot(QWidget* parent) : ModelPlot(300, 1.0, parent) {}
 
 void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv>& env) {
     cabinEnv = env;
@@ -259,10 +259,7 @@ void ResponsePlot::sampleModel(const BoxModel& m, Sampled& s, double l0, double 
 void ResponsePlot::sample(double fmin, double fmax) {
     SampleKey key{models, power, perDriver, fmin, fmax, pp::g_C, {}};
     if (cabinEnv) key.extra = {1, cabinEnv->f0, cabinEnv->Q, cabinEnv->gain};
-    if (haveSamples && key.matches(sampledFor)) return;
-    sampledFor = std::move(key);
-    haveSamples = true;
-    ++sampleGeneration;
+    if (!resample(std::move(key))) return;
     sampled.resize(size_t(models.size()));
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
@@ -289,8 +286,7 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
                               : *s.counted;
         }
     }
-    std::optional<levelrange::Bounds> lock;
-    if (levelMin && levelMax) lock = levelrange::Bounds{*levelMin, *levelMax};
+    const std::optional<levelrange::Bounds> lock = levelLock();
     levelrange::Memory memory{lastAutoLo, lastAutoHi};
     const levelrange::Axis ax = levelrange::response(counted, hasData, lock, memory);
     lastAutoLo = memory.lo;
@@ -299,35 +295,20 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
     // Everything but the read-out is drawn into the kept frame, and only when something it
     // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
-    QPainter& fp = frame.begin(
-        wp, plotframe::makeFrameKey(sampleGeneration, *this, activeIndex, printMode, shadedStrip(),
-                                    {ax.lo, ax.hi, ax.step, locked(AxisId::Left),
-                                     locked(AxisId::Frequency), double(hasData)}));
-    fp.setRenderHint(QPainter::Antialiasing, true);
-    fp.fillRect(rect(), theme.pageBg());
-    beginArea(fp, area);
+    QPainter& fp = beginFrame(
+        wp, area,
+        {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency), double(hasData)});
     setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Decibel);
-
-    const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
-    const LevelMap ly{area.top(), area.height(), ax.lo, ax.hi};
-    const QList<double> levelTicks = axisscale::ticks(ax.lo, ax.hi, ax.step);
-    const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
+    const LeftAxis axes = leftAxis(area, fr, ax.lo, ax.hi, ax.step);
+    const FreqMap& fx = axes.fx;
+    const LevelMap& ly = axes.ly;
 
     auto drawFrame = [&](QPainter& p) {
-        plotframe::setPointSize(p, 8);
-        plotframe::drawGrid(p, area, fx, freqTicks, ly, levelTicks);
-        plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
-        plotframe::drawLeftLabels(p, area, ly, levelTicks, ax.step,
-                                  axisInk(AxisId::Left, theme.plotTickLabel()),
-                                  plotframe::truncatedTick);
-        plotframe::drawVerticalTitle(
-            p, 14, area,
-            QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
-                .arg(QString::number(power, 'g', 3),
-                     perDriver ? QStringLiteral("W/driver") : QStringLiteral("W")));
-        plotframe::drawFreqTitle(p, area);
-        plotframe::drawAxisLines(p, area, false);
+        drawLeftAxis(p, area, axes, plotframe::truncatedTick);
+        drawTitles(p, area,
+                   QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
+                       .arg(QString::number(power, 'g', 3),
+                            perDriver ? QStringLiteral("W/driver") : QStringLiteral("W")));
 
         if (!hasData) {
             plotframe::drawEmptyMessage(
@@ -362,15 +343,8 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
             p.setPen(QPen(c, w, sixth ? Qt::DashLine : Qt::DotLine));
             stroker.draw(p, fx, ly, s.second.data(), kCurvePoints, decide);
         };
-        if (printMode) {
-            for (int i = 0; i < n; ++i)
-                drawModel(i, true);
-        } else {
-            for (int i = 0; i < n; ++i) {
-                if (i != activeIndex) drawModel(i, false);
-            }
-            if (activeIndex >= 0 && activeIndex < n) drawModel(activeIndex, true);
-        }
+        inPaintOrder(
+            n, [](int i) { return i; }, drawModel);
         p.setClipping(false);
 
         // Markers of the active model.
@@ -480,16 +454,11 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
             drawLegend(p, area, rows, true);
         }
     };
-    if (frame.drawing()) {
-        fp.fillRect(area, theme.plotBg());
-        drawFrame(fp);
-    }
-    frame.finish(wp);
+    if (frameDrawing(fp, area)) drawFrame(fp);
+    finishFrame(wp);
 
     // Read-out at the hover frequency.
     QPainter& p = wp;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    plotframe::setPointSize(p, 8);
     if (hasData && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;

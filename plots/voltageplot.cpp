@@ -95,7 +95,7 @@ QString currentTick(double tick, double) {
 
 } // namespace
 
-VoltagePlot::VoltagePlot(QWidget* parent) : PlotBase(280, 1.0, parent) {}
+VoltagePlot::VoltagePlot(QWidget* parent) : ModelPlot(280, 1.0, parent) {}
 
 QString VoltagePlot::levelUnit() const {
     return QStringLiteral("V, A, Ω");
@@ -103,10 +103,7 @@ QString VoltagePlot::levelUnit() const {
 
 void VoltagePlot::sample(double fmin, double fmax) {
     SampleKey key{models, power, perDriver, fmin, fmax, pp::g_C, {}};
-    if (haveSamples && key.matches(sampledFor)) return;
-    sampledFor = std::move(key);
-    haveSamples = true;
-    ++sampleGeneration;
+    if (!resample(std::move(key))) return;
     sampled.resize(size_t(models.size()));
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
@@ -168,35 +165,23 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
     // Everything but the read-out is drawn into the kept frame, and only when something it
     // shows has changed; a hover move draws just the read-out over it.
     QPainter wp(this);
-    QPainter& fp = frame.begin(
-        wp, plotframe::makeFrameKey(sampleGeneration, *this, activeIndex, printMode, shadedStrip(),
-                                    {left.lo, left.hi, leftStep, ir.lo, ir.hi, zr.lo, zr.hi,
-                                     double(mode), locked(AxisId::Left), locked(AxisId::InnerRight),
-                                     locked(AxisId::OuterRight), locked(AxisId::Frequency)}));
-    fp.setRenderHint(QPainter::Antialiasing, true);
-    fp.fillRect(rect(), theme.pageBg());
-    beginArea(fp, area);
+    QPainter& fp = beginFrame(wp, area,
+                              {left.lo, left.hi, leftStep, ir.lo, ir.hi, zr.lo, zr.hi, double(mode),
+                               locked(AxisId::Left), locked(AxisId::InnerRight),
+                               locked(AxisId::OuterRight), locked(AxisId::Frequency)});
     setShown(AxisId::Left, left.lo, left.hi, axisscale::Kind::Linear);
     if (!ohmsOnly) {
         setShown(AxisId::InnerRight, ir.lo, ir.hi, axisscale::Kind::Linear);
         setShown(AxisId::OuterRight, zr.lo, zr.hi, axisscale::Kind::Linear);
     }
-    const QList<double> leftTicks = axisscale::ticks(left.lo, left.hi, leftStep);
-    const QList<double> freqTicks = axisscale::freqTicks(fr.lo, fr.hi);
-
-    const FreqMap fx{area.left(), area.width(), std::log10(fr.lo), std::log10(fr.hi)};
-    const LevelMap ly{area.top(), area.height(), left.lo, left.hi};
+    const LeftAxis axes = leftAxis(area, fr, left.lo, left.hi, leftStep);
+    const FreqMap& fx = axes.fx;
+    const LevelMap& ly = axes.ly;
     const LevelMap iy{area.top(), area.height(), ir.lo, ir.hi};
     const LevelMap zy = ohmsOnly ? ly : LevelMap{area.top(), area.height(), zr.lo, zr.hi};
 
     auto drawFrame = [&](QPainter& p) {
-        plotframe::setPointSize(p, 8);
-        plotframe::drawGrid(p, area, fx, freqTicks, ly, leftTicks);
-        plotframe::drawFreqLabels(p, area, fx, freqTicks,
-                                  axisInk(AxisId::Frequency, theme.plotTickLabel()));
-        plotframe::drawLeftLabels(p, area, ly, leftTicks, leftStep,
-                                  axisInk(AxisId::Left, theme.plotTickLabel()),
-                                  plotframe::truncatedTick);
+        drawLeftAxis(p, area, axes, plotframe::truncatedTick);
         if (!ohmsOnly) {
             p.setPen(axisInk(AxisId::InnerRight, theme.plotTickLabel()));
             const double iStep = levelrange::currentStep(ir.hi);
@@ -211,15 +196,12 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
                            Qt::AlignLeft | Qt::AlignVCenter, plotframe::truncatedTick(t, zStep));
             }
         }
-        plotframe::drawVerticalTitle(p, 14, area,
-                                     ohmsOnly ? QStringLiteral("Impedance  (Ω)")
-                                              : QStringLiteral("Voltage  (V RMS)"));
-        if (!ohmsOnly) {
-            plotframe::drawVerticalTitle(p, width() - 12, area,
-                                         QStringLiteral("Current  (A RMS)   ·   Impedance  (Ω)"));
+        if (ohmsOnly) {
+            drawTitles(p, area, QStringLiteral("Impedance  (Ω)"));
+        } else {
+            drawTitles(p, area, QStringLiteral("Voltage  (V RMS)"),
+                       QStringLiteral("Current  (A RMS)   ·   Impedance  (Ω)"));
         }
-        plotframe::drawFreqTitle(p, area);
-        plotframe::drawAxisLines(p, area, !ohmsOnly);
 
         if (!anyData) {
             plotframe::drawEmptyMessage(
@@ -271,15 +253,8 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
                           Qt::DotLine));
             stroker.draw(p, fx, zy, s.ohms.data(), kCurvePoints, below(zr.hi));
         };
-        if (printMode) {
-            for (int i = 0; i < n; ++i)
-                drawModel(i, true);
-        } else {
-            for (int i = 0; i < n; ++i) {
-                if (i != activeIndex) drawModel(i, false);
-            }
-            if (activeValid) drawModel(activeIndex, true);
-        }
+        inPaintOrder(
+            n, [](int i) { return i; }, drawModel);
         p.setClipping(false);
 
         if (!printMode) {
@@ -301,16 +276,11 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
             drawLegend(p, area, rows, false);
         }
     };
-    if (frame.drawing()) {
-        fp.fillRect(area, theme.plotBg());
-        drawFrame(fp);
-    }
-    frame.finish(wp);
+    if (frameDrawing(fp, area)) drawFrame(fp);
+    finishFrame(wp);
 
     // Read-out at the hover frequency.
     QPainter& p = wp;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    plotframe::setPointSize(p, 8);
     if (anyData && hoverFreq > 0) {
         const double fh = hoverFreq;
         QList<CursorEntry> rows;
