@@ -1,5 +1,7 @@
 #include "bandpass.h"
 
+#include "testwoofer.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -8,19 +10,8 @@ using pp::kPi;
 
 namespace {
 
-// A 12-inch-class woofer: fs 30 Hz, Qms 5, Qes 0.4, Re 6 ohm, Mms 50 g, Sd 500 cm²;
-// BL from Qes = 2π·fs·Mms·Re/BL².
-BoxModel woofer() {
-    BoxModel m;
-    m.fs = 30;
-    m.Qms = 5;
-    m.Qes = 0.4;
-    m.Re = 6;
-    m.mms_g = 50;
-    m.BL = std::sqrt(2 * kPi * 30 * 0.05 * 6 / 0.4);
-    m.Sd_cm2 = 500;
-    return m;
-}
+// A 12-inch-class woofer.
+BoxModel woofer() { return testWoofer(); }
 
 BoxModel bp4() {
     BoxModel m = woofer();

@@ -3,6 +3,8 @@
 #include "ported.h"
 #include "tline.h"
 
+#include "testwoofer.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -11,18 +13,10 @@ using pp::kPi;
 
 namespace {
 
-// fs 30 Hz, Qms 5, Qes 0.4, Re 6 ohm, Mms 50 g, Sd 500 cm², BL from Qes = 2π·fs·Mms·Re/BL²
-// (BL² = 141.4), Xmax 8 mm.
+// The shared test woofer with its Qts and Xmax 8 mm.
 BoxModel woofer() {
-    BoxModel m;
-    m.fs = 30;
-    m.Qms = 5;
-    m.Qes = 0.4;
+    BoxModel m = testWoofer();
     m.Qts = 5 * 0.4 / 5.4;
-    m.Re = 6;
-    m.mms_g = 50;
-    m.BL = std::sqrt(2 * kPi * 30 * 0.05 * 6 / 0.4);
-    m.Sd_cm2 = 500;
     m.xmax_mm = 8;
     return m;
 }

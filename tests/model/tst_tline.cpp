@@ -1,5 +1,7 @@
 #include "tline.h"
 
+#include "testwoofer.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -12,15 +14,8 @@ namespace {
 // fs 30 Hz, Qms 5, Qes 0.4, Re 6 ohm, Mms 50 g, Sd 500 cm² (BL from Qes = 2π·fs·Mms·Re/BL²)
 // in the default line: 1.20 m, 100 mm round bore, open, driver at the closed end.
 BoxModel lineModel() {
-    BoxModel m;
+    BoxModel m = testWoofer();
     m.encType = 5;
-    m.fs = 30;
-    m.Qms = 5;
-    m.Qes = 0.4;
-    m.Re = 6;
-    m.mms_g = 50;
-    m.BL = std::sqrt(2 * kPi * 30 * 0.05 * 6 / 0.4);
-    m.Sd_cm2 = 500;
     return m;
 }
 
