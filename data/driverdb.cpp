@@ -370,17 +370,21 @@ void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& rec) const
 }
 
 bool DriverDatabase::saveDriver(DriverRecord& rec) {
-    dropRowCache();
+    // Kept rows that are current stay so, with this one row re-read after the write.
+    std::array<qint64, 3> before{};
+    if (!cacheIsCurrent(before)) dropRowCache();
     const bool insert = rec.id < 0;
     QSqlQuery q(m_db);
     if (!q.prepare(insert ? insertStatement() : updateStatement())) {
         m_lastError = q.lastError().text();
+        dropRowCache();
         return false;
     }
     bindRecord(q, rec);
     if (!insert) q.bindValue(QStringLiteral(":id"), rec.id);
     if (!q.exec()) {
         m_lastError = q.lastError().text();
+        dropRowCache();
         return false;
     }
     if (insert) {
@@ -391,20 +395,27 @@ bool DriverDatabase::saveDriver(DriverRecord& rec) {
         m_lastError = QStringLiteral("Driver %1 is no longer in the database; the changes were "
                                      "not saved. Save it as a new driver instead.")
                           .arg(rec.id);
+        dropRowCache();
         return false;
     }
+    q.finish();
+    if (m_cacheValid) keepRowCache(before, rec.id, false);
     return true;
 }
 
 bool DriverDatabase::deleteDriver(int id) {
-    dropRowCache();
+    std::array<qint64, 3> before{};
+    if (!cacheIsCurrent(before)) dropRowCache();
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
     q.bindValue(QStringLiteral(":id"), id);
     if (!q.exec()) {
         m_lastError = q.lastError().text();
+        dropRowCache();
         return false;
     }
+    q.finish();
+    if (m_cacheValid) keepRowCache(before, id, true);
     return true;
 }
 
@@ -467,35 +478,61 @@ int DriverDatabase::driverCount() const {
     return 0;
 }
 
-QList<DriverRecord> DriverDatabase::allDrivers() const {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM drivers ORDER BY date_measured DESC, make, model"));
-    return readAll(q);
-}
-
 void DriverDatabase::dropRowCache() const {
     m_cacheValid = false;
     m_cacheRows.clear();
 }
 
-// Forgets the kept rows when the database may have changed since they were read. Called
-// inside a read transaction, so that the check and the reads see the same snapshot.
-bool DriverDatabase::checkRowCache() const {
+// Commits of other connections, schema changes, and rows changed through this connection by
+// anyone (total_changes never goes back). Fails when the table has an index (the program
+// makes none), which could give the id queries a plan and a tie order of their own.
+bool DriverDatabase::readVersion(std::array<qint64, 3>& version) const {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    // Commits of other connections, schema changes, and rows changed through this
-    // connection by anyone (total_changes never goes back). An index on the table (the
-    // program makes none) could give the id query a plan and a tie order of its own.
     if (!q.exec(QStringLiteral("SELECT (SELECT data_version FROM pragma_data_version),"
                                "(SELECT schema_version FROM pragma_schema_version),"
                                "total_changes(),"
                                "(SELECT count(*) FROM pragma_index_list('drivers'))")) ||
         !q.next() || q.value(3).toLongLong() != 0)
         return false;
-    const std::array<qint64, 3> version{q.value(0).toLongLong(), q.value(1).toLongLong(),
-                                        q.value(2).toLongLong()};
-    q.finish();
+    version = {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    return true;
+}
+
+// Whether the kept rows still match the file; `version` is what the file says now.
+bool DriverDatabase::cacheIsCurrent(std::array<qint64, 3>& version) const {
+    return m_cacheValid && m_db.isOpen() && readVersion(version) && version == m_cacheVersion;
+}
+
+// After a successful save (removed false) or delete of row `id`, on kept rows that were
+// current at `before`: keeps them, with that one row re-read or removed, when nothing but
+// this one statement changed the file meanwhile; otherwise forgets them all.
+void DriverDatabase::keepRowCache(const std::array<qint64, 3>& before, qint64 id,
+                                  bool removed) const {
+    std::array<qint64, 3> after{};
+    if (!readVersion(after) || after[0] != before[0] || after[1] != before[1] ||
+        (after[2] != before[2] + 1 && !(removed && after[2] == before[2]))) {
+        dropRowCache();
+        return;
+    }
+    if (removed) {
+        m_cacheRows.remove(id);
+    } else {
+        const DriverRecord row = loadDriver(int(id));
+        if (row.id != id) {
+            dropRowCache();
+            return;
+        }
+        m_cacheRows.insert(id, row);
+    }
+    m_cacheVersion = after;
+}
+
+// Forgets the kept rows when the database may have changed since they were read. Called
+// inside a read transaction, so that the check and the reads see the same snapshot.
+bool DriverDatabase::checkRowCache() const {
+    std::array<qint64, 3> version{};
+    if (!readVersion(version)) return false;
     if (m_cacheValid && version == m_cacheVersion) return true;
     m_cacheRows.clear();
     m_cacheVersion = version;
@@ -503,67 +540,86 @@ bool DriverDatabase::checkRowCache() const {
     return true;
 }
 
-QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const {
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    const QString where =
-        QStringLiteral(" FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p");
-    // SQLite still decides which rows match and in which order, but only their ids cross
-    // Qt SQL; whole rows are read only the first time they are found.
+// Runs "SELECT ... <where> <order>" with SQLite choosing the rows and their order, but only
+// their ids cross Qt SQL; whole rows are read only for ids not kept yet. `pattern`, when not
+// null, is bound to :p. False when anything failed (the caller then asks SQLite directly).
+bool DriverDatabase::cachedQuery(const QString& where, const QString& order,
+                                 const QString& pattern, QList<DriverRecord>& out) const {
     QSqlDatabase db = m_db;
-    if (db.isOpen() && db.transaction()) {
-        bool ok = checkRowCache();
-        QList<qint64> ids;
-        bool missing = false;
-        if (ok) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(QStringLiteral("SELECT id") + where +
-                      QStringLiteral(" ORDER BY date_measured DESC"));
-            q.bindValue(QStringLiteral(":p"), pattern);
-            ok = q.exec();
-            while (ok && q.next()) {
-                ids.append(q.value(0).toLongLong());
-                missing = missing || !m_cacheRows.contains(ids.constLast());
+    if (!db.isOpen() || !db.transaction()) return false;
+    bool ok = checkRowCache();
+    QList<qint64> ids;
+    bool missing = false;
+    if (ok) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT id") + where + order);
+        if (!pattern.isNull()) q.bindValue(QStringLiteral(":p"), pattern);
+        ok = q.exec();
+        while (ok && q.next()) {
+            ids.append(q.value(0).toLongLong());
+            missing = missing || !m_cacheRows.contains(ids.constLast());
+        }
+        if (q.lastError().isValid()) ok = false;
+        q.finish();
+    }
+    if (ok && missing) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT *") + where);
+        if (!pattern.isNull()) q.bindValue(QStringLiteral(":p"), pattern);
+        ok = q.exec();
+        const ColumnIndex columns(q.record());
+        if (columns.id < 0) ok = false;
+        while (ok && q.next())
+            m_cacheRows.insert(q.value(columns.id).toLongLong(), readRow(q, columns));
+        if (q.lastError().isValid()) ok = false;
+        q.finish();
+    }
+    out.clear();
+    if (ok) {
+        out.reserve(ids.size());
+        for (qint64 id : std::as_const(ids)) {
+            const auto it = m_cacheRows.constFind(id);
+            if (it == m_cacheRows.cend()) {
+                ok = false;
+                break;
             }
-            if (q.lastError().isValid()) ok = false;
-            q.finish();
+            out.append(*it);
         }
-        if (ok && missing) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(QStringLiteral("SELECT *") + where);
-            q.bindValue(QStringLiteral(":p"), pattern);
-            ok = q.exec();
-            const ColumnIndex columns(q.record());
-            if (columns.id < 0) ok = false;
-            while (ok && q.next())
-                m_cacheRows.insert(q.value(columns.id).toLongLong(), readRow(q, columns));
-            if (q.lastError().isValid()) ok = false;
-            q.finish();
-        }
-        QList<DriverRecord> out;
-        if (ok) {
-            out.reserve(ids.size());
-            for (qint64 id : std::as_const(ids)) {
-                const auto it = m_cacheRows.constFind(id);
-                if (it == m_cacheRows.cend()) {
-                    ok = false;
-                    break;
-                }
-                out.append(*it);
-            }
-        }
-        if (!db.commit()) {
-            db.rollback();
-            ok = false;
-        }
-        if (ok) return out;
+    }
+    if (!db.commit()) {
+        db.rollback();
+        ok = false;
+    }
+    if (!ok) {
+        out.clear();
         dropRowCache();
     }
+    return ok;
+}
+
+QList<DriverRecord> DriverDatabase::allDrivers() const {
+    static const QString where = QStringLiteral(" FROM drivers");
+    static const QString order = QStringLiteral(" ORDER BY date_measured DESC, make, model");
+    QList<DriverRecord> out;
+    if (cachedQuery(where, order, QString(), out)) return out;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR "
-                             "measured_by LIKE :p ORDER BY date_measured DESC"));
+    q.prepare(QStringLiteral("SELECT *") + where + order);
+    return readAll(q);
+}
+
+QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const {
+    static const QString where =
+        QStringLiteral(" FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p");
+    static const QString order = QStringLiteral(" ORDER BY date_measured DESC");
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    QList<DriverRecord> out;
+    if (cachedQuery(where, order, pattern, out)) return out;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT *") + where + order);
     q.bindValue(QStringLiteral(":p"), pattern);
     return readAll(q);
 }

@@ -58,14 +58,19 @@ private:
     QList<DriverRecord> readAll(QSqlQuery& query) const;
     bool checkRowCache() const;
     void dropRowCache() const;
+    bool readVersion(std::array<qint64, 3>& version) const;
+    bool cacheIsCurrent(std::array<qint64, 3>& version) const;
+    void keepRowCache(const std::array<qint64, 3>& before, qint64 id, bool removed) const;
+    bool cachedQuery(const QString& where, const QString& order, const QString& pattern,
+                     QList<DriverRecord>& out) const;
 
     QString m_path;
     QSqlDatabase m_db;
     QString m_lastError;
 
-    // Rows found by earlier searches, by row id. Valid while data_version (commits of other
-    // connections), schema_version and total_changes are unchanged and this object has not
-    // written since.
+    // Rows read by earlier listings and searches, by row id. Valid while data_version
+    // (commits of other connections), schema_version and total_changes are unchanged; this
+    // object's own saves and deletes update the one row they change.
     mutable bool m_cacheValid = false;
     mutable std::array<qint64, 3> m_cacheVersion{};
     mutable QHash<qint64, DriverRecord> m_cacheRows;

@@ -102,24 +102,66 @@ void BM_SearchDrivers10k(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchDrivers10k)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// The first search after a change: a save (not timed) makes the search read its rows again.
+// The first search after a change: a save (not timed) of an existing driver (0, 1) or of a
+// new one, deleted again afterwards (2, 3). The object's own writes keep the rows it holds.
 void BM_SearchAfterSave10k(benchmark::State& state) {
     static const QString texts[] = {"w123", "e"};
-    const QString& text = texts[state.range(0)];
+    const QString& text = texts[state.range(0) % 2];
+    const bool insert = state.range(0) >= 2;
     DriverDatabase& db = *filled().db;
     DriverRecord r = db.loadDriver(1);
     qsizetype found = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (insert) r.id = -1;
         if (!db.saveDriver(r)) state.SkipWithError(qPrintable(db.lastError()));
         state.ResumeTiming();
         QList<DriverRecord> hits = db.searchDrivers(text);
         found = hits.size();
         benchmark::DoNotOptimize(hits);
+        state.PauseTiming();
+        if (insert && !db.deleteDriver(r.id)) state.SkipWithError(qPrintable(db.lastError()));
+        state.ResumeTiming();
     }
-    state.SetLabel(QStringLiteral("\"%1\": %2 rows").arg(text).arg(found).toStdString());
+    state.SetLabel(QStringLiteral("%1, \"%2\": %3 rows")
+                       .arg(insert ? "new" : "existing", text)
+                       .arg(found)
+                       .toStdString());
 }
-BENCHMARK(BM_SearchAfterSave10k)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAfterSave10k)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// A save while the rows are held: the write plus the check and the re-read of its row.
+void BM_SaveWithRowsHeld10k(benchmark::State& state) {
+    DriverDatabase& db = *filled().db;
+    DriverRecord r = db.loadDriver(2);
+    db.allDrivers();
+    for (auto _ : state)
+        if (!db.saveDriver(r)) state.SkipWithError(qPrintable(db.lastError()));
+}
+BENCHMARK(BM_SaveWithRowsHeld10k)->Unit(benchmark::kMillisecond);
+
+// Right after opening nothing is held yet: the listing (0) or a search (1, 2) reads the rows.
+void BM_FirstReadAfterOpen10k(benchmark::State& state) {
+    static const QString texts[] = {"w123", "e"};
+    DriverDatabase& db = *filled().db;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.close();
+        if (!db.open()) state.SkipWithError(qPrintable(db.lastError()));
+        state.ResumeTiming();
+        QList<DriverRecord> rows =
+            state.range(0) == 0 ? db.allDrivers() : db.searchDrivers(texts[state.range(0) - 1]);
+        found = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel(QStringLiteral("%1: %2 rows")
+                       .arg(state.range(0) == 0 ? QStringLiteral("allDrivers")
+                                                : "\"" + texts[state.range(0) - 1] + "\"")
+                       .arg(found)
+                       .toStdString());
+}
+BENCHMARK(BM_FirstReadAfterOpen10k)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

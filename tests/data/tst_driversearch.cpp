@@ -26,14 +26,21 @@ struct Peer {
     bool ok = false;
 };
 
-// The search as plain SQL through the peer, compared row by row with what searchDrivers gave.
+const QString kListing = "SELECT * FROM drivers ORDER BY date_measured DESC, make, model";
+
+// The search as plain SQL through the peer (or, for a null text, the listing), compared row by
+// row with what searchDrivers (allDrivers) gave.
 void compareWithSql(const QSqlDatabase& peer, const QString& text,
                     const QList<DriverRecord>& found) {
     QSqlQuery q(peer);
     q.setForwardOnly(true);
-    QVERIFY(q.prepare("SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR "
-                      "measured_by LIKE :p ORDER BY date_measured DESC"));
-    q.bindValue(":p", QString("%" + text + "%"));
+    if (text.isNull()) {
+        QVERIFY(q.prepare(kListing));
+    } else {
+        QVERIFY(q.prepare("SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR "
+                          "measured_by LIKE :p ORDER BY date_measured DESC"));
+        q.bindValue(":p", QString("%" + text + "%"));
+    }
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     qsizetype i = 0;
     while (q.next()) {
@@ -81,6 +88,7 @@ private slots:
     void searchMatchesSqlQuery();
     void searchSeesOtherConnectionsWrites();
     void searchSeesOwnWrites();
+    void ownWriteAfterOtherWrites();
 };
 
 void TestDriverSearch::init() {
@@ -202,6 +210,10 @@ void TestDriverSearch::searchMatchesSqlQuery() {
         // The same text again, answered from what the first search kept.
         compareWithSql(peer.db(), text, m_db->searchDrivers(text));
         if (QTest::currentTestFailed()) return;
+        if (i % 5 == 0) {
+            compareWithSql(peer.db(), QString(), m_db->allDrivers());
+            if (QTest::currentTestFailed()) return;
+        }
         // Now and then a change between searches, from either side.
         if (i % 7 != 6) continue;
         switch ((i / 7) % 6) {
@@ -309,6 +321,51 @@ void TestDriverSearch::searchSeesOwnWrites() {
     QVERIFY(runOnFile(dbPath(), {"UPDATE drivers SET model = 'HM210'"}));
     QVERIFY(m_db->open());
     QCOMPARE(models(m_db->searchDrivers("audax")), QStringList({"HM210"}));
+}
+
+// The object's own save or delete keeps the rows it holds only when nothing else changed the
+// file since they were read; a change by another connection, or through the object's
+// connection behind its back, just before must still show afterwards.
+void TestDriverSearch::ownWriteAfterOtherWrites() {
+    QVERIFY(m_db->open());
+    DriverRecord a = named("SEAS", "L16", "Anna", QDate(2024, 1, 1));
+    DriverRecord b = named("SEAS", "W18", "Anna", QDate(2023, 1, 1));
+    DriverRecord c = named("Audax", "HM100", "Anna", QDate(2022, 1, 1));
+    for (DriverRecord* r : {&a, &b, &c})
+        QVERIFY(m_db->saveDriver(*r));
+    Peer peer(dbPath());
+    QVERIFY(peer.ok);
+    QSqlQuery q(peer.db());
+    QCOMPARE(models(m_db->allDrivers()), QStringList({"L16", "W18", "HM100"}));
+
+    // Another connection renames a, then the object saves b.
+    QVERIFY(q.exec(QString("UPDATE drivers SET model = 'L17' WHERE id = %1").arg(a.id)));
+    b.Qts = 0.33;
+    QVERIFY(m_db->saveDriver(b));
+    QCOMPARE(models(m_db->allDrivers()), QStringList({"L17", "W18", "HM100"}));
+    QCOMPARE(m_db->searchDrivers("w18").value(0).Qts, 0.33);
+
+    // Another connection inserts, then the object deletes c.
+    QVERIFY(q.exec("INSERT INTO drivers (make, model, date_measured) "
+                   "VALUES ('SEAS', 'X1', '2025-01-01')"));
+    QVERIFY(m_db->deleteDriver(c.id));
+    QCOMPARE(models(m_db->searchDrivers("")), QStringList({"X1", "L17", "W18"}));
+
+    // Through the object's own connection behind its back, then an insert by the object.
+    QVERIFY(QSqlQuery(conn()).exec(QString("UPDATE drivers SET fs = 99 WHERE id = %1").arg(a.id)));
+    DriverRecord d = named("Beyma", "12P80", "Anna", QDate(2021, 1, 1));
+    QVERIFY(m_db->saveDriver(d));
+    QCOMPARE(m_db->searchDrivers("l17").value(0).fs, 99.0);
+    compareWithSql(peer.db(), QString(), m_db->allDrivers());
+
+    // A delete of an id that is not there changes nothing, and a failed update forgets nothing
+    // the search must show.
+    QVERIFY(m_db->deleteDriver(9999));
+    DriverRecord gone = d;
+    QVERIFY(m_db->deleteDriver(d.id));
+    QVERIFY(!m_db->saveDriver(gone));
+    QCOMPARE(models(m_db->allDrivers()), QStringList({"X1", "L17", "W18"}));
+    compareWithSql(peer.db(), "anna", m_db->searchDrivers("anna"));
 }
 
 QTEST_GUILESS_MAIN(TestDriverSearch)
