@@ -370,21 +370,16 @@ void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& rec) const
 }
 
 bool DriverDatabase::saveDriver(DriverRecord& rec) {
-    // Kept rows that are current stay so, with this one row re-read after the write.
-    std::array<qint64, 3> before{};
-    if (!cacheIsCurrent(before)) dropRowCache();
     const bool insert = rec.id < 0;
     QSqlQuery q(m_db);
     if (!q.prepare(insert ? insertStatement() : updateStatement())) {
         m_lastError = q.lastError().text();
-        dropRowCache();
         return false;
     }
     bindRecord(q, rec);
     if (!insert) q.bindValue(QStringLiteral(":id"), rec.id);
     if (!q.exec()) {
         m_lastError = q.lastError().text();
-        dropRowCache();
         return false;
     }
     if (insert) {
@@ -395,27 +390,24 @@ bool DriverDatabase::saveDriver(DriverRecord& rec) {
         m_lastError = QStringLiteral("Driver %1 is no longer in the database; the changes were "
                                      "not saved. Save it as a new driver instead.")
                           .arg(rec.id);
-        dropRowCache();
         return false;
     }
     q.finish();
-    if (m_cacheValid) keepRowCache(before, rec.id, false);
+    keepRowCache(rec.id, 1, false);
     return true;
 }
 
 bool DriverDatabase::deleteDriver(int id) {
-    std::array<qint64, 3> before{};
-    if (!cacheIsCurrent(before)) dropRowCache();
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
     q.bindValue(QStringLiteral(":id"), id);
     if (!q.exec()) {
         m_lastError = q.lastError().text();
-        dropRowCache();
         return false;
     }
+    const int changed = q.numRowsAffected();
     q.finish();
-    if (m_cacheValid) keepRowCache(before, id, true);
+    keepRowCache(id, changed, true);
     return true;
 }
 
@@ -499,19 +491,15 @@ bool DriverDatabase::readVersion(std::array<qint64, 3>& version) const {
     return true;
 }
 
-// Whether the kept rows still match the file; `version` is what the file says now.
-bool DriverDatabase::cacheIsCurrent(std::array<qint64, 3>& version) const {
-    return m_cacheValid && m_db.isOpen() && readVersion(version) && version == m_cacheVersion;
-}
-
-// After a successful save (removed false) or delete of row `id`, on kept rows that were
-// current at `before`: keeps them, with that one row re-read or removed, when nothing but
-// this one statement changed the file meanwhile; otherwise forgets them all.
-void DriverDatabase::keepRowCache(const std::array<qint64, 3>& before, qint64 id,
-                                  bool removed) const {
+// After a successful save (removed false) or delete of row `id` that changed `changed`
+// rows: keeps the rows held, with that one re-read or removed, when nothing but this
+// statement changed the file since they were read; otherwise forgets them all. (A failed
+// statement changes nothing, and the next read checks the versions anyway.)
+void DriverDatabase::keepRowCache(qint64 id, int changed, bool removed) const {
+    if (!m_cacheValid) return;
     std::array<qint64, 3> after{};
-    if (!readVersion(after) || after[0] != before[0] || after[1] != before[1] ||
-        (after[2] != before[2] + 1 && !(removed && after[2] == before[2]))) {
+    if (!readVersion(after) || after[0] != m_cacheVersion[0] || after[1] != m_cacheVersion[1] ||
+        after[2] != m_cacheVersion[2] + changed) {
         dropRowCache();
         return;
     }

@@ -59,8 +59,7 @@ private:
     bool checkRowCache() const;
     void dropRowCache() const;
     bool readVersion(std::array<qint64, 3>& version) const;
-    bool cacheIsCurrent(std::array<qint64, 3>& version) const;
-    void keepRowCache(const std::array<qint64, 3>& before, qint64 id, bool removed) const;
+    void keepRowCache(qint64 id, int changed, bool removed) const;
     bool cachedQuery(const QString& where, const QString& order, const QString& pattern,
                      QList<DriverRecord>& out) const;
 

@@ -358,9 +358,11 @@ void TestDriverSearch::ownWriteAfterOtherWrites() {
     QCOMPARE(m_db->searchDrivers("l17").value(0).fs, 99.0);
     compareWithSql(peer.db(), QString(), m_db->allDrivers());
 
-    // A delete of an id that is not there changes nothing, and a failed update forgets nothing
-    // the search must show.
+    // A delete of an id that is not there changes nothing, even right after a change behind
+    // the object's back, and a failed update forgets nothing the search must show.
+    QVERIFY(QSqlQuery(conn()).exec(QString("UPDATE drivers SET fs = 77 WHERE id = %1").arg(a.id)));
     QVERIFY(m_db->deleteDriver(9999));
+    QCOMPARE(m_db->searchDrivers("l17").value(0).fs, 77.0);
     DriverRecord gone = d;
     QVERIFY(m_db->deleteDriver(d.id));
     QVERIFY(!m_db->saveDriver(gone));
