@@ -1,5 +1,6 @@
 #include "advancedsettingsdialog.h"
 
+#include "measurementdefaults.h"
 #include "spinboxes.h"
 
 #include <QButtonGroup>
@@ -17,12 +18,7 @@
 
 namespace {
 
-const char* const kSeriesResistorKey = "wizard/defaultRs";
-const char* const kAppliedVoltageKey = "wizard/defaultVmeas";
-const char* const kUserNameKey = "wizard/userName";
-const char* const kDefaultNotesKey = "wizard/defaultNotes";
-constexpr double kDefaultRs = 50;
-constexpr double kDefaultVmeas = 1;
+using namespace measurementdefaults;
 
 QLabel* caption(const QString& text, bool wrap = true) {
     auto* label = new QLabel(text);

@@ -39,18 +39,16 @@ MainWindow::~MainWindow() {
     delete db;
 }
 
-bool MainWindow::isUsable(const DriverRecord& rec) {
-    return !rec.make.isEmpty() && !rec.model.isEmpty() && rec.fs > 0;
-}
-
 void MainWindow::buildCentralWidget() {
     stack = new QStackedWidget;
 
     enclosure = new EnclosureWidget(db);
+    enclosure->setPrompt(prompt);
     connect(enclosure, &EnclosureWidget::editDriverRequested, this, &MainWindow::onEditRequested);
     stack->addWidget(enclosure);
 
     driverList = new DriverListWidget(db);
+    driverList->setPrompt(prompt);
     connect(driverList, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
     connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
     // The list has already deleted the driver itself (or imported a file): only reload.
@@ -59,6 +57,7 @@ void MainWindow::buildCentralWidget() {
     stack->addWidget(driverList);
 
     driverDetail = new DriverDetailWidget;
+    driverDetail->setPrompt(prompt);
     connect(driverDetail, &DriverDetailWidget::editRequested, this, &MainWindow::onEditRequested);
     connect(driverDetail, &DriverDetailWidget::deleteRequested, this,
             &MainWindow::onDeleteRequested);
@@ -69,10 +68,12 @@ void MainWindow::buildCentralWidget() {
     stack->addWidget(driverDetail);
 
     quickEntry = new QuickEntryWidget(db);
+    quickEntry->setPrompt(prompt);
     connect(quickEntry, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
     stack->addWidget(quickEntry);
 
     datasheetEntry = new DatasheetEntryWidget(db);
+    datasheetEntry->setPrompt(prompt);
     connect(datasheetEntry, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
     stack->addWidget(datasheetEntry);
 
@@ -103,6 +104,7 @@ void MainWindow::showDatasheetEntry() {
 
 void MainWindow::launchWizard() {
     auto* wizard = new TSWizard(this);
+    wizard->setPrompt(prompt);
     connect(wizard, &TSWizard::recordReady, this, &MainWindow::onRecordReady);
     wizard->exec();
     wizard->deleteLater();
@@ -122,21 +124,21 @@ void MainWindow::onUseDriverRequested(int id) {
 void MainWindow::showDetail(int id) {
     if (!db->isOpen()) return;
     const DriverRecord rec = db->loadDriver(id);
-    if (!isUsable(rec)) return;
+    if (!isUsableRecord(rec)) return;
     driverDetail->loadDriver(rec);
     stack->setCurrentIndex(DriverDetailPage);
 }
 
 void MainWindow::onEditRequested(int id) {
     const DriverRecord rec = db->loadDriver(id);
-    if (!isUsable(rec)) return;
+    if (!isUsableRecord(rec)) return;
     datasheetEntry->loadRecord(rec);
     stack->setCurrentIndex(DatasheetPage);
 }
 
 void MainWindow::onReopenQuickRequested(int id) {
     const DriverRecord rec = db->loadDriver(id);
-    if (!isUsable(rec)) return;
+    if (!isUsableRecord(rec)) return;
     quickEntry->loadRecord(rec);
     stack->setCurrentIndex(QuickEntryPage);
 }

@@ -85,8 +85,6 @@ private:
     void openAboutDialog(bool whatsNew);
     void openReferenceDocument();
 
-    static bool isUsable(const DriverRecord& rec);
-
     DriverDatabase* db = nullptr;
     QStackedWidget* stack = nullptr;
     DriverListWidget* driverList = nullptr;

@@ -531,8 +531,8 @@ bool DriverDatabase::checkRowCache() const {
 // Runs "SELECT ... <where> <order>" with SQLite choosing the rows and their order, but only
 // their ids cross Qt SQL; whole rows are read only for ids not kept yet. `pattern`, when not
 // null, is bound to :p. False when anything failed (the caller then asks SQLite directly).
-bool DriverDatabase::cachedQuery(const QString& where, const QString& order,
-                                 const QString& pattern, QList<DriverRecord>& out) const {
+bool DriverDatabase::cachedQuery(const QString& where, const QString& order, const QString& pattern,
+                                 QList<DriverRecord>& out) const {
     QSqlDatabase db = m_db;
     if (!db.isOpen() || !db.transaction()) return false;
     bool ok = checkRowCache();

@@ -95,3 +95,8 @@ struct DriverRecord {
 // Texts and plain values only: a list may move records by copying their bytes.
 Q_DECLARE_TYPEINFO(DriverRecord, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(DriverRecord)
+
+// A record a page can show, re-open or use: it has a make, a model and fs above 0.
+inline bool isUsableRecord(const DriverRecord& rec) {
+    return !rec.make.isEmpty() && !rec.model.isEmpty() && rec.fs > 0;
+}

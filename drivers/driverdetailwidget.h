@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prompt.h"
+
 #include "driverrecord.h"
 
 #include <QWidget>
@@ -10,6 +12,10 @@ class DriverDetailWidget : public QWidget {
 
 public:
     explicit DriverDetailWidget(QWidget* parent = nullptr);
+
+    // Questions, warnings and file choices go through `prompt`; the standard dialogs when
+    // null. The main window hands its own.
+    void setPrompt(Prompt* prompt) { m_prompt = prompt ? prompt : &Prompt::standard(); }
 
 public slots:
     void loadDriver(const DriverRecord& rec);
@@ -24,5 +30,6 @@ signals:
     void reopenQuickRequested(int id);
 
 private:
+    Prompt* m_prompt = &Prompt::standard();
     DriverRecord m_record;
 };

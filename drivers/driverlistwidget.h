@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prompt.h"
+
 #include <QWidget>
 
 class DriverDatabase;
@@ -10,6 +12,10 @@ class DriverListWidget : public QWidget {
 
 public:
     explicit DriverListWidget(DriverDatabase* db, QWidget* parent = nullptr);
+
+    // Questions, warnings and file choices go through `prompt`; the standard dialogs when
+    // null. The main window hands its own.
+    void setPrompt(Prompt* prompt) { m_prompt = prompt ? prompt : &Prompt::standard(); }
 
 public slots:
     // Reloads the table from the database with the current search text and filters.
@@ -23,5 +29,6 @@ signals:
     void useRequested(int id);
 
 private:
+    Prompt* m_prompt = &Prompt::standard();
     DriverDatabase* m_db;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prompt.h"
+
 #include "plotrangesettings.h"
 
 #include <QWidget>
@@ -12,6 +14,10 @@ class EnclosureWidget : public QWidget {
 
 public:
     explicit EnclosureWidget(DriverDatabase* db, QWidget* parent = nullptr);
+
+    // Questions, warnings and file choices go through `prompt`; the standard dialogs when
+    // null. The main window hands its own.
+    void setPrompt(Prompt* prompt) { m_prompt = prompt ? prompt : &Prompt::standard(); }
 
     // The ranges last handed over; the Advanced Settings dialog starts from them.
     const PlotRangeSettings& plotRanges() const { return m_plotRanges; }
@@ -28,6 +34,7 @@ signals:
     void editDriverRequested(int id);
 
 private:
+    Prompt* m_prompt = &Prompt::standard();
     DriverDatabase* m_db;
     PlotRangeSettings m_plotRanges;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prompt.h"
+
 #include "driverrecord.h"
 
 #include <QWidget>
@@ -13,6 +15,10 @@ class DatasheetEntryWidget : public QWidget {
 public:
     explicit DatasheetEntryWidget(DriverDatabase* db, QWidget* parent = nullptr);
 
+    // Questions, warnings and file choices go through `prompt`; the standard dialogs when
+    // null. The main window hands its own.
+    void setPrompt(Prompt* prompt) { m_prompt = prompt ? prompt : &Prompt::standard(); }
+
 public slots:
     void clear();
     // Fills the form and keeps the record's id: saving updates that row, or inserts for -1.
@@ -23,6 +29,7 @@ signals:
     void driverSaved(int id);
 
 private:
+    Prompt* m_prompt = &Prompt::standard();
     DriverDatabase* m_db;
     DriverRecord m_record;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prompt.h"
+
 #include "driverrecord.h"
 
 #include <QWidget>
@@ -13,6 +15,10 @@ class QuickEntryWidget : public QWidget {
 public:
     explicit QuickEntryWidget(DriverDatabase* db, QWidget* parent = nullptr);
 
+    // Questions, warnings and file choices go through `prompt`; the standard dialogs when
+    // null. The main window hands its own.
+    void setPrompt(Prompt* prompt) { m_prompt = prompt ? prompt : &Prompt::standard(); }
+
 public slots:
     // Resets the form for a new driver and forgets any driver being edited.
     void clear();
@@ -24,6 +30,7 @@ signals:
     void recordCalculated(const DriverRecord& rec);
 
 private:
+    Prompt* m_prompt = &Prompt::standard();
     DriverDatabase* m_db;
     DriverRecord m_record;
 };

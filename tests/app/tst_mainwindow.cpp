@@ -7,6 +7,7 @@
 #include "ppcore.h"
 #include "prompt.h"
 #include "quickentrywidget.h"
+#include "testsupport.h"
 #include "theme.h"
 #include "tswizard.h"
 
@@ -32,30 +33,6 @@
 #include <limits>
 
 namespace {
-
-// Answers every question with `answer` and remembers what was asked or told.
-class RecordingPrompt final : public Prompt {
-public:
-    struct Call {
-        QString kind;
-        QWidget* parent;
-        QString title;
-        QString text;
-    };
-    QList<Call> calls;
-    bool answer = false;
-
-    void critical(QWidget* parent, const QString& title, const QString& text) override {
-        calls.append({QStringLiteral("critical"), parent, title, text});
-    }
-    void warning(QWidget* parent, const QString& title, const QString& text) override {
-        calls.append({QStringLiteral("warning"), parent, title, text});
-    }
-    bool question(QWidget* parent, const QString& title, const QString& text) override {
-        calls.append({QStringLiteral("question"), parent, title, text});
-        return answer;
-    }
-};
 
 QString databasePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +

@@ -11,7 +11,9 @@ using pp::kPi;
 namespace {
 
 // A 12-inch-class woofer.
-BoxModel woofer() { return testWoofer(); }
+BoxModel woofer() {
+    return testWoofer();
+}
 
 BoxModel bp4() {
     BoxModel m = woofer();

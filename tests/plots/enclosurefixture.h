@@ -57,7 +57,7 @@ inline QRgb background() {
 
 // The drawing as a user sees it: the sunken background, antialiased, in `area` of the image.
 inline QImage render(const BoxModel& m, const EnclosureDrawOptions& o, QSize size = QSize(640, 420),
-              QRectF area = QRectF()) {
+                     QRectF area = QRectF()) {
     if (area.isNull()) area = QRectF(QPointF(0, 0), QSizeF(size));
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Theme::instance().sunkenBg());
@@ -67,7 +67,8 @@ inline QImage render(const BoxModel& m, const EnclosureDrawOptions& o, QSize siz
     return img;
 }
 
-inline double scaleOf(const BoxModel& m, const EnclosureDrawOptions& o, QSize size = QSize(640, 420)) {
+inline double scaleOf(const BoxModel& m, const EnclosureDrawOptions& o,
+                      QSize size = QSize(640, 420)) {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
     return enclosureScale(DiagramPainter(p, QRectF(QPointF(0, 0), QSizeF(size))), m, o);
