@@ -9,10 +9,10 @@ FUZZ_SEED    ?= 0
 JOBS       ?= $(shell nproc)
 KV_WERROR  ?= OFF
 PACKAGES   := cmake g++ make qt6-base-dev libqt6sql6-sqlite libbenchmark-dev \
-              xvfb xauth fonts-noto-core fonts-liberation2 fonts-dejavu-core
+              xvfb xauth fonts-noto-core fonts-liberation2 fonts-dejavu-core poppler-utils
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps fuzz-deps configure build run test sanitize-test bench fuzz clean
+.PHONY: all deps fuzz-deps format-deps configure build run test sanitize-test format-check bench fuzz clean
 
 all: build
 
@@ -57,12 +57,21 @@ screenshot: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
-# The model and data layers again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_CORE_ONLY=ON \
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_CORE_ONLY=OFF \
 	  -DKV_WERROR=$(KV_WERROR)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# Fails when a tracked C++ file differs from what .clang-format makes of it.
+format-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="clang-format"
+
+format-check: format-deps
+	@bad=$$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -oE '^[^: ]+\.(cpp|h):' | sort -u); \
+	if [ -n "$$bad" ]; then echo "Not formatted (run clang-format -i):"; echo "$$bad" | tr -d ':'; exit 1; fi; \
+	echo "format-check: every C++ file matches .clang-format"
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 2 -type f -executable -name '*bench_*'); do echo "== $$b"; $$b; done
