@@ -7,8 +7,9 @@ namespace pp {
 
 // Writes the eleven derived results (alpha, fc, Qtc, f3, eta0, sensitivity_dB,
 // portPipeResonance, passbandLow, passbandHigh, ripple_dB, peakLevel_dB) into `m`, computed
-// from its effective driver at the current speed of sound. A result that cannot be computed
-// is 0; when the driver or box inputs are missing, all eleven are 0.
+// from its effective driver at the current speed of sound. Every result is recomputed from the
+// inputs alone: one that cannot be computed or does not apply to the type is 0, and when the
+// driver or box inputs are missing all eleven are 0. Allocates nothing.
 void computeDerivedResults(BoxModel& m);
 
 // The port's effective acoustic length (m) from its chamber volume and tuning:
@@ -19,12 +20,14 @@ double portEffectiveLength_m(const portgeo::PortSpec& p);
 // baffles and lines, and when the port has no effective length.
 double portPipeResonance(const BoxModel& m);
 
-// An open, stuffed line whose damping removes the quarter-wave peak: it has line data, an
-// open end, stuffing, an empty-line quarter-wave, and no tuning left.
+// A single-driver, open, stuffed line whose stuffing has damped the quarter-wave peak away: it
+// has line data, stuffing, an empty-line quarter-wave above 0, and no tuning left. The
+// enclosure type is not checked; callers ask it of lines.
 bool lineIsDamped(const BoxModel& m);
 
-// The inside wall area of the line (m²) that lining covers: the bore's perimeter times the
-// length, from the model's millimetres and centimetres; 0 without line data.
+// The inside wall area of the line (m²) that lining covers: the length in metres times the mean
+// of the bore's perimeter at the driver end and at the mouth (the mouth sizes when given, else
+// the bore's), all in metres; 0 when the length is not above 0.
 double lineWallArea_m2(const BoxModel& m);
 
 } // namespace pp
