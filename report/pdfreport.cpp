@@ -1,0 +1,138 @@
+#include "pdfreport.h"
+
+#include "reportparts.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString kExportTitle = QStringLiteral("PDF Export");
+constexpr int kMaxModels = 10;
+
+// The model choice dialog; the chosen indices in list order, or nothing when cancelled.
+std::optional<QList<int>> chooseModels(QWidget* parent, const QList<BoxModel>& models,
+                                       const QList<int>& selected) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("reportModelChoice"));
+    dialog.setWindowTitle(QStringLiteral("Export PDF Report"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Which models should be included in the report?")));
+    auto* all = new QRadioButton(QStringLiteral("All models"));
+    all->setObjectName(QStringLiteral("reportAllModels"));
+    auto* some = new QRadioButton(QStringLiteral("Selected models"));
+    some->setObjectName(QStringLiteral("reportSelectedModels"));
+    all->setChecked(true);
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("reportModelList"));
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        const QString name =
+            models[i].name.isEmpty() ? QStringLiteral("Model %1").arg(i + 1) : models[i].name;
+        auto* item = new QListWidgetItem(name, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(selected.contains(int(i)) ? Qt::Checked : Qt::Unchecked);
+    }
+    list->setEnabled(false);
+    QObject::connect(some, &QRadioButton::toggled, list, &QWidget::setEnabled);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(all);
+    layout->addWidget(some);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    QList<int> chosen;
+    for (int i = 0; i < list->count(); ++i) {
+        if (all->isChecked() || list->item(i)->checkState() == Qt::Checked) chosen.append(i);
+    }
+    return chosen;
+}
+
+} // namespace
+
+bool PdfReport::exportToFile(QWidget* parent, const QList<BoxModel>& models,
+                             const PdfReportOptions& options, DriverDatabase*, Prompt& prompt) {
+    if (models.isEmpty()) {
+        prompt.information(parent, kExportTitle,
+                           QStringLiteral("Add at least one model before exporting."));
+        return false;
+    }
+    const std::optional<QList<int>> indices = chooseModels(parent, models, options.selected);
+    if (!indices || indices->isEmpty()) return false;
+
+    QList<BoxModel> chosen;
+    for (int i : *indices) {
+        if (i >= 0 && i < models.size()) chosen.append(models[i]);
+    }
+    if (chosen.size() > kMaxModels) {
+        prompt.information(parent, kExportTitle,
+                           QStringLiteral("This report compares up to 10 models. You selected %1 "
+                                          "— please choose 10 or fewer.")
+                               .arg(chosen.size()));
+        return false;
+    }
+
+    const QString base = options.title.isEmpty() ? QStringLiteral("enclosure") : options.title;
+    const QString proposed = QDir::homePath() + QLatin1Char('/') + base + QStringLiteral(".pdf");
+    const QString fileName = prompt.saveFileName(parent, QStringLiteral("Export PDF"), proposed,
+                                                 QStringLiteral("PDF Document (*.pdf)"));
+    if (fileName.isEmpty()) return false;
+
+    const QString shown = QFileInfo(fileName).fileName();
+    if (writeReport(fileName, chosen, options)) {
+        prompt.information(parent, kExportTitle, QStringLiteral("Report exported to ") + shown);
+        return true;
+    }
+    prompt.warning(parent, kExportTitle,
+                   QStringLiteral("Could not write ") + shown +
+                       QStringLiteral(".\nIs the file open in another program?"));
+    return false;
+}
+
+bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& models,
+                            const PdfReportOptions& options) {
+    if (models.isEmpty()) return false;
+    // The PDF goes into a temporary file that replaces the target only when it is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(18, 16, 18, 12), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Kalvex"));
+        writer.setTitle(options.title.isEmpty() ? QStringLiteral("Kalvex Report") : options.title);
+        pages = paintReport(
+            &writer, [&writer] { writer.newPage(); }, models, options);
+    }
+    // A write that failed on the way (a full disk) shows in the error state or the flush.
+    if (pages <= 0 || file.error() != QFileDevice::NoError || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString PdfReport::reportHtml(const QList<BoxModel>& models, const PdfReportOptions& options,
+                              int width) {
+    const QList<reportdoc::Entry> entries = reportdoc::buildEntries(models, options);
+    return reportdoc::buildHtml(entries, options, width, int(std::lround(width * 0.53)), {}, 0);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The pieces the report's files share: the per-model entries, the plot list, the text blocks
+// of the document and the off-screen rendering. Not part of the report's public interface.
+
+#include "boxmodel.h"
+#include "modelsummary.h"
+#include "pdfreport.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace reportdoc {
+
+// Fixed print colours of the report text.
+inline constexpr char kHead[] = "#E9E9E9"; // table header cells
+inline constexpr char kGrey[] = "#555555"; // labels, notes, the footer
+inline constexpr char kRed[] = "#B91C1C";  // exceeded limits and warnings
+// A value that is not available.
+inline constexpr char kEmptyCell[] = "<font color='#B4B4B4'>&ndash;</font>";
+
+// One chosen model as every section of the report sees it.
+struct Entry {
+    BoxModel model;     // as handed in
+    BoxModel effective; // added mass and isobaric mounting folded in; what the plots draw
+    QColor colour;
+    QString tag; // "M1", "M2", ...
+    report::ModelSummary summary;
+};
+
+// One plot of the report.
+struct PlotSpec {
+    QString key;     // "spl", "max", "exc", "pv", "imp" or "gd"
+    QString title;   // plain text
+    QString caption; // HTML
+};
+
+// Height in device pixels that an HTML fragment takes at the content width.
+using Measure = std::function<double(const QString& fragment)>;
+
+// reportentries.cpp
+QList<Entry> buildEntries(const QList<BoxModel>& models, const PdfReportOptions& options);
+
+// reportsections.cpp: the plot list, headings, legend, conditions and findings.
+QList<PlotSpec> plotSpecs(const QList<Entry>& entries, const PdfReportOptions& options);
+QString plotHeading(const PlotSpec& spec);
+QString legendTable(const QList<Entry>& entries);
+QString powerSentence(const PdfReportOptions& options);
+QString conditionsBlock(const QList<Entry>& entries, const PdfReportOptions& options);
+QString findingsBlock(const QList<Entry>& entries, const PdfReportOptions& options);
+QString againstLimit(double value, double limit, bool over);
+
+// reporttables.cpp: number text, the at-a-glance table and the model data tables.
+QString trim(double x);
+QString glanceTable(const QList<Entry>& entries);
+// The model data tables in order, each one block for the page-fit rule.
+QStringList modelDataTables(const QList<Entry>& entries, const PdfReportOptions& options);
+
+// reporthtml.cpp: the document.
+QString documentHead();
+QString glossaryBlock();
+// The "Model data" heading, legend and to-scale drawings.
+QString modelDataHead(const QList<Entry>& entries, int plotWidth);
+// Drawing size in CSS pixels for a plot width.
+QSize drawingSize(int plotWidth);
+QString buildHtml(const QList<Entry>& entries, const PdfReportOptions& options, int plotWidth,
+                  int plotHeight, const Measure& measure, double pageHeight);
+
+// reportpaint.cpp: one plot rendered off screen at three times its CSS size.
+QImage renderByKey(const QString& key, const QList<BoxModel>& models,
+                   const PdfReportOptions& options, const QSize& size);
+// The plot height in CSS pixels for the CSS width and the budget in CSS pixels: between 0.4
+// and 0.6 of the width.
+int plotHeightFor(int width, double budget);
+
+} // namespace reportdoc
