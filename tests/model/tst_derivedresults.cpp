@@ -7,10 +7,27 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
+#include <new>
 
 Q_DECLARE_METATYPE(BoxModel)
+
+// Counts heap allocations so a test can show the computation makes none.
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -106,6 +123,7 @@ private slots:
     void lineIsDamped();
     void lineWallArea_data();
     void lineWallArea();
+    void allocatesNothing();
 };
 
 void TestDerivedResults::closedBox_data() {
@@ -577,6 +595,19 @@ void TestDerivedResults::lineWallArea() {
     m.lineMouthHeight_mm = mouthHeight_mm;
     QVERIFY2(std::abs(pp::lineWallArea_m2(m) - area_m2) < 1e-4,
              qPrintable(QString::number(pp::lineWallArea_m2(m))));
+}
+
+void TestDerivedResults::allocatesNothing() {
+    for (int type = 0; type <= 5; ++type) {
+        BoxModel m = woofer(type);
+        m.name = QStringLiteral("Model with a name");
+        m.lineStuffing_kgm3 = 5;
+        const long before = g_allocations;
+        pp::computeDerivedResults(m);
+        const long made = g_allocations - before;
+        QVERIFY2(made == 0, qPrintable(QString("type %1: %2 allocations").arg(type).arg(made)));
+        QVERIFY(m.eta0 > 0);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestDerivedResults)
