@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "sidebarwidths.h"
 
 #include "theme.h"
 
@@ -22,9 +23,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr int kExpandedWidth = 210;
-constexpr int kFoldedWidth = 48;
 
 // An 18 × 18 navigation icon in one colour, drawn at twice the size for dense screens.
 QPixmap navPixmap(const QString& key, const QColor& colour) {
@@ -91,7 +89,7 @@ QPixmap navPixmap(const QString& key, const QColor& colour) {
 void MainWindow::buildSidebar() {
     sidebar = new QWidget;
     sidebar->setObjectName(QStringLiteral("sidebar"));
-    sidebar->setFixedWidth(kExpandedWidth);
+    sidebar->setFixedWidth(sidebarwidths::kExpanded);
     auto* layout = new QVBoxLayout(sidebar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -331,11 +329,11 @@ void MainWindow::restyleSidebar() {
 void MainWindow::toggleSidebar() {
     const bool wasExpanded = sidebarExpanded;
     sidebarExpanded = !sidebarExpanded;
-    int target = kExpandedWidth;
+    int target = sidebarwidths::kExpanded;
     if (wasExpanded) {
         // Texts vanish before the movement when folding, and appear after it when unfolding.
         applySidebarState();
-        target = kFoldedWidth;
+        target = sidebarwidths::kFolded;
     }
     const int start = sidebar->width();
     sidebar->setFixedWidth(target);

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "sidebarwidths.h"
 
 #include "airconditions.h"
 #include "driverdb.h"
@@ -18,7 +19,6 @@
 namespace {
 const char* const kGeometryKey = "ui/mainGeometry";
 const char* const kSidebarExpandedKey = "ui/sidebarExpanded";
-constexpr int kFoldedSidebarWidth = 48;
 } // namespace
 
 void MainWindow::buildShortcuts() {
@@ -62,7 +62,7 @@ void MainWindow::restoreWindowState() {
     restoreGeometry(settings.value(kGeometryKey).toByteArray());
     if (!settings.value(kSidebarExpandedKey, true).toBool()) {
         sidebarExpanded = false;
-        sidebar->setFixedWidth(kFoldedSidebarWidth); // at once: no animation at start-up
+        sidebar->setFixedWidth(sidebarwidths::kFolded); // at once: no animation at start-up
         applySidebarState();
     }
 }

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "kalvexversion.h"
 #include "theme.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ void prepareApplication(QApplication& app) {
     QApplication::setApplicationDisplayName(QStringLiteral("Kalvex – T/S Parameter Manager"));
     QApplication::setOrganizationName(QStringLiteral("Kalvex"));
     QApplication::setOrganizationDomain(QStringLiteral("kalvex.app"));
-    QApplication::setApplicationVersion(QStringLiteral("1.5.1"));
+    QApplication::setApplicationVersion(QStringLiteral(KALVEX_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Kalvex.ico")));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
@@ -24,9 +25,7 @@ void prepareApplication(QApplication& app) {
     Theme::instance().applyToApplication(&app);
 
     QFont font;
-    font.setFamilies({QStringLiteral("IBM Plex Sans"), QStringLiteral("Segoe UI"),
-                      QStringLiteral("Helvetica Neue"), QStringLiteral("Noto Sans"),
-                      QStringLiteral("Liberation Sans")});
+    font.setFamilies(Theme::sansFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(10);
     QApplication::setFont(font);

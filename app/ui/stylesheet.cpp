@@ -12,68 +12,68 @@ namespace {
 const char* const kTemplate = R"css(
 /* ---- Base ------------------------------------------------------------- */
 QWidget {
-    font-family: %SANS%;
+    font-family: %sans%;
     font-size: 10pt;
-    color: %TEXT_PRIMARY%;
+    color: %text%;
     background: transparent;
 }
 QMainWindow, QDialog {
-    background: %PAGE_BG%;
+    background: %page%;
 }
 QStackedWidget > QWidget, QSplitter, QScrollArea, QScrollArea > QWidget > QWidget {
-    background: %PAGE_BG%;
+    background: %page%;
 }
 
 /* ---- Group boxes: a hairline panel with an accent caption ------------- */
 QGroupBox {
-    font-family: %SANS%;
+    font-family: %sans%;
     font-size: 10pt;
     font-weight: 600;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER%;
+    color: %text%;
+    border: 1px solid %border%;
     border-radius: 2px;
     margin-top: 18px;
     padding: 14px 10px 10px 10px;
-    background: %PANEL_BG%;
+    background: %panel%;
 }
 QGroupBox::title {
     subcontrol-origin: margin;
     subcontrol-position: top left;
     left: 10px;
     padding: 0 8px;
-    color: %ACCENT%;
+    color: %accent%;
     letter-spacing: 1px;
     text-transform: uppercase;
     font-size: 8.5pt;
-    font-family: %SANS%;
+    font-family: %sans%;
     font-weight: 600;
-    background: %PAGE_BG%;
+    background: %page%;
 }
 QGroupBox QLabel, QFormLayout QLabel {
-    color: %TEXT_SECONDARY%;
+    color: %text2%;
     background: transparent;
 }
 
 /* ---- Inputs: flat, square, numbers in the mono face ------------------- */
 QDoubleSpinBox, QSpinBox, QLineEdit, QDateEdit, QTextEdit, QComboBox {
-    border: 1px solid %BORDER%;
-    border-bottom: 1px solid %BORDER_STRONG%;
+    border: 1px solid %border%;
+    border-bottom: 1px solid %border2%;
     border-radius: 0px;
     padding: 4px 8px;
-    background: %INPUT_BG%;
-    color: %TEXT_PRIMARY%;
-    font-family: %MONO%;
+    background: %input%;
+    color: %text%;
+    font-family: %mono%;
     font-size: 9.5pt;
-    selection-background-color: %ACCENT%;
-    selection-color: %TEXT_ON_ACCENT%;
+    selection-background-color: %accent%;
+    selection-color: %onAccent%;
 }
 QComboBox {
-    font-family: %SANS%;
+    font-family: %sans%;
     font-size: 9pt;
     padding: 4px 4px 4px 8px;
 }
 QTextBrowser {
-    font-family: %SANS%;
+    font-family: %sans%;
     font-size: 10pt;
 }
 /* Spin boxes are typed into; the arrows only take room. */
@@ -82,19 +82,19 @@ QDoubleSpinBox::up-button, QDoubleSpinBox::down-button, QSpinBox::up-button, QSp
     border: none;
 }
 QDoubleSpinBox:focus, QSpinBox:focus, QLineEdit:focus, QDateEdit:focus, QTextEdit:focus, QComboBox:focus {
-    border: 1px solid %BORDER%;
-    border-bottom: 2px solid %ACCENT%;
-    background: %INPUT_BG_FOCUS%;
+    border: 1px solid %border%;
+    border-bottom: 2px solid %accent%;
+    background: %inputFocus%;
     outline: none;
 }
 QDoubleSpinBox:disabled, QSpinBox:disabled, QLineEdit:disabled, QComboBox:disabled {
-    color: %TEXT_DISABLED%;
-    background: %SUNKEN_BG%;
-    border-bottom: 1px solid %BORDER%;
+    color: %disabled%;
+    background: %sunken%;
+    border-bottom: 1px solid %border%;
 }
 QDoubleSpinBox:read-only, QSpinBox:read-only, QLineEdit:read-only {
-    color: %TEXT_MUTED%;
-    background: %SUNKEN_BG%;
+    color: %muted%;
+    background: %sunken%;
 }
 QComboBox::drop-down {
     border: none;
@@ -107,149 +107,149 @@ QComboBox::down-arrow {
     margin-right: 6px;
 }
 QComboBox QAbstractItemView {
-    background: %PANEL_BG%;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER_STRONG%;
-    selection-background-color: %ACCENT%;
-    selection-color: %TEXT_ON_ACCENT%;
+    background: %panel%;
+    color: %text%;
+    border: 1px solid %border2%;
+    selection-background-color: %accent%;
+    selection-color: %onAccent%;
     outline: none;
 }
 
 /* ---- Buttons: outlined; the default button is filled with the accent -- */
 QPushButton {
     background: transparent;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER_STRONG%;
+    color: %text%;
+    border: 1px solid %border2%;
     border-radius: 0px;
     padding: 6px 18px;
-    font-family: %SANS%;
+    font-family: %sans%;
     font-size: 9pt;
     font-weight: 500;
     letter-spacing: 0.5px;
 }
 QPushButton:hover {
-    border-color: %ACCENT%;
-    color: %ACCENT_LIGHT%;
+    border-color: %accent%;
+    color: %accentLt%;
 }
 QPushButton:pressed {
-    background: %ACCENT%;
-    color: %TEXT_ON_ACCENT%;
+    background: %accent%;
+    color: %onAccent%;
 }
 QPushButton:disabled {
-    color: %TEXT_DISABLED%;
-    border-color: %BORDER%;
+    color: %disabled%;
+    border-color: %border%;
 }
 QPushButton:default {
-    background: %ACCENT%;
-    color: %TEXT_ON_ACCENT%;
-    border-color: %ACCENT%;
+    background: %accent%;
+    color: %onAccent%;
+    border-color: %accent%;
 }
 QPushButton:default:hover {
-    background: %ACCENT_HOVER%;
-    border-color: %ACCENT_HOVER%;
+    background: %accentHov%;
+    border-color: %accentHov%;
 }
 QPushButton:default:pressed {
-    background: %ACCENT_PRESSED%;
-    border-color: %ACCENT_PRESSED%;
+    background: %accentPr%;
+    border-color: %accentPr%;
 }
 
 /* ---- Radio buttons and check boxes ------------------------------------ */
 QRadioButton, QCheckBox {
-    color: %TEXT_SECONDARY%;
-    font-family: %SANS%;
+    color: %text2%;
+    font-family: %sans%;
     font-size: 9pt;
     spacing: 6px;
     background: transparent;
 }
 QRadioButton:checked, QCheckBox:checked {
-    color: %TEXT_PRIMARY%;
+    color: %text%;
 }
 QRadioButton:disabled, QCheckBox:disabled {
-    color: %TEXT_DISABLED%;
+    color: %disabled%;
 }
 QRadioButton::indicator, QCheckBox::indicator {
     width: 11px;
     height: 11px;
-    border: 1px solid %TEXT_MUTED%;
-    background: %INPUT_BG%;
+    border: 1px solid %muted%;
+    background: %input%;
 }
 QRadioButton::indicator {
     border-radius: 6px;
 }
 QRadioButton::indicator:hover, QCheckBox::indicator:hover {
-    border-color: %ACCENT%;
+    border-color: %accent%;
 }
 QRadioButton::indicator:checked {
-    border-color: %ACCENT%;
-    background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %ACCENT%, stop:0.55 %ACCENT%, stop:0.65 %INPUT_BG%, stop:1 %INPUT_BG%);
+    border-color: %accent%;
+    background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %accent%, stop:0.55 %accent%, stop:0.65 %input%, stop:1 %input%);
 }
 QCheckBox::indicator:checked {
-    border-color: %ACCENT%;
-    background: %ACCENT%;
+    border-color: %accent%;
+    background: %accent%;
     image: url(:/ui/check.png);
 }
 QRadioButton::indicator:disabled, QCheckBox::indicator:disabled {
-    border-color: %BORDER_STRONG%;
-    background: %SUNKEN_BG%;
+    border-color: %border2%;
+    background: %sunken%;
 }
 QRadioButton::indicator:checked:disabled {
-    background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %TEXT_DISABLED%, stop:0.55 %TEXT_DISABLED%, stop:0.65 %SUNKEN_BG%, stop:1 %SUNKEN_BG%);
+    background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %disabled%, stop:0.55 %disabled%, stop:0.65 %sunken%, stop:1 %sunken%);
 }
 
 /* ---- Sliders ---------------------------------------------------------- */
 QSlider::groove:horizontal {
     height: 3px;
-    background: %BORDER_STRONG%;
+    background: %border2%;
 }
 QSlider::sub-page:horizontal {
-    background: %ACCENT%;
+    background: %accent%;
 }
 QSlider::handle:horizontal {
     width: 9px;
     margin: -5px 0;
-    background: %TEXT_SECONDARY%;
+    background: %text2%;
     border: none;
 }
 QSlider::handle:horizontal:hover {
-    background: %ACCENT%;
+    background: %accent%;
 }
 QSlider::handle:horizontal:disabled, QSlider::sub-page:horizontal:disabled {
-    background: %TEXT_DISABLED%;
+    background: %disabled%;
 }
 
 /* ---- Tabs: upper-case captions, the current one underlined ------------ */
 QTabWidget::pane {
-    border: 1px solid %BORDER%;
-    background: %PANEL_BG%;
+    border: 1px solid %border%;
+    background: %panel%;
     top: -1px;
 }
 QTabBar::tab {
-    background: %PAGE_BG%;
-    color: %TEXT_MUTED%;
+    background: %page%;
+    color: %muted%;
     border: none;
-    border-bottom: 1px solid %BORDER%;
+    border-bottom: 1px solid %border%;
     padding: 8px 18px;
-    font-family: %SANS%;
+    font-family: %sans%;
     font-size: 8.5pt;
     letter-spacing: 1px;
     text-transform: uppercase;
     min-width: 60px;
 }
 QTabBar::tab:hover {
-    color: %TEXT_PRIMARY%;
+    color: %text%;
 }
 QTabBar::tab:disabled {
-    color: %TEXT_DISABLED%;
+    color: %disabled%;
 }
 QTabBar::tab:selected {
-    color: %TEXT_PRIMARY%;
-    background: %PANEL_BG%;
-    border-bottom: 2px solid %ACCENT%;
+    color: %text%;
+    background: %panel%;
+    border-bottom: 2px solid %accent%;
 }
 
 /* ---- Splitters -------------------------------------------------------- */
 QSplitter::handle {
-    background: %PAGE_BG%;
+    background: %page%;
     border: 0;
 }
 QSplitter::handle:horizontal {
@@ -259,15 +259,15 @@ QSplitter::handle:vertical {
     height: 2px;
 }
 QSplitter::handle:hover {
-    background: %ACCENT%;
+    background: %accent%;
 }
 
 /* ---- Lists ------------------------------------------------------------ */
 QListWidget {
-    background: %SUNKEN_BG%;
-    border: 1px solid %BORDER%;
-    color: %TEXT_PRIMARY%;
-    font-family: %MONO%;
+    background: %sunken%;
+    border: 1px solid %border%;
+    color: %text%;
+    font-family: %mono%;
     font-size: 9pt;
     padding: 4px;
     outline: 0;
@@ -277,29 +277,29 @@ QListWidget::item {
     border: none;
 }
 QListWidget::item:hover {
-    background: %INPUT_BG%;
+    background: %input%;
 }
 QListWidget::item:selected {
-    background: %INPUT_BG%;
-    color: %ACCENT_LIGHT%;
-    border-left: 2px solid %ACCENT%;
+    background: %input%;
+    color: %accentLt%;
+    border-left: 2px solid %accent%;
 }
 
 /* ---- Scroll bars: thin, square, no arrows ----------------------------- */
 QScrollBar:vertical, QScrollBar:horizontal {
-    background: %PAGE_BG%;
+    background: %page%;
     border: none;
     width: 8px;
     height: 8px;
 }
 QScrollBar::handle:vertical, QScrollBar::handle:horizontal {
-    background: %BORDER_STRONG%;
+    background: %border2%;
     border-radius: 0;
     min-height: 28px;
     min-width: 28px;
 }
 QScrollBar::handle:vertical:hover, QScrollBar::handle:horizontal:hover {
-    background: %ACCENT%;
+    background: %accent%;
 }
 QScrollBar::add-line, QScrollBar::sub-line {
     width: 0;
@@ -311,193 +311,193 @@ QScrollBar::add-page, QScrollBar::sub-page {
 
 /* ---- Item views and tables -------------------------------------------- */
 QTreeView, QListView, QColumnView {
-    background: %SUNKEN_BG%;
-    alternate-background-color: %PANEL_BG%;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER%;
+    background: %sunken%;
+    alternate-background-color: %panel%;
+    color: %text%;
+    border: 1px solid %border%;
     outline: 0;
-    selection-background-color: %ACCENT%;
-    selection-color: %TEXT_ON_ACCENT%;
+    selection-background-color: %accent%;
+    selection-color: %onAccent%;
 }
 QTreeView::item, QListView::item, QColumnView::item {
     padding: 4px 6px;
     border: none;
 }
 QTreeView::item:hover, QListView::item:hover, QColumnView::item:hover {
-    background: %INPUT_BG%;
+    background: %input%;
 }
 QTreeView::item:selected, QListView::item:selected, QColumnView::item:selected {
-    background: %ACCENT%;
-    color: %TEXT_ON_ACCENT%;
+    background: %accent%;
+    color: %onAccent%;
 }
 QTreeView::branch {
-    background: %SUNKEN_BG%;
+    background: %sunken%;
 }
 QTreeView::branch:selected {
-    background: %ACCENT%;
+    background: %accent%;
 }
 QTableWidget, QTableView {
-    background: %SUNKEN_BG%;
-    gridline-color: %BORDER%;
-    alternate-background-color: %PANEL_BG%;
-    border: 1px solid %BORDER%;
-    color: %TEXT_PRIMARY%;
-    selection-background-color: %ACCENT%;
-    selection-color: %TEXT_ON_ACCENT%;
+    background: %sunken%;
+    gridline-color: %border%;
+    alternate-background-color: %panel%;
+    border: 1px solid %border%;
+    color: %text%;
+    selection-background-color: %accent%;
+    selection-color: %onAccent%;
 }
 QHeaderView::section {
-    background: %PANEL_BG%;
+    background: %panel%;
     border: none;
-    border-bottom: 1px solid %BORDER%;
+    border-bottom: 1px solid %border%;
     padding: 6px 10px;
-    color: %ACCENT%;
-    font-family: %SANS%;
+    color: %accent%;
+    font-family: %sans%;
     font-size: 8.5pt;
     font-weight: 600;
 }
 QTableCornerButton::section {
-    background: %PANEL_BG%;
+    background: %panel%;
     border: none;
-    border-bottom: 1px solid %BORDER%;
+    border-bottom: 1px solid %border%;
 }
 QWizard QLabel {
-    color: %TEXT_PRIMARY%;
+    color: %text%;
 }
 
 /* ---- Window furniture ------------------------------------------------- */
 QStatusBar {
-    background: %STATUSBAR_BG%;
-    color: %TEXT_MUTED%;
-    font-family: %MONO%;
+    background: %statusbar%;
+    color: %muted%;
+    font-family: %mono%;
     font-size: 8.5pt;
-    border-top: 1px solid %BORDER%;
+    border-top: 1px solid %border%;
 }
 QMenuBar {
-    background: %STATUSBAR_BG%;
-    color: %TEXT_PRIMARY%;
-    border-bottom: 1px solid %BORDER%;
+    background: %statusbar%;
+    color: %text%;
+    border-bottom: 1px solid %border%;
 }
 QMenuBar::item {
     background: transparent;
     padding: 4px 12px;
 }
 QMenuBar::item:selected {
-    background: %INPUT_BG%;
-    color: %ACCENT%;
+    background: %input%;
+    color: %accent%;
 }
 QMenu {
-    background: %PANEL_BG%;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER_STRONG%;
+    background: %panel%;
+    color: %text%;
+    border: 1px solid %border2%;
 }
 QMenu::item:selected {
-    background: %INPUT_BG%;
-    color: %ACCENT%;
+    background: %input%;
+    color: %accent%;
 }
 QToolTip {
-    background: %INPUT_BG%;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %ACCENT%;
+    background: %input%;
+    color: %text%;
+    border: 1px solid %accent%;
     padding: 4px 8px;
-    font-family: %MONO%;
+    font-family: %mono%;
     font-size: 9pt;
 }
 
 /* ---- Enclosure page panels -------------------------------------------- */
 QWidget#encLeftPanel {
-    background: %PAGE_BG%;
+    background: %page%;
 }
 QWidget#encChambersPanel {
-    background: %PAGE_BG%;
-    border-top: 1px solid %BORDER%;
+    background: %page%;
+    border-top: 1px solid %border%;
 }
 QWidget#encParamPanel {
-    background: %PAGE_BG%;
-    border-top: 1px solid %BORDER%;
+    background: %page%;
+    border-top: 1px solid %border%;
 }
 QTabBar#encPlotTabs::tab, QTabWidget#encParamTabs QTabBar::tab {
     border-bottom: 2px solid transparent;
 }
 QTabBar#encPlotTabs::tab:selected, QTabWidget#encParamTabs QTabBar::tab:selected {
-    border-bottom: 2px solid %ACCENT%;
+    border-bottom: 2px solid %accent%;
 }
 QTabWidget#encParamTabs::pane {
     border: none;
-    border-top: 1px solid %BORDER%;
-    background: %PAGE_BG%;
+    border-top: 1px solid %border%;
+    background: %page%;
 }
 
 /* ---- Driver table ----------------------------------------------------- */
 QTableWidget#driverTable {
-    border: 1px solid %BORDER%;
+    border: 1px solid %border%;
     border-radius: 4px;
-    background: %PANEL_BG%;
+    background: %panel%;
 }
 QTableWidget#driverTable::item {
     padding: 4px 8px;
-    color: %TEXT_PRIMARY%;
-    background: %PANEL_BG%;
+    color: %text%;
+    background: %panel%;
 }
 QTableWidget#driverTable::item:selected {
-    background: %ACCENT_HOVER%;
-    color: %TEXT_ON_ACCENT%;
+    background: %accentHov%;
+    color: %onAccent%;
 }
 
 /* ---- Label roles: a label says what it is, the sheet decides its look - */
 QLabel[role="section"] {
-    color: %ACCENT%;
-    font-family: %SANS%;
+    color: %accent%;
+    font-family: %sans%;
     font-size: 8pt;
     font-weight: 600;
     letter-spacing: 1.5px;
 }
 QLabel[role="column"] {
-    color: %TEXT_PRIMARY%;
-    font-family: %SANS%;
+    color: %text%;
+    font-family: %sans%;
     font-size: 9pt;
     font-weight: 600;
 }
 QLabel[role="field"], QLabel#FormCaption {
-    color: %TEXT_SECONDARY%;
-    font-family: %SANS%;
+    color: %text2%;
+    font-family: %sans%;
     font-size: 9pt;
 }
 QLabel[role="field"]:disabled {
-    color: %TEXT_DISABLED%;
+    color: %disabled%;
 }
 QLabel[role="value"] {
-    color: %TEXT_PRIMARY%;
-    font-family: %MONO%;
+    color: %text%;
+    font-family: %mono%;
     font-size: 10pt;
 }
 QLabel[role="key"] {
-    color: %ACCENT_LIGHT%;
-    font-family: %MONO%;
+    color: %accentLt%;
+    font-family: %mono%;
     font-size: 12.5pt;
 }
 QLabel[role="unit"] {
-    color: %TEXT_MUTED%;
-    font-family: %SANS%;
+    color: %muted%;
+    font-family: %sans%;
     font-size: 9pt;
 }
 QLabel[role="hint"] {
-    color: %TEXT_MUTED%;
-    font-family: %SANS%;
+    color: %muted%;
+    font-family: %sans%;
     font-size: 8.5pt;
 }
 QLabel[role="error"] {
-    color: %STATUS_ERROR%;
-    font-family: %SANS%;
+    color: %error%;
+    font-family: %sans%;
     font-size: 8.5pt;
 }
 QLabel[role="warn"] {
-    color: %STATUS_WARN%;
-    font-family: %SANS%;
+    color: %warn%;
+    font-family: %sans%;
     font-size: 8.5pt;
 }
 QLabel[role="ok"] {
-    color: %STATUS_OK%;
-    font-family: %SANS%;
+    color: %ok%;
+    font-family: %sans%;
     font-size: 8.5pt;
 }
 
@@ -506,87 +506,51 @@ QPushButton[role="quiet"] {
     padding: 3px 10px;
     font-size: 8.5pt;
     letter-spacing: 0px;
-    border-color: %BORDER_STRONG%;
+    border-color: %border2%;
 }
 QPushButton[role="quiet"]:hover {
-    border-color: %ACCENT%;
+    border-color: %accent%;
 }
 QPushButton[role="quiet"]:checked {
-    border-color: %ACCENT%;
-    color: %ACCENT_LIGHT%;
-    background: %INPUT_BG%;
+    border-color: %accent%;
+    color: %accentLt%;
+    background: %input%;
 }
 QPushButton[role="quiet"]:disabled {
-    border-color: %BORDER%;
+    border-color: %border%;
 }
 QPushButton[role="suggestion"] {
-    background: %PANEL_BG%;
-    border: 1px solid %BORDER%;
+    background: %panel%;
+    border: 1px solid %border%;
     padding: 0;
     text-align: left;
 }
 QPushButton[role="suggestion"]:hover {
-    border-color: %ACCENT%;
-    background: %INPUT_BG%;
+    border-color: %accent%;
+    background: %input%;
 }
 QPushButton[role="suggestion"]:pressed {
-    background: %INPUT_BG_FOCUS%;
+    background: %inputFocus%;
 }
 QPushButton[role="suggestion"][applied="true"] {
-    border-color: %ACCENT_PRESSED%;
+    border-color: %accentPr%;
 }
 
 /* A value taken from the database reads like text, not like an input. */
 QDoubleSpinBox[locked="true"] {
-    color: %TEXT_PRIMARY%;
+    color: %text%;
     background: transparent;
     border: 1px solid transparent;
-    border-bottom: 1px solid %BORDER%;
+    border-bottom: 1px solid %border%;
 }
 QListWidget#encModelList {
     padding: 0;
 }
 )css";
 
-} // namespace
-
-QString Theme::globalStylesheet() const {
-    // Longer names before their prefixes: "%INPUT_BG_FOCUS%" before "%INPUT_BG%".
-    const std::pair<const char*, QString> fills[] = {
-        {"%SANS%", sansStack()},
-        {"%MONO%", monoStack()},
-        {"%SERIF%", serifStack()},
-        {"%PAGE_BG%", pageBg().name()},
-        {"%PANEL_BG%", panelBg().name()},
-        {"%SUNKEN_BG%", sunkenBg().name()},
-        {"%INPUT_BG_FOCUS%", inputBgFocus().name()},
-        {"%INPUT_BG%", inputBg().name()},
-        {"%STATUSBAR_BG%", statusBarBg().name()},
-        {"%BORDER_STRONG%", borderStrong().name()},
-        {"%BORDER%", border().name()},
-        {"%TEXT_PRIMARY%", textPrimary().name()},
-        {"%TEXT_SECONDARY%", textSecondary().name()},
-        {"%TEXT_DISABLED%", textDisabled().name()},
-        {"%TEXT_MUTED%", textMuted().name()},
-        {"%TEXT_UNIT%", textUnit().name()},
-        {"%TEXT_ON_ACCENT%", textOnAccent().name()},
-        {"%STATUS_ERROR%", statusError().name()},
-        {"%STATUS_WARN%", statusWarn().name()},
-        {"%STATUS_OK%", statusOk().name()},
-        {"%ACCENT_PRESSED%", accentPressed().name()},
-        {"%ACCENT_HOVER%", accentHover().name()},
-        {"%ACCENT_LIGHT%", accentLight().name()},
-        {"%ACCENT%", accent().name()},
-    };
-    QString css = QString::fromUtf8(kTemplate);
-    for (const auto& [placeholder, value] : fills)
-        css.replace(QLatin1String(placeholder), value);
-    return css;
-}
-
-QString themed(const QString& css) {
-    const Theme& t = Theme::instance();
-    // "%border2%" and "%text2%" come before "%border%" and "%text%" so they are never split.
+// Fills the placeholders of a sheet with the given theme's colours and font stacks. Longer
+// names come before their prefixes ("%border2%" before "%border%"), so none is cut short.
+QString fillPlaceholders(const Theme& t, QString css) {
     const std::pair<const char*, QString> fills[] = {
         {"%page%", t.pageBg().name()},
         {"%panel%", t.panelBg().name()},
@@ -618,32 +582,64 @@ QString themed(const QString& css) {
         {"'IBM Plex Sans',sans-serif", Theme::sansStack()},
         {"'IBM Plex Serif',serif", Theme::serifStack()},
     };
-    QString out = css;
     for (const auto& [placeholder, value] : fills)
-        out.replace(QLatin1String(placeholder), value);
-    return out;
+        css.replace(QLatin1String(placeholder), value);
+    return css;
+}
+
+} // namespace
+
+QString Theme::globalStylesheet() const {
+    return fillPlaceholders(*this, QString::fromUtf8(kTemplate));
+}
+
+QString themed(const QString& css) {
+    return fillPlaceholders(Theme::instance(), css);
+}
+
+namespace {
+
+// "A", "B", generic: a family list as a CSS font-family value.
+QString cssStack(const QStringList& families, const char* generic) {
+    QString out;
+    for (const QString& f : families)
+        out += QLatin1Char('"') + f + QLatin1String("\", ");
+    return out + QLatin1String(generic);
+}
+
+} // namespace
+
+QStringList Theme::sansFamilies() {
+    return {QStringLiteral("IBM Plex Sans"), QStringLiteral("Segoe UI"),
+            QStringLiteral("Helvetica Neue"), QStringLiteral("Noto Sans"),
+            QStringLiteral("Liberation Sans")};
+}
+
+QStringList Theme::monoFamilies() {
+    return {QStringLiteral("IBM Plex Mono"), QStringLiteral("Consolas"), QStringLiteral("Menlo"),
+            QStringLiteral("Noto Sans Mono"), QStringLiteral("Liberation Mono")};
+}
+
+QStringList Theme::serifFamilies() {
+    return {QStringLiteral("IBM Plex Serif"), QStringLiteral("Georgia"),
+            QStringLiteral("Noto Serif"), QStringLiteral("Liberation Serif")};
 }
 
 QString Theme::sansStack() {
-    return QStringLiteral(
-        R"("IBM Plex Sans", "Segoe UI", "Helvetica Neue", "Noto Sans", "Liberation Sans", sans-serif)");
+    return cssStack(sansFamilies(), "sans-serif");
 }
 
 QString Theme::monoStack() {
-    return QStringLiteral(
-        R"("IBM Plex Mono", "Consolas", "Menlo", "Noto Sans Mono", "Liberation Mono", monospace)");
+    return cssStack(monoFamilies(), "monospace");
 }
 
 QString Theme::serifStack() {
-    return QStringLiteral(
-        R"("IBM Plex Serif", "Georgia", "Noto Serif", "Liberation Serif", serif)");
+    return cssStack(serifFamilies(), "serif");
 }
 
 QFont Theme::monoFont(double pointSize) {
     QFont font;
-    font.setFamilies({QStringLiteral("IBM Plex Mono"), QStringLiteral("Consolas"),
-                      QStringLiteral("Menlo"), QStringLiteral("Noto Sans Mono"),
-                      QStringLiteral("Liberation Mono")});
+    font.setFamilies(monoFamilies());
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(pointSize);
     return font;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 
@@ -75,6 +76,10 @@ public:
     QString globalStylesheet() const;
 
     static QFont monoFont(double pointSize);
+    // The font families in order of preference; the stacks are the same lists as CSS.
+    static QStringList sansFamilies();
+    static QStringList monoFamilies();
+    static QStringList serifFamilies();
     static QString sansStack();
     static QString monoStack();
     static QString serifStack();

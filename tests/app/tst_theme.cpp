@@ -320,12 +320,12 @@ void TestTheme::themedPlaceholders() {
 
 void TestTheme::globalSheetFillsEveryPlaceholder() {
     const QString css = Theme::instance().globalStylesheet();
-    QVERIFY(!css.contains(QRegularExpression(QStringLiteral("%[A-Z_]+%"))));
+    QVERIFY(!css.contains(QRegularExpression(QStringLiteral("%[A-Za-z0-9]+%"))));
     QVERIFY(css.contains(Theme::sansStack()));
     QVERIFY(css.contains(Theme::monoStack()));
     // The longer placeholders are never cut by their prefixes.
-    QVERIFY(css.contains(QStringLiteral("background: #1e2530"))); // %INPUT_BG_FOCUS%
-    QVERIFY(css.contains(QStringLiteral("1px solid #3a4150")));   // %BORDER_STRONG%
+    QVERIFY(css.contains(QStringLiteral("background: #1e2530"))); // %inputFocus%
+    QVERIFY(css.contains(QStringLiteral("1px solid #3a4150")));   // %border2%
     QVERIFY(css.contains(QStringLiteral("image: url(:/ui/chevron-down.png)")));
     QCOMPARE(Theme::sansStack(), QStringLiteral("\"IBM Plex Sans\", \"Segoe UI\", \"Helvetica "
                                                 "Neue\", \"Noto Sans\", \"Liberation Sans\", "
