@@ -1,6 +1,7 @@
 #pragma once
 
 // The model's subsonic high-pass filter (hpfOrder, hpfFreq): a Butterworth high-pass.
+// The namespace is filt, short for filter, as the solvers and plots call it.
 namespace filt {
 
 // |H|² of one high-pass section s²/(s² + s/Q + 1) at s = j·x.

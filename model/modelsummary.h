@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+// In namespace report because the PDF report is what reads these summaries and verdicts; the
+// file lives in model/ so that it stays free of widgets and can be tested alone.
 namespace report {
 
 // One frequency band, Hz.

@@ -4,6 +4,9 @@
 
 #include <complex>
 
+// Namespace pp is the acoustic simulation of a BoxModel (the sealed, vented, bandpass and line
+// circuits, SPL, excursion, port speed, impedance, power limits); this header holds what they
+// share.
 namespace pp {
 
 // Speed of sound in m/s, read by every solver at each call. Its only writer is the

@@ -4,6 +4,7 @@
 
 // The automatic level ranges of the six model plots: pure functions of the extremes a paint
 // found, the lock held by the plot and, for the response plot, the range it showed last.
+// The namespace is singular (levelrange::) as each function computes one range.
 namespace levelrange {
 
 // The ends of a range or of the values seen, lo ≤ hi.
