@@ -1,22 +1,27 @@
 #include "enclosurewidget.h"
 
-#include "ppcore.h"
+#include <QKeySequence>
+#include <QShortcut>
 
-#include <cmath>
-
-EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent) : QWidget(parent), m_db(db) {}
-
-void EnclosureWidget::refreshDriverList() {}
-
-void EnclosureWidget::addDriverModel(int id) {
-    Q_UNUSED(id);
+EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent) : QWidget(parent), m_db(db) {
+    buildUi();
+    refreshDriverList();
+    rebuildCabinCombo();
+    // The file keys work wherever the focus is inside the page.
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    open->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(open, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
 }
 
-void EnclosureWidget::setSpeedOfSound(double c) {
-    if (!std::isfinite(c) || c <= 0) return;
-    pp::g_C = c;
+EnclosureWidget::~EnclosureWidget() = default;
+
+BoxModel* EnclosureWidget::active() {
+    return activeIndex >= 0 && activeIndex < models.size() ? &models[activeIndex] : nullptr;
 }
 
-void EnclosureWidget::setPlotRanges(const PlotRangeSettings& r) {
-    m_plotRanges = r;
+const BoxModel* EnclosureWidget::active() const {
+    return activeIndex >= 0 && activeIndex < models.size() ? &models[activeIndex] : nullptr;
 }

@@ -1,19 +1,65 @@
 #pragma once
 
+#include "alignments.h"
+#include "boxmodel.h"
+#include "driverrecord.h"
+#include "plotrangesettings.h"
 #include "prompt.h"
 
-#include "plotrangesettings.h"
-
+#include <QList>
+#include <QPoint>
 #include <QWidget>
 
+#include <optional>
+
+class DiagramView;
 class DriverDatabase;
+class ExcursionPlot;
+class GroupDelayPlot;
+class MaxSplPlot;
+class PlotBase;
+class PortVelocityPlot;
+class QButtonGroup;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabBar;
+class QTabWidget;
+class ResponsePlot;
+class VoltagePlot;
+namespace ui {
+class FormGrid;
+}
 
 // The enclosure modeller page: models side by side, their parameters, results and plots.
+//
+// One class, its implementation spread by role:
+//   enclosurewidget.cpp            constructor, accessors
+//   enclosurewidget_state.cpp      model list operations, driver binding, names, colours,
+//                                  speed of sound, plot feed
+//   enclosurewidget_derived.cpp    derived results of each model
+//   enclosurewidget_ui.cpp         page frame: tabs, splitters, status line
+//   enclosurewidget_modellist.cpp  model list panel and its row painter
+//   enclosurewidget_driver.cpp     DRIVER tab, its lock, database comparison and warnings
+//   enclosurewidget_enclosuretab.cpp, enclosurewidget_porttab.cpp   ENCLOSURE and PORT tabs
+//   enclosurewidget_sync.cpp       form and model synchronisation
+//   enclosurewidget_results.cpp    results panel
+//   enclosurewidget_plots.cpp      plot panel
+//   enclosurewidget_files.cpp      model, project and report files
+//   enclosurewidget_events.cpp     driver sheet dialog and event filter
+//   enclosurewidget_cabin.cpp      cabin environments
+//   enclosurewidget_suggestions.cpp  suggested sizes
+//   formkit.h/.cpp                 the form widgets and helpers all tabs use
 class EnclosureWidget : public QWidget {
     Q_OBJECT
 
 public:
     explicit EnclosureWidget(DriverDatabase* db, QWidget* parent = nullptr);
+    ~EnclosureWidget() override;
 
     // Questions, warnings and file choices go through `prompt`; the standard dialogs when
     // null. The main window hands its own.
@@ -22,19 +68,162 @@ public:
     // The ranges last handed over; the Advanced Settings dialog starts from them.
     const PlotRangeSettings& plotRanges() const { return m_plotRanges; }
 
+    // The page's models in list order, and the index of the active one (-1 for none).
+    const QList<BoxModel>& boxModels() const { return models; }
+    int activeModelIndex() const { return activeIndex; }
+
+    // The active model, or null.
+    BoxModel* active();
+    const BoxModel* active() const;
+    // The plot of a plot tab (0 to 5), or null.
+    PlotBase* plot(int tab) const;
+
 public slots:
     void refreshDriverList();
-    void addDriverModel(int id);
+    void addDriverModel(int driverId);
     // Sets the process-wide speed of sound (m/s); a value that is not a finite positive
     // number is ignored, since every solver divides by it.
     void setSpeedOfSound(double c);
-    void setPlotRanges(const PlotRangeSettings& r);
+    void setPlotRanges(const PlotRangeSettings& ranges);
 
 signals:
-    void editDriverRequested(int id);
+    void editDriverRequested(int driverId);
+
+private slots:
+    // Model list operations.
+    void onModelSelected(int row);
+    void onAddModel();
+    void onDuplicateModel();
+    void onRemoveModel();
+    void onRenameModel();
+    void onModelColorRequested(const QPoint& pos);
+    // Driver binding.
+    void onDriverChanged(int row);
+    void onResetToDriver();
+    void onViewDriverParams();
+    // Any field of the three tabs.
+    void onParamChanged();
+    // Files.
+    void onSaveProject();
+    void onLoadProject();
+    void onSaveModel();
+    void onLoadModel();
+    void onExportPdf();
+    // Plots.
+    void onPlotTabChanged(int index);
 
 private:
+    // Frame and panels.
+    void buildUi();
+    QWidget* buildModelPanel();
+    QWidget* buildDriverTab();
+    QWidget* buildEnclosureTab();
+    QWidget* buildPortTab();
+    QWidget* buildResultsPanel();
+    QWidget* buildPlotPanel();
+    void setStatus(const QString& text, const char* role);
+
+    // Model list and state.
+    QColor nextColor() const;
+    void refreshAutoName(int index);
+    void recalculate(int index);
+    void recalculateAll();
+    void updatePlot();
+    void updateModelList();
+    // Copies a usable database record's driver values into `model`; false (model unchanged)
+    // when the record lacks make, model, fs, Qts or Vas.
+    static bool copyDriverInto(BoxModel& model, const DriverRecord& record, int driverId);
+
+    // Form and model synchronisation.
+    void loadModelIntoFields(int index);
+    void clearFields();
+    void showFieldsFor(const BoxModel& model);
+    void activeModelEdited();
+
+    // DRIVER tab.
+    QList<QDoubleSpinBox*> tsFields() const;
+    void lockTsFields();
+    void unlockTsFields();
+    void updateDriverState();
+    void updateAddedMassHint(const BoxModel& model);
+    void updateParamWarnings();
+    void loadDriverFields(const BoxModel& model);
+    void storeDriverFields(BoxModel& model) const;
+    void showDriverSetupFor(const BoxModel& model);
+
+    // Other tabs and panels.
+    void updatePortReadouts();
+    void updateResults();
+    void updateSuggestions();
+    void updateEnclosureDiagram();
+    void rebuildCabinCombo();
+
+    // ---- Page state ----
     Prompt* m_prompt = &Prompt::standard();
     DriverDatabase* m_db;
+    QList<BoxModel> models;
+    int activeIndex = -1;
+    bool loadingFields = false;
+    bool tsLocked = true;
+    std::optional<DriverRecord> activeDriverRecord;
+    QList<alignments::Suggestion> suggestions;
+    BoxModel suggestionInput;
+    bool suggestionInputValid = false;
+    // One database id per row of driverCombo; row 0 is -1 for "(manual entry)".
+    QList<int> driverIds;
     PlotRangeSettings m_plotRanges;
+
+    // ---- Frame ----
+    QTabWidget* paramTabs = nullptr;
+    QLabel* statusLabel = nullptr;
+
+    // ---- Model list panel ----
+    QListWidget* modelList = nullptr;
+    QLabel* listHint = nullptr;
+    QPushButton* exportButton = nullptr;
+
+    // ---- DRIVER tab ----
+    ui::FormGrid* setupGrid = nullptr;
+    QComboBox* driverCombo = nullptr;
+    QSpinBox* quantitySpin = nullptr;
+    QLabel* quantityCaption = nullptr;
+    QLabel* coilTypeHint = nullptr;
+    QButtonGroup* wiringGroup = nullptr;
+    QComboBox* mountingCombo = nullptr;
+    QLabel* isobaricHint = nullptr;
+    QDoubleSpinBox* addedMassSpin = nullptr;
+    QLabel* addedMassHint = nullptr;
+    QComboBox* filterOrderCombo = nullptr;
+    QDoubleSpinBox* filterFreqSpin = nullptr;
+    QDoubleSpinBox* fsSpin = nullptr;
+    QDoubleSpinBox* qtsSpin = nullptr;
+    QDoubleSpinBox* qesSpin = nullptr;
+    QDoubleSpinBox* qmsSpin = nullptr;
+    QDoubleSpinBox* vasSpin = nullptr;
+    QDoubleSpinBox* reSpin = nullptr;
+    QDoubleSpinBox* blSpin = nullptr;
+    QDoubleSpinBox* mmsSpin = nullptr;
+    QDoubleSpinBox* sdSpin = nullptr;
+    QPushButton* editValuesButton = nullptr;
+    QPushButton* resetButton = nullptr;
+    QPushButton* detailsButton = nullptr;
+    QLabel* valuesSourceHint = nullptr;
+
+    // ---- ENCLOSURE tab ----
+
+    // ---- PORT tab ----
+
+    // ---- Results panel ----
+    QLabel* warnLabel = nullptr;
+    DiagramView* diagramView = nullptr;
+
+    // ---- Plot panel ----
+    ResponsePlot* responsePlot = nullptr;
+    GroupDelayPlot* groupDelayPlot = nullptr;
+    VoltagePlot* voltagePlot = nullptr;
+    ExcursionPlot* excursionPlot = nullptr;
+    PortVelocityPlot* portVelocityPlot = nullptr;
+    MaxSplPlot* maxSplPlot = nullptr;
+    QTabBar* plotTabs = nullptr;
+    QStackedWidget* plotStack = nullptr;
 };

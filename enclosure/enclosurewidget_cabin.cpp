@@ -1,0 +1,3 @@
+#include "enclosurewidget.h"
+
+void EnclosureWidget::rebuildCabinCombo() {}

@@ -1,0 +1,5 @@
+#include "enclosurewidget.h"
+
+QWidget* EnclosureWidget::buildEnclosureTab() {
+    return new QWidget;
+}

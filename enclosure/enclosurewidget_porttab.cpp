@@ -1,0 +1,7 @@
+#include "enclosurewidget.h"
+
+QWidget* EnclosureWidget::buildPortTab() {
+    return new QWidget;
+}
+
+void EnclosureWidget::updatePortReadouts() {}

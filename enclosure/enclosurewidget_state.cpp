@@ -1,0 +1,277 @@
+#include "enclosurewidget.h"
+
+#include "driverdb.h"
+#include "modelplots.h"
+#include "ppcore.h"
+#include "theme.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace {
+
+const QColor kFallbackColor(QStringLiteral("#D97706"));
+
+QString fixed(double v, int decimals) {
+    return QString::number(v, 'f', decimals);
+}
+
+// The size part of an automatic name.
+QString sizePart(const BoxModel& m) {
+    switch (m.encType) {
+    case 2:
+        return QStringLiteral("IB");
+    case 5:
+        if (m.lineShape == 1)
+            return QStringLiteral("%1m %2×%3")
+                .arg(fixed(m.lineLength_cm / 100.0, 2), fixed(m.lineWidth_mm, 0),
+                     fixed(m.lineHeight_mm, 0));
+        return QStringLiteral("%1m Ø%2").arg(fixed(m.lineLength_cm / 100.0, 2),
+                                             fixed(m.lineDiameter_mm, 0));
+    case 3:
+    case 4:
+        return QStringLiteral("%1+%2 L").arg(fixed(m.volumeL, 0), fixed(m.volumeFront_L, 0));
+    default:
+        return QStringLiteral("%1 L").arg(fixed(m.volumeL, 0));
+    }
+}
+
+// The type part of an automatic name.
+QString typePart(const BoxModel& m) {
+    QString t;
+    switch (m.encType) {
+    case 1:
+        t = QStringLiteral("vented");
+        break;
+    case 2:
+        t = QStringLiteral("IB");
+        break;
+    case 3:
+        t = QStringLiteral("BP4");
+        break;
+    case 4:
+        t = QStringLiteral("BP6");
+        break;
+    case 5:
+        t = m.lineDualDriver  ? QStringLiteral("TL dual")
+            : m.lineClosedEnd ? QStringLiteral("TL closed")
+                              : QStringLiteral("TL");
+        break;
+    default:
+        t = QStringLiteral("sealed");
+    }
+    if (m.mounting == 1) t += QStringLiteral(" iso");
+    return t;
+}
+
+} // namespace
+
+bool EnclosureWidget::copyDriverInto(BoxModel& m, const DriverRecord& r, int driverId) {
+    if (r.make.isEmpty() || r.model.isEmpty() || !(r.fs > 0) || !(r.Qts > 0) || !(r.Vas > 0))
+        return false;
+    m.driverId = driverId;
+    m.fs = r.fs;
+    m.Vas_L = r.Vas * 1000.0;
+    m.Qts = r.Qts;
+    m.Qes = r.Qes;
+    m.Qms = r.Qms;
+    m.Re = r.Re;
+    m.mms_g = r.mms * 1000.0;
+    m.BL = r.BL;
+    m.Sd_cm2 = r.Sd * 10000.0;
+    m.xmax_mm = r.Xmax;
+    m.xlim_mm = r.Xlim;
+    m.pe_W = r.Pe;
+    m.isDVC = r.is_dvc;
+    m.dvcWiring = r.dvc_wiring;
+    return true;
+}
+
+QColor EnclosureWidget::nextColor() const {
+    const QList<QColor> palette = Theme::instance().curvePalette();
+    const int n = int(palette.size());
+    for (int i = 0; i < std::max(n, 1); ++i) {
+        const QColor candidate = n > 0 ? palette[i % n] : kFallbackColor;
+        bool taken = false;
+        for (const BoxModel& m : models)
+            taken = taken || m.color == candidate;
+        if (!taken) return candidate;
+    }
+    return n > 0 ? palette[int(models.size()) % n] : kFallbackColor;
+}
+
+void EnclosureWidget::refreshAutoName(int index) {
+    if (index < 0 || index >= models.size()) return;
+    BoxModel& m = models[index];
+    if (!m.autoName) return;
+    QString driver;
+    if (m.driverId >= 0) {
+        const int row = int(driverIds.indexOf(m.driverId));
+        if (row >= 0 && driverCombo && row < driverCombo->count()) {
+            driver = driverCombo->itemText(row);
+            const int paren = int(driver.indexOf(QLatin1Char('(')));
+            if (paren > 0) driver = driver.left(paren);
+            driver = driver.trimmed();
+        }
+    }
+    if (driver.isEmpty()) driver = QStringLiteral("Driver");
+    m.name = QStringLiteral("%1 / %2 / %3").arg(driver, sizePart(m), typePart(m));
+}
+
+void EnclosureWidget::refreshDriverList() {
+    if (!driverCombo) return;
+    const QSignalBlocker blocker(driverCombo);
+    const int keep = active() ? active()->driverId : -1;
+    driverCombo->clear();
+    driverIds.clear();
+    driverCombo->addItem(QStringLiteral("(manual entry)"));
+    driverIds.append(-1);
+    // A closed database has nothing to list, and asking it would only log.
+    if (m_db && m_db->isOpen()) {
+        for (const DriverRecord& r : m_db->allDrivers()) {
+            if (!(r.Qts > 0) || !(r.Vas > 0)) continue;
+            driverCombo->addItem(QStringLiteral("%1 %2  (fs %3 Hz, Qts %4)")
+                                     .arg(r.make, r.model, fixed(r.fs, 1), fixed(r.Qts, 3)));
+            driverIds.append(r.id);
+        }
+    }
+    const int row = keep >= 0 ? int(driverIds.indexOf(keep)) : -1;
+    driverCombo->setCurrentIndex(row > 0 ? row : 0);
+}
+
+void EnclosureWidget::addDriverModel(int driverId) {
+    if (!m_db || !m_db->isOpen()) return;
+    const DriverRecord record = m_db->loadDriver(driverId);
+    BoxModel m;
+    if (!copyDriverInto(m, record, driverId)) return;
+    m.color = nextColor();
+    models.append(m);
+    activeIndex = int(models.size()) - 1;
+    refreshAutoName(activeIndex);
+    recalculate(activeIndex);
+    updateModelList();
+    loadModelIntoFields(activeIndex);
+    updatePlot();
+}
+
+void EnclosureWidget::onDriverChanged(int row) {
+    if (loadingFields || row < 0 || row >= driverIds.size()) return;
+    const int id = driverIds[row];
+    if (models.isEmpty() && id >= 0) onAddModel();
+    BoxModel* m = active();
+    if (!m) return;
+    m->driverId = id;
+    if (id < 0) {
+        loadModelIntoFields(activeIndex);
+        activeModelEdited();
+        return;
+    }
+    if (!m_db || !m_db->isOpen()) return;
+    if (!copyDriverInto(*m, m_db->loadDriver(id), id)) return;
+    loadModelIntoFields(activeIndex);
+    activeModelEdited();
+}
+
+void EnclosureWidget::onResetToDriver() {
+    const BoxModel* m = active();
+    if (!m || m->driverId < 0) return;
+    const int row = int(driverIds.indexOf(m->driverId));
+    if (row < 0) return;
+    {
+        const QSignalBlocker blocker(driverCombo);
+        driverCombo->setCurrentIndex(row);
+    }
+    onDriverChanged(row);
+}
+
+void EnclosureWidget::onAddModel() {
+    BoxModel m;
+    m.color = nextColor();
+    models.append(m);
+    activeIndex = int(models.size()) - 1;
+    refreshAutoName(activeIndex);
+    updateModelList();
+    loadModelIntoFields(activeIndex);
+    updatePlot();
+}
+
+void EnclosureWidget::onDuplicateModel() {
+    const BoxModel* current = active();
+    if (!current) return;
+    BoxModel copy = *current;
+    copy.color = nextColor();
+    if (!copy.autoName) copy.name += QStringLiteral(" (copy)");
+    models.insert(activeIndex + 1, copy);
+    ++activeIndex;
+    refreshAutoName(activeIndex);
+    recalculate(activeIndex);
+    updateModelList();
+    loadModelIntoFields(activeIndex);
+    updatePlot();
+}
+
+void EnclosureWidget::onRemoveModel() {
+    if (!active()) return;
+    models.removeAt(activeIndex);
+    if (!models.isEmpty()) {
+        activeIndex = std::min(activeIndex, int(models.size()) - 1);
+        loadModelIntoFields(activeIndex);
+    } else {
+        activeIndex = -1;
+        clearFields();
+    }
+    updateModelList();
+    updatePlot();
+}
+
+void EnclosureWidget::onRenameModel() {
+    BoxModel* m = active();
+    if (!m) return;
+    const std::optional<QString> typed =
+        m_prompt->text(this, QStringLiteral("Rename Model"), QStringLiteral("Name:"), m->name);
+    if (!typed) return;
+    const QString name = typed->trimmed();
+    if (name.isEmpty()) return;
+    m->name = name;
+    m->autoName = false;
+    updateModelList();
+    updatePlot();
+}
+
+void EnclosureWidget::onModelSelected(int row) {
+    if (row < 0 || row >= models.size()) {
+        activeIndex = -1;
+        clearFields();
+    } else {
+        activeIndex = row;
+        loadModelIntoFields(row);
+    }
+    updatePlot();
+}
+
+void EnclosureWidget::setSpeedOfSound(double c) {
+    if (!std::isfinite(c) || c <= 0) return;
+    pp::g_C = c;
+    recalculateAll();
+    suggestionInputValid = false;
+    updatePortReadouts();
+    updateResults();
+    updateSuggestions();
+    updateModelList();
+    updatePlot();
+}
+
+void EnclosureWidget::updatePlot() {
+    QList<BoxModel> shown;
+    int activePos = -1;
+    for (int i = 0; i < models.size(); ++i) {
+        if (!models[i].visible) continue;
+        if (i == activeIndex) activePos = int(shown.size());
+        shown.append(alignments::effectiveDriver(models[i]));
+    }
+    for (int tab = 0; tab < 6; ++tab)
+        if (PlotBase* p = plot(tab)) p->setModels(shown, activePos);
+    updateEnclosureDiagram();
+}
