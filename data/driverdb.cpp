@@ -15,6 +15,7 @@ namespace {
 
 const QString kConnectionName = QStringLiteral("kalvex_conn");
 const QString kFileName = QStringLiteral("kalvex_drivers.db");
+const QString kNotOpen = QStringLiteral("The driver database is not open.");
 
 const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS drivers ("
                                  "id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -310,6 +311,21 @@ QString DriverDatabase::lastError() const {
     return m_lastError;
 }
 
+// Qt SQL warns on the console for a statement on a closed connection; check first instead.
+bool DriverDatabase::requireOpen() const {
+    if (m_db.isOpen()) return true;
+    m_lastError = kNotOpen;
+    return false;
+}
+
+// A failed prepare must report its own error: executing the unprepared query afterwards
+// only says "Parameter count mismatch".
+bool DriverDatabase::prepare(QSqlQuery& query, const QString& sql) const {
+    if (query.prepare(sql)) return true;
+    m_lastError = query.lastError().text();
+    return false;
+}
+
 bool DriverDatabase::createSchema() {
     QSqlQuery q(m_db);
     if (!q.exec(QLatin1String(kCreateTable))) {
@@ -370,12 +386,10 @@ void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& rec) const
 }
 
 bool DriverDatabase::saveDriver(DriverRecord& rec) {
+    if (!requireOpen()) return false;
     const bool insert = rec.id < 0;
     QSqlQuery q(m_db);
-    if (!q.prepare(insert ? insertStatement() : updateStatement())) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
+    if (!prepare(q, insert ? insertStatement() : updateStatement())) return false;
     bindRecord(q, rec);
     if (!insert) q.bindValue(QStringLiteral(":id"), rec.id);
     if (!q.exec()) {
@@ -398,8 +412,9 @@ bool DriverDatabase::saveDriver(DriverRecord& rec) {
 }
 
 bool DriverDatabase::deleteDriver(int id) {
+    if (!requireOpen()) return false;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
+    if (!prepare(q, QStringLiteral("DELETE FROM drivers WHERE id=:id"))) return false;
     q.bindValue(QStringLiteral(":id"), id);
     if (!q.exec()) {
         m_lastError = q.lastError().text();
@@ -412,6 +427,7 @@ bool DriverDatabase::deleteDriver(int id) {
 }
 
 bool DriverDatabase::clearAllDrivers() {
+    if (!requireOpen()) return false;
     dropRowCache();
     if (!m_db.transaction()) {
         m_lastError = m_db.lastError().text();
@@ -445,28 +461,49 @@ DriverRecord DriverDatabase::fromQuery(const QSqlQuery& query) const {
     return readRow(query, ColumnIndex(query.record()));
 }
 
-QList<DriverRecord> DriverDatabase::readAll(QSqlQuery& query) const {
+// Every row of `sql` (with `pattern`, when not null, bound to :p), or none (with lastError()
+// set) when any step fails.
+QList<DriverRecord> DriverDatabase::readAll(const QString& sql, const QString& pattern) const {
     QList<DriverRecord> out;
-    if (!query.exec()) return out;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!prepare(query, sql)) return out;
+    if (!pattern.isNull()) query.bindValue(QStringLiteral(":p"), pattern);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return out;
+    }
     const ColumnIndex columns(query.record());
     while (query.next())
         out.append(readRow(query, columns));
+    if (query.lastError().isValid()) {
+        m_lastError = query.lastError().text();
+        out.clear();
+    }
     return out;
 }
 
 DriverRecord DriverDatabase::loadDriver(int id) const {
+    if (!requireOpen()) return DriverRecord();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM drivers WHERE id=:id"));
+    if (!prepare(q, QStringLiteral("SELECT * FROM drivers WHERE id=:id"))) return DriverRecord();
     q.bindValue(QStringLiteral(":id"), id);
-    if (q.exec() && q.next()) return fromQuery(q);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return DriverRecord();
+    }
+    if (q.next()) return fromQuery(q);
+    if (q.lastError().isValid()) m_lastError = q.lastError().text();
     return DriverRecord();
 }
 
 int DriverDatabase::driverCount() const {
+    if (!requireOpen()) return 0;
     QSqlQuery q(m_db);
     if (q.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) && q.next())
         return q.value(0).toInt();
+    m_lastError = q.lastError().text();
     return 0;
 }
 
@@ -591,11 +628,9 @@ QList<DriverRecord> DriverDatabase::allDrivers() const {
     static const QString where = QStringLiteral(" FROM drivers");
     static const QString order = QStringLiteral(" ORDER BY date_measured DESC, make, model");
     QList<DriverRecord> out;
+    if (!requireOpen()) return out;
     if (cachedQuery(where, order, QString(), out)) return out;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT *") + where + order);
-    return readAll(q);
+    return readAll(QStringLiteral("SELECT *") + where + order, QString());
 }
 
 QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const {
@@ -604,10 +639,7 @@ QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const {
     static const QString order = QStringLiteral(" ORDER BY date_measured DESC");
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     QList<DriverRecord> out;
+    if (!requireOpen()) return out;
     if (cachedQuery(where, order, pattern, out)) return out;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT *") + where + order);
-    q.bindValue(QStringLiteral(":p"), pattern);
-    return readAll(q);
+    return readAll(QStringLiteral("SELECT *") + where + order, pattern);
 }

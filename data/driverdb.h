@@ -41,21 +41,26 @@ public:
     // Empties the table and restarts the ids at 1, or leaves everything as it was.
     bool clearAllDrivers();
 
-    // A default record (id -1) when there is no such row.
+    // A default record (id -1) when there is no such row or the read failed (lastError()
+    // is set only then).
     DriverRecord loadDriver(int id) const;
+    // 0, with lastError() set, when the count cannot be read.
     int driverCount() const;
-    // Newest date first, undated last; ties by make, then model.
+    // Newest date first, undated last; ties by make, then model. Empty on failure.
     QList<DriverRecord> allDrivers() const;
     // Make, model or measured-by containing `text` (ASCII case ignored; % and _ are
-    // wildcards), newest date first. An empty text matches every row.
+    // wildcards), newest date first. An empty text matches every row. Empty on failure.
     QList<DriverRecord> searchDrivers(const QString& text) const;
 
 private:
+    // False, with lastError() saying so, while the connection is closed.
+    bool requireOpen() const;
+    bool prepare(QSqlQuery& query, const QString& sql) const;
     bool checkIntegrity();
     bool createSchema();
     void bindRecord(QSqlQuery& query, const DriverRecord& rec) const;
     DriverRecord fromQuery(const QSqlQuery& query) const;
-    QList<DriverRecord> readAll(QSqlQuery& query) const;
+    QList<DriverRecord> readAll(const QString& sql, const QString& pattern) const;
     bool checkRowCache() const;
     void dropRowCache() const;
     bool readVersion(std::array<qint64, 3>& version) const;
@@ -65,7 +70,7 @@ private:
 
     QString m_path;
     QSqlDatabase m_db;
-    QString m_lastError;
+    mutable QString m_lastError;
 
     // Rows read by earlier listings and searches, by row id. Valid while data_version
     // (commits of other connections), schema_version and total_changes are unchanged; this

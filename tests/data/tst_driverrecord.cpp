@@ -11,6 +11,8 @@ private slots:
     void originBits_data();
     void originBits();
     void measuredOriginMasks();
+    void usableRecord_data();
+    void usableRecord();
 };
 
 void TestDriverRecord::newRecordDefaults() {
@@ -89,6 +91,41 @@ void TestDriverRecord::measuredOriginMasks() {
     QCOMPARE(originbit::measuredCalculated,
              quint64(2 + 4 + 8 + 16 + 32 + 64 + 128 + 256 + 1024 + 2048));
     QCOMPARE(originbit::measuredUserEntered, quint64(1 + 512));
+}
+
+void TestDriverRecord::usableRecord_data() {
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("make, model and fs") << "SEAS"
+                                        << "L16RN" << 38.5 << true;
+    QTest::newRow("smallest positive fs") << "SEAS"
+                                          << "L16RN" << 1e-300 << true;
+    QTest::newRow("no make") << ""
+                             << "L16RN" << 38.5 << false;
+    QTest::newRow("no model") << "SEAS"
+                              << "" << 38.5 << false;
+    QTest::newRow("fs missing") << "SEAS"
+                                << "L16RN" << 0.0 << false;
+    QTest::newRow("fs negative") << "SEAS"
+                                 << "L16RN" << -38.5 << false;
+    QTest::newRow("fs not a number") << "SEAS"
+                                     << "L16RN" << qQNaN() << false;
+    QTest::newRow("nothing") << ""
+                             << "" << 0.0 << false;
+}
+
+void TestDriverRecord::usableRecord() {
+    QFETCH(QString, make);
+    QFETCH(QString, model);
+    QFETCH(double, fs);
+    QFETCH(bool, usable);
+    DriverRecord r;
+    r.make = make;
+    r.model = model;
+    r.fs = fs;
+    QCOMPARE(isUsableRecord(r), usable);
 }
 
 QTEST_GUILESS_MAIN(TestDriverRecord)
