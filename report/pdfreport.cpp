@@ -64,6 +64,27 @@ std::optional<QList<int>> chooseModels(QWidget* parent, const QList<BoxModel>& m
     return chosen;
 }
 
+// Hands every write on to the file and remembers one that did not take all its bytes: the
+// PDF writer goes on silently after a short write, and the file reports no error for one (a
+// disk that fills up part-way through a write).
+class CheckedWrites final : public QIODevice {
+public:
+    explicit CheckedWrites(QFileDevice& file) : m_file(file) {}
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        const qint64 written = m_file.write(data, len);
+        if (written != len) m_failed = true;
+        return written;
+    }
+
+private:
+    QFileDevice& m_file;
+    bool m_failed = false;
+};
+
 } // namespace
 
 bool PdfReport::exportToFile(QWidget* parent, const QList<BoxModel>& models,
@@ -111,9 +132,14 @@ bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& models,
     // The PDF goes into a temporary file that replaces the target only when it is complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    CheckedWrites out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        file.cancelWriting();
+        return false;
+    }
     int pages = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&out);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(18, 16, 18, 12), QPageLayout::Millimeter);
         writer.setResolution(300);
@@ -122,9 +148,9 @@ bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& models,
         pages = paintReport(
             &writer, [&writer] { writer.newPage(); }, models, options);
     }
-    // A write that failed on the way (a full disk) shows in the error state or the flush.
-    if (pages <= 0 || file.error() != QFileDevice::NoError || !file.flush() ||
-        file.error() != QFileDevice::NoError) {
+    out.close();
+    // The flush is checked here: commit() alone has been seen to succeed after a failed one.
+    if (pages <= 0 || out.failed() || file.error() != QFileDevice::NoError || !file.flush()) {
         file.cancelWriting();
         return false;
     }

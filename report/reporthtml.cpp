@@ -48,7 +48,8 @@ QStringList captionLines(const BoxModel& m) {
                          .arg(QString::number(layout.lineLength, 'f', 2));
     } else if (m.encType == 2) {
         lines << QStringLiteral("Infinite baffle: no box");
-    } else if (layout.box.width > 0 && layout.box.height > 0 && layout.box.depth > 0) {
+    } else if (m.encType >= 0 && m.encType <= 4 && layout.box.width > 0 && layout.box.height > 0 &&
+               layout.box.depth > 0) {
         lines << sizeLine(layout.box);
         for (const encgeo::PortView* port : {&layout.frontPort, &layout.port}) {
             if (port->valid)
@@ -213,7 +214,9 @@ QString buildHtml(const QList<Entry>& entries, const PdfReportOptions& options, 
     for (qsizetype i = 0; i < specs.size(); ++i) {
         if (i % 2 == 0) html += QLatin1String(kPageBreak) + legendTable(entries);
         html += plotHeading(specs[i]);
-        html += QStringLiteral("<img src='plot://%1' width='%2' height='%3'>")
+        // In a block of its own: Qt otherwise sets the image in the caption's paragraph and
+        // gives every caption line the image's height.
+        html += QStringLiteral("<div><img src='plot://%1' width='%2' height='%3'></div>")
                     .arg(specs[i].key, QString::number(plotWidth), QString::number(plotHeight));
     }
 

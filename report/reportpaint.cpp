@@ -26,40 +26,40 @@ std::optional<axisscale::Range> pairRange(const std::optional<double>& lo,
     return axisscale::Range{*lo, *hi};
 }
 
-std::unique_ptr<PlotBase> makePlot(const QString& key, const PdfReportOptions& options) {
+std::unique_ptr<PlotBase> makePlot(const QString& key) {
+    if (key == QLatin1String("spl")) return std::make_unique<ResponsePlot>();
+    if (key == QLatin1String("gd")) return std::make_unique<GroupDelayPlot>();
+    if (key == QLatin1String("imp")) return std::make_unique<VoltagePlot>();
+    if (key == QLatin1String("exc")) return std::make_unique<ExcursionPlot>();
+    if (key == QLatin1String("pv")) return std::make_unique<PortVelocityPlot>();
+    return std::make_unique<MaxSplPlot>();
+}
+
+// The plot's own settings: the cabin correction, the impedance-only view and the stored range
+// of its level axis.
+void applyKeySettings(PlotBase& plot, const QString& key, const PdfReportOptions& options) {
     const PlotRangeSettings& r = options.ranges;
+    std::optional<axisscale::Range> range;
+    AxisId axis = AxisId::Left;
     if (key == QLatin1String("spl")) {
-        auto plot = std::make_unique<ResponsePlot>();
-        plot->setCabinEnv(options.cabin);
-        if (auto range = pairRange(r.splMin, r.splMax)) plot->setAxisRange(AxisId::Left, range);
-        return plot;
+        static_cast<ResponsePlot&>(plot).setCabinEnv(options.cabin);
+        range = pairRange(r.splMin, r.splMax);
+    } else if (key == QLatin1String("gd")) {
+        range = pairRange(r.gdMin, r.gdMax);
+    } else if (key == QLatin1String("imp")) {
+        auto& voltage = static_cast<VoltagePlot&>(plot);
+        voltage.mode = 1;
+        voltage.update();
+        range = pairRange(r.ohmMin, r.ohmMax);
+        axis = AxisId::OuterRight;
+    } else if (key == QLatin1String("exc")) {
+        range = pairRange(r.excMin, r.excMax);
+    } else if (key == QLatin1String("pv")) {
+        range = pairRange(r.pvMin, r.pvMax);
+    } else {
+        range = pairRange(r.maxMin, r.maxMax);
     }
-    if (key == QLatin1String("gd")) {
-        auto plot = std::make_unique<GroupDelayPlot>();
-        if (auto range = pairRange(r.gdMin, r.gdMax)) plot->setAxisRange(AxisId::Left, range);
-        return plot;
-    }
-    if (key == QLatin1String("imp")) {
-        auto plot = std::make_unique<VoltagePlot>();
-        plot->mode = 1;
-        plot->update();
-        if (auto range = pairRange(r.ohmMin, r.ohmMax))
-            plot->setAxisRange(AxisId::OuterRight, range);
-        return plot;
-    }
-    if (key == QLatin1String("exc")) {
-        auto plot = std::make_unique<ExcursionPlot>();
-        if (auto range = pairRange(r.excMin, r.excMax)) plot->setAxisRange(AxisId::Left, range);
-        return plot;
-    }
-    if (key == QLatin1String("pv")) {
-        auto plot = std::make_unique<PortVelocityPlot>();
-        if (auto range = pairRange(r.pvMin, r.pvMax)) plot->setAxisRange(AxisId::Left, range);
-        return plot;
-    }
-    auto plot = std::make_unique<MaxSplPlot>();
-    if (auto range = pairRange(r.maxMin, r.maxMax)) plot->setAxisRange(AxisId::Left, range);
-    return plot;
+    if (range) plot.setAxisRange(axis, range);
 }
 
 QImage whiteImage(int cssWidth, int cssHeight) {
@@ -80,15 +80,17 @@ int plotHeightFor(int width, double budget) {
 QImage renderByKey(const QString& key, const QList<BoxModel>& models,
                    const PdfReportOptions& options, const QSize& size) {
     const Theme::PrintScope print;
-    std::unique_ptr<PlotBase> plot = makePlot(key, options);
+    std::unique_ptr<PlotBase> plot = makePlot(key);
     plot->setAttribute(Qt::WA_DontShowOnScreen);
     plot->setPrintMode(true);
     plot->setPower(options.power);
     plot->setPerDriverMode(options.perDriver);
     plot->setAxisRange(AxisId::Frequency,
                        pairRange(options.ranges.freqMin, options.ranges.freqMax));
-    // The plots' minimum heights are above the smallest report height; fix the size instead.
-    plot->setFixedSize(size);
+    applyKeySettings(*plot, key, options);
+    // The plots ask for more height on screen than the smallest report plot has.
+    plot->setMinimumSize(0, 0);
+    plot->resize(size);
     plot->setModels(models, -1);
     plot->ensurePolished();
 
@@ -198,7 +200,9 @@ int PdfReport::paintReport(QPaintDevice* device, const std::function<void()>& ne
         painter.save();
         painter.setClipRect(QRectF(0, 0, contentWidth, contentHeight - 1));
         painter.translate(0, -top);
-        doc.drawContents(&painter, QRectF(0, top, contentWidth, contentHeight));
+        // As high as the clip: a block that starts the next page would be drawn here too,
+        // hidden by the clip but still found in the PDF's text.
+        doc.drawContents(&painter, QRectF(0, top, contentWidth, contentHeight - 1));
         painter.restore();
 
         const double y = contentHeight + mm(2.2);
@@ -208,8 +212,9 @@ int PdfReport::paintReport(QPaintDevice* device, const std::function<void()>& ne
         painter.setFont(footerFont);
         painter.setPen(QColor(QLatin1String(kGrey)));
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, footer);
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("Page %1 of %2").arg(j).arg(pages));
+        painter.drawText(
+            box, Qt::AlignRight | Qt::AlignVCenter,
+            QStringLiteral("Page %1 of %2").arg(QString::number(j), QString::number(pages)));
         if (j < pages && newPage) newPage();
     }
     if (!painter.end()) return 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The pieces the report's files share: the per-model entries, the plot list, the text blocks
-// of the document and the off-screen rendering. Not part of the report's public interface.
+// What the report's source files share: the per-model entries, the plot list, the text blocks
+// of the document and the off-screen rendering. Internal to the report library.
 
 #include "boxmodel.h"
 #include "modelsummary.h"
