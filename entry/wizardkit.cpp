@@ -1,0 +1,82 @@
+#include "wizardkit.h"
+
+#include "prompt.h"
+#include "spinboxes.h"
+#include "theme.h"
+#include "tswizard.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QWizard>
+
+#include <cmath>
+
+namespace wizardkit {
+
+NoScrollSpinBox* makeSpin(double min, double max, int decimals, double step,
+                          const QString& suffix) {
+    auto* box = new NoScrollSpinBox;
+    box->setDecimals(decimals);
+    box->setRange(min, max);
+    box->setSingleStep(step);
+    box->setSuffix(suffix);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return box;
+}
+
+const char* valueChangedSignal() {
+    return SIGNAL(valueChanged(double));
+}
+
+QLabel* makeInstructionLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(themed(QStringLiteral(
+        "QLabel { background:%panel%; border-left:4px solid %accent%; padding:8px 12px; "
+        "border-radius:3px; color:%text2%; }")));
+    return label;
+}
+
+QLabel* makeHintLbl() {
+    auto* label = new QLabel;
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(themed(QStringLiteral(
+        "QLabel { background:%panel%; border-left:4px solid %accentLt%; padding:6px 10px; "
+        "border-radius:3px; color:%accent%; }")));
+    label->hide();
+    return label;
+}
+
+QLabel* makeResultLbl() {
+    auto* label = new QLabel(QStringLiteral("–"));
+    label->setStyleSheet(
+        themed(QStringLiteral("font-weight:bold; color:%accent%; font-size:10pt;")));
+    return label;
+}
+
+QFormLayout* makeForm(int spacing) {
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (spacing >= 0) form->setSpacing(spacing);
+    return form;
+}
+
+QString voltageUnit(double voltageMode) {
+    return static_cast<int>(voltageMode) == 1 ? QStringLiteral("V pp") : QStringLiteral("V rms");
+}
+
+Prompt& promptOf(const QWizard* wizard) {
+    if (auto* w = qobject_cast<const TSWizard*>(wizard)) return w->prompt();
+    return Prompt::standard();
+}
+
+bool reachedLimit(double deviation_pct, double limit_pct) {
+    // Deviations come from a square root and a division; 3 % typed exactly may land a few
+    // ulps below 3.
+    constexpr double kRounding = 1e-9;
+    return std::fabs(deviation_pct) >= limit_pct - kRounding;
+}
+
+} // namespace wizardkit

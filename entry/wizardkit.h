@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class NoScrollSpinBox;
+class Prompt;
+class QFormLayout;
+class QLabel;
+class QWizard;
+
+// Widget factories and small rules shared by the measurement wizard's pages.
+namespace wizardkit {
+
+// A number box with the range, decimals, step and suffix, fixed in size both ways.
+NoScrollSpinBox* makeSpin(double min, double max, int decimals, double step, const QString& suffix);
+// The change signal a number box's field is registered with.
+const char* valueChangedSignal();
+// A word-wrapped instruction with an accent bar.
+QLabel* makeInstructionLabel(const QString& text);
+// An empty, hidden, word-wrapped hint for live targets.
+QLabel* makeHintLbl();
+// A bold live figure, "–" until computed.
+QLabel* makeResultLbl();
+// A form with right-aligned labels and the given spacing (negative: the style's).
+QFormLayout* makeForm(int spacing = -1);
+
+// The meter reading's unit for the "voltageMode" field value: "V pp" for 1, else "V rms".
+QString voltageUnit(double voltageMode);
+
+// The prompt of the measurement wizard, the standard one for any other (or none).
+Prompt& promptOf(const QWizard* wizard);
+
+// True when a deviation (in %) has reached the limit; a deviation that equals the limit up
+// to rounding counts as reached.
+bool reachedLimit(double deviation_pct, double limit_pct);
+
+} // namespace wizardkit

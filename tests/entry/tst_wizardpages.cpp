@@ -1,0 +1,241 @@
+#include "wizardwalk.h"
+
+#include "wizarddrawings.h"
+
+#include <QDateEdit>
+#include <QSignalSpy>
+
+using namespace walk;
+
+class TestWizardPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void frameAndPageOrder();
+    void drawingsSitOnTheirPages_data();
+    void drawingsSitOnTheirPages();
+    void setupDefaultsFromSettings_data();
+    void setupDefaultsFromSettings();
+    void identityDefaults();
+    void voltageFormatField_data();
+    void voltageFormatField();
+    void goingBackKeepsFormatButtonsAndFieldTogether();
+    void identityNeedsMakeAndModel_data();
+    void identityNeedsMakeAndModel();
+    void cancelOnAnyPageEmitsNothing_data();
+    void cancelOnAnyPageEmitsNothing();
+};
+
+void TestWizardPages::initTestCase() {
+    setUpApplication("tst_wizardpages");
+}
+
+void TestWizardPages::init() {
+    QSettings().clear();
+}
+
+void TestWizardPages::frameAndPageOrder() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kalvex – T/S Parameter Wizard"));
+    QCOMPARE(w->wizardStyle(), QWizard::ModernStyle);
+    QCOMPARE(w->minimumSize(), QSize(760, 800));
+    QCOMPARE(w->buttonText(QWizard::FinishButton), QStringLiteral("Continue to Entry"));
+
+    const QStringList titles = {
+        QStringLiteral("Kalvex – Thiele/Small Measurement Wizard"),
+        QStringLiteral("Step 1 – Piston Diameter  (Dᵈ)"),
+        QStringLiteral("Step 2 – Voice Coil DC Resistance  (Rₑ)"),
+        QStringLiteral("Step 3 – Measurement Setup"),
+        QStringLiteral("Step 4 – Find the Resonance  (fₛ, f₁, f₂)"),
+        QStringLiteral("Step 5 – Minimum Impedance & f₃"),
+        QStringLiteral("Step 6 – Added Mass  (Δm)"),
+        QStringLiteral("Driver Identification"),
+        QStringLiteral("Thiele/Small Parameters – Results"),
+    };
+    const QStringList classes = {
+        "IntroPage",    "PistonPage",    "DCResistancePage", "MeasurementSetupPage", "FreeAirPage",
+        "PhysicalPage", "AddedMassPage", "IdentityPage",     "ResultsPage"};
+    QCOMPARE(w->pageIds(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    for (int id = 0; id < titles.size(); ++id) {
+        QCOMPARE(w->page(id)->title(), titles[id]);
+        QCOMPARE(QString::fromLatin1(w->page(id)->metaObject()->className()), classes[id]);
+        QVERIFY(!w->page(id)->subTitle().isEmpty());
+        // Only the results page finishes.
+        QCOMPARE(w->page(id)->isFinalPage(), id == TSWizard::Results);
+    }
+    QCOMPARE(w->currentId(), 0);
+}
+
+void TestWizardPages::drawingsSitOnTheirPages_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<int>("height");
+    // The size hint's height, capped at the drawing's maximum.
+    QTest::newRow("piston") << int(TSWizard::Piston) << "PistonDiagram" << 190;
+    QTest::newRow("circuit") << int(TSWizard::MeasurementSetup) << "SetupDiagram" << 150;
+    QTest::newRow("impedance") << int(TSWizard::FreeAir) << "ImpedanceDiagram" << 180;
+}
+
+void TestWizardPages::drawingsSitOnTheirPages() {
+    QFETCH(int, page);
+    QFETCH(QString, drawing);
+    QFETCH(int, height);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, page));
+    QWidget* found = nullptr;
+    for (int id : w->pageIds())
+        for (QWidget* c : w->page(id)->findChildren<QWidget*>())
+            if (QString::fromLatin1(c->metaObject()->className()) == drawing) {
+                QCOMPARE(id, page);
+                found = c;
+            }
+    QVERIFY(found);
+    QCOMPARE(found->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(found->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    QTRY_VERIFY(found->isVisible());
+    QCOMPARE(found->height(), height);
+}
+
+void TestWizardPages::setupDefaultsFromSettings_data() {
+    QTest::addColumn<QVariant>("storedV");
+    QTest::addColumn<QVariant>("storedRs");
+    QTest::addColumn<QString>("vText");
+    QTest::addColumn<QString>("rsText");
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << "1.000 V"
+                                    << "50.0 Ω";
+    QTest::newRow("stored") << QVariant(2.5) << QVariant(100.0) << "2.500 V"
+                            << "100.0 Ω";
+    QTest::newRow("stored as text") << QVariant("0.775") << QVariant("22") << "0.775 V"
+                                    << "22.0 Ω";
+    // A store that holds no number leaves the standard set-up, not the box minimum.
+    QTest::newRow("not a number") << QVariant("abc") << QVariant("nan") << "1.000 V"
+                                  << "50.0 Ω";
+}
+
+void TestWizardPages::setupDefaultsFromSettings() {
+    QFETCH(QVariant, storedV);
+    QFETCH(QVariant, storedRs);
+    QFETCH(QString, vText);
+    QFETCH(QString, rsText);
+    if (storedV.isValid()) QSettings().setValue(QStringLiteral("wizard/defaultVmeas"), storedV);
+    if (storedRs.isValid()) QSettings().setValue(QStringLiteral("wizard/defaultRs"), storedRs);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::MeasurementSetup));
+    QCOMPARE(box(*w, "vmeas")->text(), vText);
+    QCOMPARE(box(*w, "rs")->text(), rsText);
+    QVERIFY(child<QRadioButton>(w.get(), "voltageRms")->isChecked());
+    QCOMPARE(w->field(QStringLiteral("voltageMode")).toDouble(), 0.0);
+}
+
+void TestWizardPages::identityDefaults() {
+    QSettings().setValue(QStringLiteral("wizard/userName"), QStringLiteral("Kim <b>Lee</b>"));
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::Identity));
+    QCOMPARE(child<QLineEdit>(w.get(), "measuredBy")->text(), QStringLiteral("Kim <b>Lee</b>"));
+    auto* date = child<QDateEdit>(w.get(), "dateMeasured");
+    QCOMPARE(date->date(), QDate::currentDate());
+    QCOMPARE(date->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+    QVERIFY(date->calendarPopup());
+    QVERIFY(child<QLineEdit>(w.get(), "make")->text().isEmpty());
+}
+
+void TestWizardPages::voltageFormatField_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("RMS") << QStringList() << 0.0 << " V rms";
+    QTest::newRow("peak-to-peak") << QStringList{"voltagePeakToPeak"} << 1.0 << " V pp";
+    QTest::newRow("and back to RMS")
+        << QStringList{"voltagePeakToPeak", "voltageRms"} << 0.0 << " V rms";
+}
+
+void TestWizardPages::voltageFormatField() {
+    QFETCH(QStringList, clicks);
+    QFETCH(double, mode);
+    QFETCH(QString, suffix);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::MeasurementSetup));
+    for (const QString& name : clicks)
+        click(child<QRadioButton>(w.get(), qPrintable(name)));
+    QCOMPARE(w->field(QStringLiteral("voltageMode")).toDouble(), mode);
+    QVERIFY(!box(*w, "voltageMode")->isVisible());
+    // The unit follows to the minimum-impedance page.
+    next(*w);
+    fill(*w, Readings());
+    next(*w);
+    QCOMPARE(w->currentId(), int(TSWizard::Physical));
+    QCOMPARE(box(*w, "Zmin")->suffix(), suffix);
+}
+
+void TestWizardPages::goingBackKeepsFormatButtonsAndFieldTogether() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::MeasurementSetup));
+    click(child<QRadioButton>(w.get(), "voltagePeakToPeak"));
+    QCOMPARE(w->field(QStringLiteral("voltageMode")).toDouble(), 1.0);
+    // Back resets the page's fields; the buttons must not go on showing peak-to-peak.
+    click(w->button(QWizard::BackButton));
+    next(*w);
+    QCOMPARE(w->currentId(), int(TSWizard::MeasurementSetup));
+    const bool ppShown = child<QRadioButton>(w.get(), "voltagePeakToPeak")->isChecked();
+    QCOMPARE(w->field(QStringLiteral("voltageMode")).toDouble(), ppShown ? 1.0 : 0.0);
+}
+
+void TestWizardPages::identityNeedsMakeAndModel_data() {
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("nextEnabled");
+    QTest::newRow("both empty") << ""
+                                << "" << false;
+    QTest::newRow("make only") << "Acme"
+                               << "" << false;
+    QTest::newRow("model only") << ""
+                                << "W8" << false;
+    QTest::newRow("both") << "Acme"
+                          << "W8" << true;
+    QTest::newRow("one blank is text") << " "
+                                       << "W8" << true;
+}
+
+void TestWizardPages::identityNeedsMakeAndModel() {
+    QFETCH(QString, make);
+    QFETCH(QString, model);
+    QFETCH(bool, nextEnabled);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::Identity));
+    QVERIFY(!w->button(QWizard::NextButton)->isEnabled());
+    typeText(*w, "make", make);
+    typeText(*w, "model", model);
+    QCOMPARE(w->button(QWizard::NextButton)->isEnabled(), nextEnabled);
+    QCOMPARE(w->field(QStringLiteral("make")).toString(), make);
+}
+
+void TestWizardPages::cancelOnAnyPageEmitsNothing_data() {
+    QTest::addColumn<int>("page");
+    for (int id = TSWizard::Intro; id <= TSWizard::Results; ++id)
+        QTest::addRow("page %d", id) << id;
+}
+
+void TestWizardPages::cancelOnAnyPageEmitsNothing() {
+    QFETCH(int, page);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QSignalSpy ready(w.get(), &TSWizard::recordReady);
+    QVERIFY(walkTo(*w, page));
+    click(w->button(QWizard::CancelButton));
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QCOMPARE(ready.count(), 0);
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+QTEST_MAIN(TestWizardPages)
+#include "tst_wizardpages.moc"
