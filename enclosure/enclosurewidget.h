@@ -89,6 +89,10 @@ public slots:
 signals:
     void editDriverRequested(int driverId);
 
+protected:
+    // Marker clicks and drops on the model list; the unlock question on a locked T/S field.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     // Model list operations.
     void onModelSelected(int row);
@@ -130,6 +134,8 @@ private:
     void recalculateAll();
     void updatePlot();
     void updateModelList();
+    // After a drop on the model list: the models in the list's new row order.
+    void reorderAfterDrop();
     // Copies a usable database record's driver values into `model`; false (model unchanged)
     // when the record lacks make, model, fs, Qts or Vas.
     static bool copyDriverInto(BoxModel& model, const DriverRecord& record, int driverId);

@@ -1,6 +1,7 @@
 #include "enclosurewidget.h"
 
 #include "driverdb.h"
+#include "modelnames.h"
 #include "modelplots.h"
 #include "ppcore.h"
 #include "theme.h"
@@ -16,54 +17,6 @@ const QColor kFallbackColor(QStringLiteral("#D97706"));
 
 QString fixed(double v, int decimals) {
     return QString::number(v, 'f', decimals);
-}
-
-// The size part of an automatic name.
-QString sizePart(const BoxModel& m) {
-    switch (m.encType) {
-    case 2:
-        return QStringLiteral("IB");
-    case 5:
-        if (m.lineShape == 1)
-            return QStringLiteral("%1m %2×%3")
-                .arg(fixed(m.lineLength_cm / 100.0, 2), fixed(m.lineWidth_mm, 0),
-                     fixed(m.lineHeight_mm, 0));
-        return QStringLiteral("%1m Ø%2").arg(fixed(m.lineLength_cm / 100.0, 2),
-                                             fixed(m.lineDiameter_mm, 0));
-    case 3:
-    case 4:
-        return QStringLiteral("%1+%2 L").arg(fixed(m.volumeL, 0), fixed(m.volumeFront_L, 0));
-    default:
-        return QStringLiteral("%1 L").arg(fixed(m.volumeL, 0));
-    }
-}
-
-// The type part of an automatic name.
-QString typePart(const BoxModel& m) {
-    QString t;
-    switch (m.encType) {
-    case 1:
-        t = QStringLiteral("vented");
-        break;
-    case 2:
-        t = QStringLiteral("IB");
-        break;
-    case 3:
-        t = QStringLiteral("BP4");
-        break;
-    case 4:
-        t = QStringLiteral("BP6");
-        break;
-    case 5:
-        t = m.lineDualDriver  ? QStringLiteral("TL dual")
-            : m.lineClosedEnd ? QStringLiteral("TL closed")
-                              : QStringLiteral("TL");
-        break;
-    default:
-        t = QStringLiteral("sealed");
-    }
-    if (m.mounting == 1) t += QStringLiteral(" iso");
-    return t;
 }
 
 } // namespace
@@ -106,18 +59,12 @@ void EnclosureWidget::refreshAutoName(int index) {
     if (index < 0 || index >= models.size()) return;
     BoxModel& m = models[index];
     if (!m.autoName) return;
-    QString driver;
+    QString row;
     if (m.driverId >= 0) {
-        const int row = int(driverIds.indexOf(m.driverId));
-        if (row >= 0 && driverCombo && row < driverCombo->count()) {
-            driver = driverCombo->itemText(row);
-            const int paren = int(driver.indexOf(QLatin1Char('(')));
-            if (paren > 0) driver = driver.left(paren);
-            driver = driver.trimmed();
-        }
+        const int r = int(driverIds.indexOf(m.driverId));
+        if (r >= 0 && r < driverCombo->count()) row = driverCombo->itemText(r);
     }
-    if (driver.isEmpty()) driver = QStringLiteral("Driver");
-    m.name = QStringLiteral("%1 / %2 / %3").arg(driver, sizePart(m), typePart(m));
+    m.name = autoModelName(m, row);
 }
 
 void EnclosureWidget::refreshDriverList() {
