@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -97,6 +98,19 @@ protected:
         QVERIFY2(b, qPrintable(text));
         QVERIFY2(b->isEnabled(), qPrintable(text));
         QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // The spin box whose tooltip starts with `tip` (the DRIVER tab's fields carry their row's).
+    QDoubleSpinBox* spin(const QString& tip) const {
+        for (QDoubleSpinBox* s : page->findChildren<QDoubleSpinBox*>())
+            if (s->toolTip().startsWith(tip)) return s;
+        return nullptr;
+    }
+    // Types a value into a spin box as a user would: click in (which selects the text), type.
+    static void type(QAbstractSpinBox* box, const QString& text) {
+        QVERIFY(box);
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, text);
     }
     QListWidget* list() const { return find<QListWidget>(QStringLiteral("encModelList")); }
     QComboBox* driverCombo() const { return find<QComboBox>(QStringLiteral("encDriverCombo")); }
