@@ -1,0 +1,297 @@
+#include "cabinenvs.h"
+#include "spinboxes.h"
+#include "testsupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// A sweep pair as a measurement program exports it: the nearfield of a driver with a 38 Hz,
+// Q 0.75 roll-off, and the listening position 12 dB lower, lifted by a cabin of f0 40 Hz,
+// Q 1.1 and 14 dB (softly limited at 0 dB, as real cabins are).
+double nearfieldLevel(double f) {
+    const double x = f / 38.0;
+    return 95 + 20 * std::log10(x * x / std::sqrt(std::pow(1 - x * x, 2) + std::pow(x / 0.75, 2)));
+}
+
+double listeningLevel(double f) {
+    const double x = f / 40.0;
+    const double y = 14 - 10 * std::log10(std::pow(1 - x * x, 2) + std::pow(x / 1.1, 2));
+    return nearfieldLevel(f) - 12 + (y + std::sqrt(y * y + 4)) / 2;
+}
+
+QByteArray sweep(double (*level)(double), const char* separator) {
+    QByteArray out = "* Freq(Hz) SPL(dB) Phase(degrees)\n";
+    for (double f = 5; f <= 500; f *= std::pow(2.0, 1 / 48.0))
+        out += QByteArray::number(f, 'f', 3) + separator + QByteArray::number(level(f), 'f', 3) +
+               separator + "0.0\n";
+    return out;
+}
+
+QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QPushButton* button(QWidget* w, const QString& text) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    qFatal("no button %s", qPrintable(text));
+}
+
+struct Dialog {
+    RecordingPrompt prompt;
+    CabinManagerDialog dialog{prompt};
+    QListWidget* list = dialog.findChild<QListWidget*>();
+    QLineEdit* name = dialog.findChild<QLineEdit*>();
+    QList<FlexibleDoubleSpinBox*> spins = dialog.findChildren<FlexibleDoubleSpinBox*>();
+    QLabel* note() const {
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            if (l->wordWrap()) return l;
+        return nullptr;
+    }
+    QStringList lines() const {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+};
+
+} // namespace
+
+class TestCabinEnvs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void storedListReads_data();
+    void storedListReads();
+    void saveThenLoadKeepsOrderAndValues();
+    void listLine_data();
+    void listLine();
+    void addUpdateAndDelete();
+    void selectingARowFillsTheFields();
+    void importAndFit_data();
+    void importAndFit();
+    void importKeepsAGivenName();
+    void importFailures();
+};
+
+void TestCabinEnvs::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KalvexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_cabinenvs"));
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestCabinEnvs::init() {
+    QSettings().clear();
+}
+
+void TestCabinEnvs::storedListReads_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<double>("firstQ");
+
+    QTest::newRow("nothing stored") << QByteArray() << QStringList{} << 0.0;
+    QTest::newRow("invalid JSON") << QByteArray("[{\"name\":") << QStringList{} << 0.0;
+    QTest::newRow("not an array") << QByteArray(R"({"name":"Car"})") << QStringList{} << 0.0;
+    QTest::newRow("empty name dropped, missing Q reads 3")
+        << QByteArray(R"([{"name":"","f0":20},{"name":"Car","f0":35,"gain":9},"x"])")
+        << QStringList{"Car"} << 3.0;
+}
+
+void TestCabinEnvs::storedListReads() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QStringList, names);
+    QFETCH(double, firstQ);
+    if (!stored.isNull()) QSettings().setValue("cabin/envs", stored);
+    const QList<NamedCabinEnv> envs = loadCabinEnvs();
+    QStringList got;
+    for (const NamedCabinEnv& e : envs)
+        got << e.name;
+    QCOMPARE(got, names);
+    if (!envs.isEmpty()) {
+        QCOMPARE(envs.first().Q, firstQ);
+        QCOMPARE(envs.first().f0, 35.0);
+        QCOMPARE(envs.first().gain, 9.0);
+    }
+}
+
+void TestCabinEnvs::saveThenLoadKeepsOrderAndValues() {
+    const QList<NamedCabinEnv> envs{{"Van", 28.5, 1.25, -2.5}, {"Car %1", 41, 2, 0}};
+    saveCabinEnvs(envs);
+    const QByteArray stored = QSettings().value("cabin/envs").toByteArray();
+    QVERIFY2(!stored.contains('\n') && !stored.contains(": "), stored.constData());
+    const QList<NamedCabinEnv> back = loadCabinEnvs();
+    QCOMPARE(back.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(back[i].name, envs[i].name);
+        QCOMPARE(back[i].f0, envs[i].f0);
+        QCOMPARE(back[i].Q, envs[i].Q);
+        QCOMPARE(back[i].gain, envs[i].gain);
+    }
+    // With several of one name the last one is the one found.
+    const QList<NamedCabinEnv> twins{{"A", 30, 1, 1}, {"A", 40, 2, 2}};
+    QCOMPARE(findCabinEnv(twins, "A")->f0, 40.0);
+    QVERIFY(!findCabinEnv(twins, "a"));
+}
+
+void TestCabinEnvs::listLine_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("positive") << "Car" << 6.0 << "Car  —  f0 35.0 Hz · Q 1.50 · gain +6.0 dB";
+    QTest::newRow("zero gets a plus")
+        << "Car" << 0.0 << "Car  —  f0 35.0 Hz · Q 1.50 · gain +0.0 dB";
+    QTest::newRow("negative brings its sign")
+        << "Car" << -2.5 << "Car  —  f0 35.0 Hz · Q 1.50 · gain -2.5 dB";
+    // A name with a place marker is filled in one pass, not substituted into.
+    QTest::newRow("marker in the name")
+        << "Acme %3" << 6.0 << "Acme %3  —  f0 35.0 Hz · Q 1.50 · gain +6.0 dB";
+}
+
+void TestCabinEnvs::listLine() {
+    QFETCH(QString, name);
+    QFETCH(double, gain);
+    QFETCH(QString, line);
+    QCOMPARE(cabinEnvLine({name, 35, 1.5, gain}), line);
+}
+
+void TestCabinEnvs::addUpdateAndDelete() {
+    saveCabinEnvs({{"Van", 28, 1, 3}});
+    Dialog d;
+    QCOMPARE(d.dialog.windowTitle(), QStringLiteral("Cabin environments"));
+    QCOMPARE(d.lines().size(), 1);
+
+    // No name: nothing stored.
+    d.name->setText("   ");
+    button(&d.dialog, "Add / update")->click();
+    QCOMPARE(d.note()->text(), QStringLiteral("Give the environment a name first."));
+    QCOMPARE(loadCabinEnvs().size(), 1);
+
+    d.name->setText("  Car <b>1</b> ");
+    d.spins[0]->setValue(42);
+    d.spins[1]->setValue(1.5);
+    d.spins[2]->setValue(-2.5);
+    button(&d.dialog, "Add / update")->click();
+    QCOMPARE(d.note()->text(), QStringLiteral("Added Car <b>1</b>."));
+    QCOMPARE(d.note()->textFormat(), Qt::PlainText);
+    QCOMPARE(d.lines().last(),
+             QStringLiteral("Car <b>1</b>  —  f0 42.0 Hz · Q 1.50 · gain -2.5 dB"));
+    QCOMPARE(loadCabinEnvs().size(), 2);
+
+    d.name->setText("Van");
+    d.spins[0]->setValue(33);
+    button(&d.dialog, "Add / update")->click();
+    QCOMPARE(d.note()->text(), QStringLiteral("Updated Van."));
+    QList<NamedCabinEnv> stored = loadCabinEnvs();
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored[0].f0, 33.0);
+
+    // Delete without a selection does nothing; with one it removes that row at once.
+    d.list->setCurrentRow(-1);
+    button(&d.dialog, "Delete selected")->click();
+    QCOMPARE(loadCabinEnvs().size(), 2);
+    d.list->setCurrentRow(0);
+    button(&d.dialog, "Delete selected")->click();
+    stored = loadCabinEnvs();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].name, QStringLiteral("Car <b>1</b>"));
+    QCOMPARE(d.lines().size(), 1);
+}
+
+void TestCabinEnvs::selectingARowFillsTheFields() {
+    saveCabinEnvs({{"Van", 28, 1.25, -3}, {"Car", 44, 2.5, 9}});
+    Dialog d;
+    d.list->setCurrentRow(1);
+    QCOMPARE(d.name->text(), QStringLiteral("Car"));
+    QCOMPARE(d.spins[0]->value(), 44.0);
+    QCOMPARE(d.spins[1]->value(), 2.5);
+    QCOMPARE(d.spins[2]->value(), 9.0);
+}
+
+void TestCabinEnvs::importAndFit_data() {
+    QTest::addColumn<QByteArray>("separator");
+    QTest::newRow("spaces") << QByteArray(" ");
+    QTest::newRow("comma and blank") << QByteArray(", ");
+    QTest::newRow("tabs") << QByteArray("\t");
+}
+
+void TestCabinEnvs::importAndFit() {
+    QFETCH(QByteArray, separator);
+    QTemporaryDir dir;
+    const QString nearPath = write(dir, "near.txt", sweep(nearfieldLevel, separator));
+    const QString listenPath =
+        write(dir, "Car seat.listening.txt", sweep(listeningLevel, separator));
+    Dialog d;
+    d.prompt.fileAnswers = {nearPath, listenPath};
+    button(&d.dialog, "Import && fit…")->click();
+
+    const QList<RecordingPrompt::Call> opens = d.prompt.callsOf("open");
+    QCOMPARE(opens.size(), 2);
+    QCOMPARE(opens[0].title, QStringLiteral("Nearfield sweep (REW text export)"));
+    QCOMPARE(opens[1].title, QStringLiteral("Listening-position sweep (same session && level)"));
+    QCOMPARE(opens[1].text, dir.path()); // starts where the nearfield file was
+    // The fit finds the cabin the sweeps were written with (smoothing pulls it slightly).
+    QVERIFY2(qAbs(d.spins[0]->value() - 40) < 1.0, qPrintable(d.note()->text()));
+    QVERIFY2(qAbs(d.spins[1]->value() - 1.1) < 0.1, qPrintable(d.note()->text()));
+    QVERIFY2(qAbs(d.spins[2]->value() - 14) < 0.3, qPrintable(d.note()->text()));
+    QCOMPARE(d.name->text(), QStringLiteral("Car seat"));
+    QVERIFY2(d.note()->text().startsWith("Fitted f0 = ") &&
+                 d.note()->text().endsWith(" dB over 10–80 Hz. Name it and press Add / update."),
+             qPrintable(d.note()->text()));
+    QVERIFY(loadCabinEnvs().isEmpty()); // nothing stored until Add / update
+}
+
+void TestCabinEnvs::importKeepsAGivenName() {
+    QTemporaryDir dir;
+    Dialog d;
+    d.name->setText("Estate");
+    d.prompt.fileAnswers = {write(dir, "n.txt", sweep(nearfieldLevel, " ")),
+                            write(dir, "l.txt", sweep(listeningLevel, " "))};
+    button(&d.dialog, "Import && fit…")->click();
+    QCOMPARE(d.name->text(), QStringLiteral("Estate"));
+}
+
+void TestCabinEnvs::importFailures() {
+    QTemporaryDir dir;
+    Dialog d;
+    const QString first = d.note()->text();
+
+    // Cancelled at the second file: nothing changes.
+    d.prompt.fileAnswers = {write(dir, "n.txt", sweep(nearfieldLevel, " "))};
+    button(&d.dialog, "Import && fit…")->click();
+    QCOMPARE(d.note()->text(), first);
+    QCOMPARE(d.spins[0]->value(), 30.0);
+
+    d.prompt.fileAnswers = {dir.filePath("n.txt"), dir.filePath("missing.txt")};
+    button(&d.dialog, "Import && fit…")->click();
+    QCOMPARE(d.note()->text(), QStringLiteral("Could not open the selected files."));
+
+    // Decimal-comma exports are not read, so there is nothing to fit.
+    QByteArray comma = sweep(listeningLevel, "\t");
+    comma.replace('.', ',');
+    d.prompt.fileAnswers = {write(dir, "cn.txt", comma), write(dir, "cl.txt", comma)};
+    button(&d.dialog, "Import && fit…")->click();
+    QCOMPARE(d.note()->text(),
+             QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?"));
+    QCOMPARE(d.spins[0]->value(), 30.0);
+    QVERIFY(d.name->text().isEmpty());
+}
+
+QTEST_MAIN(TestCabinEnvs)
+#include "tst_cabinenvs.moc"
