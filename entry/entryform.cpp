@@ -1,0 +1,38 @@
+#include "entryform.h"
+
+#include "spinboxes.h"
+#include "theme.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+namespace entryform {
+
+NoScrollSpinBox* mkSpin(double min, double max, int decimals, double step, const QString& suffix) {
+    auto* box = new NoScrollSpinBox;
+    box->setRange(min, max);
+    box->setDecimals(decimals);
+    box->setSingleStep(step);
+    box->setSuffix(suffix);
+    box->setSpecialValueText(QStringLiteral("—"));
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return box;
+}
+
+QLabel* mkFormLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setStyleSheet(themed(QStringLiteral("color:%text2%; background:transparent;")));
+    return label;
+}
+
+bool reachedPercent(double deviation_pct, double limit_pct) {
+    return std::fabs(deviation_pct) >= limit_pct - 1e-9;
+}
+
+double displacement_cm3(double sd_m2, double xmax_mm) {
+    if (!(sd_m2 > 0) || !(xmax_mm > 0)) return 0.0;
+    return sd_m2 * xmax_mm * 0.001 * 1e6;
+}
+
+} // namespace entryform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class NoScrollSpinBox;
+class QLabel;
+
+// Widget factories and small rules shared by the quick measurement and datasheet forms.
+namespace entryform {
+
+// A number box from `min` to `max` that shows "—" at its minimum (a value not given), fixed
+// in size both ways and deaf to the wheel.
+NoScrollSpinBox* mkSpin(double min, double max, int decimals, double step, const QString& suffix);
+// A form row's label in the secondary text colour.
+QLabel* mkFormLabel(const QString& text);
+
+// True when |deviation_pct| has reached `limit_pct`; a deviation that equals the limit up to
+// rounding (2.9999999999999951 against 3) counts as reached.
+bool reachedPercent(double deviation_pct, double limit_pct);
+
+// Peak volume displacement Sd·Xmax in cm³ from Sd in m² and Xmax in mm; 0 unless both are
+// above 0.
+double displacement_cm3(double sd_m2, double xmax_mm);
+
+} // namespace entryform
