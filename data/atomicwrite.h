@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes a whole file through QSaveFile: the file at path is replaced only when every byte
+// was written, flushed and committed; on any failure an older file stays as it was.
+namespace atomicwrite {
+
+struct Result {
+    bool ok = false;
+    bool opened = false; // false: the file could not be opened for writing at all
+    QString error;       // the reason, empty on success
+};
+
+Result writeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace atomicwrite

@@ -1,0 +1,85 @@
+#include "atomicwrite.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Lowers the largest file size this process may write, so a write past it comes up short
+// (with SIGXFSZ ignored, the write returns an error instead of killing the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestAtomicWrite : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesTheWholeFile();
+    void shortWriteKeepsTheOldFile();
+    void unwritableFolderIsReported();
+};
+
+void TestAtomicWrite::writesTheWholeFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.kvbox");
+    QVERIFY(atomicwrite::writeFile(path, "old").ok);
+    const atomicwrite::Result r = atomicwrite::writeFile(path, "new contents");
+    QVERIFY(r.ok);
+    QVERIFY(r.error.isEmpty());
+    QCOMPARE(readAll(path), QByteArray("new contents"));
+}
+
+void TestAtomicWrite::shortWriteKeepsTheOldFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("project.kvproj");
+    QVERIFY(atomicwrite::writeFile(path, "the old project").ok);
+    atomicwrite::Result r;
+    {
+        FileSizeLimit limit(4096);
+        r = atomicwrite::writeFile(path, QByteArray(64 * 1024, 'x'));
+    }
+    QVERIFY(!r.ok);
+    QVERIFY(r.opened);
+    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(readAll(path), QByteArray("the old project"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"project.kvproj"});
+}
+
+void TestAtomicWrite::unwritableFolderIsReported() {
+    QTemporaryDir dir;
+    const atomicwrite::Result r =
+        atomicwrite::writeFile(dir.filePath("no/such/folder/a.kvbox"), "x");
+    QVERIFY(!r.ok);
+    QVERIFY(!r.opened);
+    QVERIFY(!r.error.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestAtomicWrite)
+#include "tst_atomicwrite.moc"
