@@ -367,8 +367,10 @@ bool DriverDatabase::createSchema() {
 }
 
 void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& rec) const {
-    query.bindValue(QStringLiteral(":make"), rec.make);
-    query.bindValue(QStringLiteral(":model"), rec.model);
+    // A null text binds as NULL, which the NOT NULL columns refuse; a CSV row may well have
+    // a model and no make.
+    query.bindValue(QStringLiteral(":make"), rec.make.isNull() ? QStringLiteral("") : rec.make);
+    query.bindValue(QStringLiteral(":model"), rec.model.isNull() ? QStringLiteral("") : rec.model);
     query.bindValue(QStringLiteral(":date"),
                     rec.date_measured.isValid()
                         ? QVariant(rec.date_measured.toString(QStringLiteral("yyyy-MM-dd")))
@@ -427,16 +429,37 @@ bool DriverDatabase::deleteDriver(int id) {
 }
 
 bool DriverDatabase::clearAllDrivers() {
-    if (!requireOpen()) return false;
-    dropRowCache();
-    if (!m_db.transaction()) {
-        m_lastError = m_db.lastError().text();
-        return false;
-    }
+    return replaceAllDrivers({});
+}
+
+// Takes the write lock at once, so that a locked file fails here, before anything is done.
+bool DriverDatabase::beginWrite() {
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return true;
+    m_lastError = q.lastError().text();
+    return false;
+}
+
+bool DriverDatabase::commitWrite() {
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("COMMIT"))) return true;
+    m_lastError = q.lastError().text();
+    rollbackWrite();
+    return false;
+}
+
+// SQLite may already have rolled the transaction back (disk full, I/O error); a ROLLBACK
+// that finds none fails harmlessly.
+void DriverDatabase::rollbackWrite() {
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+// Inside a write transaction: deletes every row and restarts the ids at 1.
+bool DriverDatabase::deleteAllRows() {
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("DELETE FROM drivers"))) {
         m_lastError = q.lastError().text();
-        m_db.rollback();
         return false;
     }
     if (q.exec(QStringLiteral(
@@ -444,17 +467,92 @@ bool DriverDatabase::clearAllDrivers() {
         q.next()) {
         if (!q.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'"))) {
             m_lastError = q.lastError().text();
-            m_db.rollback();
             return false;
         }
     }
-    q.finish();
-    if (!m_db.commit()) {
-        m_lastError = m_db.lastError().text();
-        m_db.rollback();
+    return true;
+}
+
+// Runs `insert` (prepared with insertStatement()) for one record: its new id, or -1 with
+// lastError() set.
+qint64 DriverDatabase::insertRow(QSqlQuery& insert, const DriverRecord& rec) {
+    bindRecord(insert, rec);
+    if (!insert.exec()) {
+        m_lastError = insert.lastError().text();
+        return -1;
+    }
+    const qint64 id = insert.lastInsertId().toLongLong();
+    insert.finish();
+    return id;
+}
+
+bool DriverDatabase::replaceAllDrivers(const QList<DriverRecord>& records) {
+    if (!requireOpen()) return false;
+    dropRowCache();
+    if (!beginWrite()) return false;
+    bool ok = deleteAllRows();
+    if (ok && !records.isEmpty()) {
+        QSqlQuery insert(m_db);
+        ok = prepare(insert, insertStatement());
+        for (qsizetype i = 0; ok && i < records.size(); ++i)
+            ok = insertRow(insert, records.at(i)) >= 0;
+    }
+    if (!ok) {
+        rollbackWrite();
         return false;
     }
-    return true;
+    return commitWrite();
+}
+
+DriverAddResult DriverDatabase::addDrivers(const QList<DriverRecord>& records) {
+    DriverAddResult result;
+    result.ids.fill(-1, records.size());
+    // Nothing of the batch is stored: every record counts as failed.
+    auto noneStored = [&result, &records] {
+        result.added = 0;
+        result.ids.fill(-1, records.size());
+        result.failedIndexes.clear();
+        for (qsizetype i = 0; i < records.size(); ++i)
+            result.failedIndexes.append(int(i));
+        return result;
+    };
+    if (!requireOpen()) return noneStored();
+    if (records.isEmpty()) return result;
+    dropRowCache();
+    if (!beginWrite()) return noneStored();
+    {
+        QSqlQuery insert(m_db), savepoint(m_db), release(m_db), rollbackTo(m_db);
+        if (!prepare(insert, insertStatement()) ||
+            !prepare(savepoint, QStringLiteral("SAVEPOINT driver_row")) ||
+            !prepare(release, QStringLiteral("RELEASE driver_row")) ||
+            !prepare(rollbackTo, QStringLiteral("ROLLBACK TO driver_row"))) {
+            rollbackWrite();
+            return noneStored();
+        }
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (!savepoint.exec()) {
+                m_lastError = savepoint.lastError().text();
+                rollbackWrite();
+                return noneStored();
+            }
+            const qint64 id = insertRow(insert, records.at(i));
+            if (id >= 0) {
+                result.ids[i] = int(id);
+                ++result.added;
+                if (release.exec()) continue;
+                m_lastError = release.lastError().text();
+            } else {
+                result.failedIndexes.append(int(i));
+                // A failed row is undone alone; if its savepoint is gone, SQLite has rolled
+                // the whole transaction back and the rows before it are lost too.
+                if (rollbackTo.exec() && release.exec()) continue;
+            }
+            rollbackWrite();
+            return noneStored();
+        }
+    }
+    if (!commitWrite()) return noneStored();
+    return result;
 }
 
 DriverRecord DriverDatabase::fromQuery(const QSqlQuery& query) const {

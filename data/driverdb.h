@@ -11,6 +11,13 @@
 
 class QSqlQuery;
 
+// Outcome of DriverDatabase::addDrivers, per record of the list it was given.
+struct DriverAddResult {
+    int added = 0;            // records stored
+    QList<int> ids;           // in list order: the record's new id, -1 where it was not stored
+    QList<int> failedIndexes; // positions in the list of the records not stored, ascending
+};
+
 // The driver records in one SQLite file (table "drivers"), reached through the named
 // connection "kalvex_conn". Every call runs synchronously on the calling thread; failures
 // return false and leave a readable text in lastError(). One instance at a time: the
@@ -40,6 +47,15 @@ public:
     bool deleteDriver(int id);
     // Empties the table and restarts the ids at 1, or leaves everything as it was.
     bool clearAllDrivers();
+    // Replaces every stored driver by `records`, inserted in list order as new drivers with
+    // ids from 1, in one transaction. On the first failure nothing changes (rows and ids as
+    // before) and lastError() has the database's text. An empty list is clearAllDrivers().
+    bool replaceAllDrivers(const QList<DriverRecord>& records);
+    // Inserts `records` as new drivers in list order, in one transaction with one commit. A
+    // record that fails is left out and the others stay. When the batch cannot be written at
+    // all (file locked, disk full at the commit) none is stored and every index is failed.
+    // lastError() has the text of the last failure.
+    DriverAddResult addDrivers(const QList<DriverRecord>& records);
 
     // A default record (id -1) when there is no such row or the read failed (lastError()
     // is set only then).
@@ -57,6 +73,11 @@ private:
     bool requireOpen() const;
     bool prepare(QSqlQuery& query, const QString& sql) const;
     bool checkIntegrity();
+    bool beginWrite();
+    bool commitWrite();
+    void rollbackWrite();
+    bool deleteAllRows();
+    qint64 insertRow(QSqlQuery& insert, const DriverRecord& rec);
     bool createSchema();
     void bindRecord(QSqlQuery& query, const DriverRecord& rec) const;
     DriverRecord fromQuery(const QSqlQuery& query) const;

@@ -45,6 +45,14 @@ const QMap<QString, Call>& calls() {
          }},
         {"deleteDriver", [](DriverDatabase& db) { return !db.deleteDriver(1); }},
         {"clearAllDrivers", [](DriverDatabase& db) { return !db.clearAllDrivers(); }},
+        {"replaceAllDrivers",
+         [](DriverDatabase& db) { return !db.replaceAllDrivers({named("SEAS", "L16")}); }},
+        {"addDrivers",
+         [](DriverDatabase& db) {
+             const DriverAddResult r = db.addDrivers({named("SEAS", "L16"), named("SEAS", "L26")});
+             return r.added == 0 && r.ids == QList<int>{-1, -1} &&
+                    r.failedIndexes == QList<int>{0, 1};
+         }},
         {"loadDriver", [](DriverDatabase& db) { return db.loadDriver(1).id == -1; }},
         {"driverCount", [](DriverDatabase& db) { return db.driverCount() == 0; }},
         {"allDrivers", [](DriverDatabase& db) { return db.allDrivers().isEmpty(); }},
