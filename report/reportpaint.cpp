@@ -122,8 +122,11 @@ int PdfReport::paintReport(QPaintDevice* device, const std::function<void()>& ne
     const QList<Entry> entries = buildEntries(models, options);
     QList<BoxModel> effective;
     effective.reserve(entries.size());
-    for (const Entry& e : entries)
+    // The curves take the colours the legend and the tables name the models by.
+    for (const Entry& e : entries) {
         effective.append(e.effective);
+        effective.last().color = e.colour;
+    }
     const QList<PlotSpec> specs = plotSpecs(entries, options);
 
     const QString head = documentHead();
