@@ -1,21 +1,36 @@
 #pragma once
 
+#include "driverfilter.h"
 #include "prompt.h"
 
+#include "driverrecord.h"
+
+#include <QList>
 #include <QWidget>
 
 class DriverDatabase;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
-// The driver table page: search, filters, comparison, copy and CSV exchange.
+// The driver table page: search, filters, comparison, copy and CSV exchange. It shows and
+// hands on drivers by id; the only writes it makes itself are a confirmed delete and an
+// import.
 class DriverListWidget : public QWidget {
     Q_OBJECT
 
 public:
+    // The database is borrowed; it may be closed, and then the table stays empty.
     explicit DriverListWidget(DriverDatabase* db, QWidget* parent = nullptr);
 
     // Questions, warnings and file choices go through `prompt`; the standard dialogs when
     // null. The main window hands its own.
     void setPrompt(Prompt* prompt) { m_prompt = prompt ? prompt : &Prompt::standard(); }
+
+    // The range boxes as a filter value.
+    DriverFilter currentFilter() const;
 
 public slots:
     // Reloads the table from the database with the current search text and filters.
@@ -28,7 +43,53 @@ signals:
     void deleteRequested(int id);
     void useRequested(int id);
 
+private slots:
+    void onSearch(const QString& text);
+    void onRowDoubleClicked(int row, int col);
+    void onSelectionChanged();
+    void onEditClicked();
+    void onDeleteClicked();
+    void onUseClicked();
+    void onCompareClicked();
+    void onExportCsv();
+    void onImportCsv();
+
 private:
+    // Construction (driverlistwidget.cpp and driverlistwidget_filters.cpp).
+    void buildToolbar();
+    QWidget* buildFilterPanel();
+    void buildTable();
+    QDoubleSpinBox* mkFilterSpin(double max, int decimals, const QString& suffix);
+    void clearFilters();
+    void updateFilterButton();
+    void restyleControls();
+
+    void populate(const QList<DriverRecord>& drivers);
+    int selectedId() const;
+    QList<int> selectedIds() const;
+    bool databaseOpen() const;
+
     Prompt* m_prompt = &Prompt::standard();
     DriverDatabase* m_db;
+    QLabel* m_title = nullptr;
+    QTableWidget* m_table = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_useButton = nullptr;
+    QPushButton* m_compareButton = nullptr;
+    QPushButton* m_refreshButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QPushButton* m_filterButton = nullptr;
+    QWidget* m_filterPanel = nullptr;
+    QDoubleSpinBox* m_fsFrom = nullptr;
+    QDoubleSpinBox* m_fsTo = nullptr;
+    QDoubleSpinBox* m_qtsFrom = nullptr;
+    QDoubleSpinBox* m_qtsTo = nullptr;
+    QDoubleSpinBox* m_vasFrom = nullptr;
+    QDoubleSpinBox* m_vasTo = nullptr;
+    QDoubleSpinBox* m_reFrom = nullptr;
+    QDoubleSpinBox* m_reTo = nullptr;
 };

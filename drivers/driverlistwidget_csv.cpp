@@ -1,0 +1,5 @@
+#include "driverlistwidget.h"
+
+void DriverListWidget::onExportCsv() {}
+
+void DriverListWidget::onImportCsv() {}
