@@ -1,3 +1,4 @@
+#include "benchdrivers.h"
 #include "driverdb.h"
 
 #include <QCoreApplication>
@@ -8,38 +9,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kDrivers = 10000;
-
-const char* const kMakes[] = {"SEAS",  "Peerless", "Scan-Speak", "Dayton Audio",
-                              "Beyma", "Faital",   "Audax",      "Visaton"};
-
-// 10,000 drivers, every number set, spread over eight makes and a few years of dates.
-QList<DriverRecord> collection() {
-    QList<DriverRecord> list;
-    list.reserve(kDrivers);
-    for (int i = 0; i < kDrivers; ++i) {
-        DriverRecord r;
-        r.make = QString::fromLatin1(kMakes[i % 8]);
-        r.model = QStringLiteral("W%1-8").arg(i);
-        r.date_measured = QDate(2020 + i % 6, 1 + i % 12, 1 + i % 28);
-        r.measured_by = (i % 4) ? QStringLiteral("Bench") : QString();
-        r.notes = QStringLiteral("sealed, \"test\" unit\nline two");
-        double v = 1.0 + i * 1e-4;
-        for (double* f :
-             {&r.Re,   &r.fs,  &r.Zmax, &r.f1,        &r.f2, &r.delta_m, &r.fo,  &r.Dd,
-              &r.Zmin, &r.f3,  &r.Z12,  &r.fs_verify, &r.R0, &r.Qms,     &r.Qes, &r.Qts,
-              &r.mms,  &r.Rms, &r.BL,   &r.Cms,       &r.Sd, &r.Vas,     &r.Le,  &r.Znom,
-              &r.fLe,  &r.KLe, &r.Xmax, &r.Xlim,      &r.Pe, &r.Hg,      &r.Vd,  &r.spl}) {
-            *f = v / 3.0;
-            v += 1.0;
-        }
-        r.field_origins = originbit::measuredCalculated;
-        r.user_entered_fields = originbit::measuredUserEntered;
-        list.append(r);
-    }
-    return list;
-}
 
 // One database file of 10,000 drivers, shared by the reading benchmarks.
 struct Filled {
