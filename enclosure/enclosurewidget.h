@@ -22,9 +22,11 @@ class PortVelocityPlot;
 class QButtonGroup;
 class QComboBox;
 class QDoubleSpinBox;
+class QJsonObject;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabBar;
@@ -78,6 +80,10 @@ public:
     // The plot of a plot tab (0 to 5), or null.
     PlotBase* plot(int tab) const;
 
+    // The default base name of project and report files: "3x_Brand_A-Brand_B" from the makes
+    // of the models' database drivers, "enclosure" when there are none.
+    static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
+
 public slots:
     void refreshDriverList();
     void addDriverModel(int driverId);
@@ -115,6 +121,8 @@ private slots:
     void onExportPdf();
     // Plots.
     void onPlotTabChanged(int index);
+    // Cabin environments.
+    void onCabinComboChanged(int index);
 
 private:
     // Frame and panels.
@@ -163,6 +171,10 @@ private:
     void updateSuggestions();
     void updateEnclosureDiagram();
     void rebuildCabinCombo();
+    void showCabinManager();
+    // Writes a model or project document through an atomic save; a failure is reported and
+    // leaves an existing file as it was.
+    bool saveJsonFile(const QString& path, const QJsonObject& document);
 
     // ---- Page state ----
     Prompt* m_prompt = &Prompt::standard();
@@ -230,6 +242,9 @@ private:
     ExcursionPlot* excursionPlot = nullptr;
     PortVelocityPlot* portVelocityPlot = nullptr;
     MaxSplPlot* maxSplPlot = nullptr;
+    QDoubleSpinBox* powerSpin = nullptr;
+    QRadioButton* perDriverRadio = nullptr;
+    QComboBox* cabinCombo = nullptr;
     QTabBar* plotTabs = nullptr;
     QStackedWidget* plotStack = nullptr;
 };
