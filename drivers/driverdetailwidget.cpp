@@ -1,11 +1,418 @@
 #include "driverdetailwidget.h"
 
-DriverDetailWidget::DriverDetailWidget(QWidget* parent) : QWidget(parent) {}
+#include "paramcheck.h"
+#include "theme.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// One value row of the sheet: what it shows and how.
+struct ValueRow {
+    const char* symbol;
+    const char* description;
+    const char* unit;
+    double DriverRecord::*field;
+    double scale;
+    int decimals;
+    quint64 originBit; // 0: the value has no origin mark
+    const char* name;  // object name of the value label, after "value_"
+};
+
+// Rows per section, in the order of ValueRows below.
+constexpr int kRawRows = 10;
+constexpr int kTsRows = 14;
+constexpr int kLinearRows = 3;
+constexpr int kLargeRows = 5;
+static_assert(kRawRows + kTsRows + kLinearRows + kLargeRows == DriverDetailWidget::kValueRows);
+
+// Index of the resonance cross-check row, which colours itself.
+constexpr int kCrossCheckRow = kRawRows + 1;
+
+using R = DriverRecord;
+const std::array<ValueRow, DriverDetailWidget::kValueRows> ValueRows{{
+    // Raw Measurements
+    {"Rₑ", "DC resistance", "Ω", &R::Re, 1, 3, originbit::Re, "Re"},
+    {"fₛ", "Free-air resonance", "Hz", &R::fs, 1, 2, 0, "fs"},
+    {"Zmax", "Peak impedance", "Ω", &R::Zmax, 1, 2, 0, "Zmax"},
+    {"f₁", "Lower side frequency", "Hz", &R::f1, 1, 2, 0, "f1"},
+    {"f₂", "Upper side frequency", "Hz", &R::f2, 1, 2, 0, "f2"},
+    {"Δm", "Added mass (plasticine)", "g", &R::delta_m, 1000, 2, 0, "delta_m"},
+    {"f₀", "Shifted resonance (with Δm)", "Hz", &R::fo, 1, 2, 0, "fo"},
+    {"Dᵈ", "Piston diameter", "mm", &R::Dd, 1000, 1, originbit::Dd, "Dd"},
+    {"Zmin", "Min impedance above resonance", "Ω", &R::Zmin, 1, 3, 0, "Zmin"},
+    {"f₃", "Frequency at Zmin + 3 dB", "Hz", &R::f3, 1, 0, 0, "f3"},
+    // Thiele/Small Parameters
+    {"Z₁₂", "Side-freq impedance √(Rₑ·Zmax)", "Ω", &R::Z12, 1, 3, 0, "Z12"},
+    {"√f₁f₂", "Resonance verification", "Hz", &R::fs_verify, 1, 2, 0, "fs_verify"},
+    {"R₀", "Zmax / Rₑ", "–", &R::R0, 1, 3, 0, "R0"},
+    {"Qms", "Mechanical Q-factor", "–", &R::Qms, 1, 3, originbit::Qms, "Qms"},
+    {"Qes", "Electrical Q-factor", "–", &R::Qes, 1, 3, originbit::Qes, "Qes"},
+    {"Qts", "Total Q-factor", "–", &R::Qts, 1, 3, originbit::Qts, "Qts"},
+    {"mms", "Moving mass (incl. air)", "g", &R::mms, 1000, 3, originbit::mms, "mms"},
+    {"Cms", "Suspension compliance", "mm/N", &R::Cms, 1000, 3, originbit::Cms, "Cms"},
+    {"Rms", "Mechanical loss resistance", "kg/s", &R::Rms, 1, 4, originbit::Rms, "Rms"},
+    {"BL", "Force factor", "Tm", &R::BL, 1, 3, originbit::BL, "BL"},
+    {"Sᵈ", "Effective piston area", "cm²", &R::Sd, 10000, 2, originbit::Sd, "Sd"},
+    {"Vas", "Equivalent air volume", "litres", &R::Vas, 1000, 3, originbit::Vas, "Vas"},
+    {"SPL", "Reference sensitivity (1W/1m)", "dB", &R::spl, 1, 1, originbit::spl, "spl"},
+    {"Lₑ", "Voice-coil inductance (emp.)", "mH", &R::Le, 1000, 4, 0, "Le"},
+    // Additional Linear Parameters
+    {"Znom", "Nominal impedance", "Ω", &R::Znom, 1, 1, 0, "Znom"},
+    {"fLe", "Le measurement frequency", "Hz", &R::fLe, 1, 1, 0, "fLe"},
+    {"KLe", "Semi-inductance coefficient", "H·s^(1-n)", &R::KLe, 1, 5, 0, "KLe"},
+    // Large Signal Parameters
+    {"Xmax", "Peak linear excursion", "mm", &R::Xmax, 1, 2, 0, "Xmax"},
+    {"Xlim", "Mechanical travel limit", "mm", &R::Xlim, 1, 2, 0, "Xlim"},
+    {"Pₑ", "Rated continuous power", "W", &R::Pe, 1, 1, 0, "Pe"},
+    {"Hg", "Magnetic gap height", "mm", &R::Hg, 1, 2, 0, "Hg"},
+    {"Vd", "Peak volume displacement", "cm³", &R::Vd, 1, 2, 0, "Vd"},
+}};
+
+const QString kDash = QStringLiteral("–");
+
+// Origin colours per theme mode.
+QString calculatedColour() {
+    return Theme::instance().mode() == Theme::Light ? QStringLiteral("#1a7db5")
+                                                    : QStringLiteral("#4aa3d8");
+}
+QString userEnteredColour() {
+    return Theme::instance().mode() == Theme::Light ? QStringLiteral("#2e7d32")
+                                                    : QStringLiteral("#66bb6a");
+}
+
+// A label for text the user typed: never read as markup.
+QLabel* valLbl() {
+    auto* l = new QLabel(kDash);
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(themed(QStringLiteral("font-weight:bold; color:%text2%;")));
+    return l;
+}
+
+QGroupBox* makeSection(const QString& title) {
+    auto* box = new QGroupBox(title);
+    box->setStyleSheet(themed(QStringLiteral(
+        "QGroupBox{font-weight:bold;border:1px solid %border%;border-radius:6px;margin-top:20px;"
+        "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;"
+        "padding:0 6px;color:%accent%;}")));
+    return box;
+}
+
+void tsRow(QGridLayout* grid, int& row, const QString& symbol, const QString& description,
+           const QString& unit, QLabel*& value) {
+    auto* sym = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
+    sym->setMinimumWidth(42);
+    auto* desc = new QLabel(description);
+    desc->setStyleSheet(themed(QStringLiteral("color:%muted%;")));
+    value = new QLabel(kDash);
+    value->setTextFormat(Qt::PlainText);
+    value->setStyleSheet(themed(QStringLiteral("font-weight:bold;color:%text2%;font-size:10pt;")));
+    auto* u = new QLabel(unit);
+    u->setTextFormat(Qt::PlainText);
+    u->setStyleSheet(themed(QStringLiteral("color:%unit%;")));
+    grid->addWidget(sym, row, 0);
+    grid->addWidget(desc, row, 1);
+    grid->addWidget(value, row, 2);
+    grid->addWidget(u, row, 3);
+    ++row;
+}
+
+QFormLayout* formIn(QGroupBox* box) {
+    auto* form = new QFormLayout(box);
+    form->setLabelAlignment(Qt::AlignRight);
+    return form;
+}
+
+QGridLayout* gridIn(QGroupBox* box, bool stretchDescriptions) {
+    auto* grid = new QGridLayout(box);
+    grid->setSpacing(6);
+    if (stretchDescriptions) grid->setColumnStretch(1, 2);
+    return grid;
+}
+
+QPushButton* button(const QString& text, const char* name, const char* style) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(QLatin1String(name));
+    b->setStyleSheet(themed(QLatin1String(style)));
+    return b;
+}
+
+const char* const kNeutralButton =
+    "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;"
+    "padding:5px 16px;}QPushButton:hover{background:%inputFocus%;}";
+
+QString number(double v, int decimals) {
+    return QString::number(v, 'f', decimals);
+}
+
+} // namespace
+
+DriverDetailWidget::DriverDetailWidget(QWidget* parent) : QWidget(parent) {
+    buildUi();
+}
+
+void DriverDetailWidget::buildUi() {
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+
+    // Header with the four actions; each fires only while a driver is shown.
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Driver Detail"));
+    title->setStyleSheet(
+        themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    header->addWidget(title);
+    header->addStretch();
+    QPushButton* use = button(QStringLiteral("Use for Enclosure"), "detailUse",
+                              "QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;"
+                              "padding:5px 16px;font-weight:bold;}QPushButton:hover{background:"
+                              "%accentHov%;}");
+    QPushButton* edit = button(QStringLiteral("Edit"), "detailEdit", kNeutralButton);
+    QPushButton* del =
+        button(QStringLiteral("Delete"), "detailDelete",
+               "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;"
+               "border-radius:4px;padding:5px 16px;}QPushButton:hover{background:%error%;"
+               "color:white;border-color:%error%;}");
+    for (QPushButton* b : {use, edit, del})
+        header->addWidget(b);
+    layout->addLayout(header);
+    connect(use, &QPushButton::clicked, this, [this] {
+        if (m_currentId >= 0) emit useRequested(m_currentId);
+    });
+    connect(edit, &QPushButton::clicked, this, [this] {
+        if (m_currentId >= 0) emit editRequested(m_currentId);
+    });
+    connect(del, &QPushButton::clicked, this, [this] {
+        if (m_currentId >= 0) emit deleteRequested(m_currentId);
+    });
+
+    m_warningBox = new QLabel;
+    m_warningBox->setObjectName(QStringLiteral("detailWarnings"));
+    m_warningBox->setTextFormat(Qt::PlainText);
+    m_warningBox->setWordWrap(true);
+    m_warningBox->setStyleSheet(
+        themed(QStringLiteral("QLabel{color:%warn%; background:%panel%; border:1px solid "
+                              "%warn%;border-radius:4px; padding:8px 12px;}")));
+    m_warningBox->hide();
+    layout->addWidget(m_warningBox);
+
+    m_legend = new QLabel;
+    m_legend->setObjectName(QStringLiteral("detailLegend"));
+    m_legend->setTextFormat(Qt::RichText);
+    m_legend->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_legend->setToolTip(QStringLiteral(
+        "Coloured values: calculated = derived from other fields, user-entered = typed in by "
+        "hand."));
+    layout->addWidget(m_legend);
+
+    QGroupBox* identity = makeSection(QStringLiteral("Identity"));
+    QFormLayout* idForm = formIn(identity);
+    m_make = valLbl();
+    m_model = valLbl();
+    m_date = valLbl();
+    m_measuredBy = valLbl();
+    idForm->addRow(QStringLiteral("Manufacturer:"), m_make);
+    idForm->addRow(QStringLiteral("Model:"), m_model);
+    idForm->addRow(QStringLiteral("Date measured:"), m_date);
+    idForm->addRow(QStringLiteral("Measured by:"), m_measuredBy);
+    layout->addWidget(identity);
+
+    m_setupSection = makeSection(QStringLiteral("Measurement Setup"));
+    m_setupSection->setObjectName(QStringLiteral("detailSetup"));
+    QFormLayout* setupForm = formIn(m_setupSection);
+    m_voltage = valLbl();
+    m_seriesResistor = valLbl();
+    m_voltageFormat = valLbl();
+    setupForm->addRow(QStringLiteral("Applied voltage:"), m_voltage);
+    setupForm->addRow(QStringLiteral("Series resistor:"), m_seriesResistor);
+    setupForm->addRow(QStringLiteral("Voltage format:"), m_voltageFormat);
+    layout->addWidget(m_setupSection);
+
+    auto addRows = [this](QGridLayout* grid, int& row, int first, int count) {
+        for (int i = first; i < first + count; ++i) {
+            const ValueRow& v = ValueRows[i];
+            tsRow(grid, row, QString::fromUtf8(v.symbol), QString::fromUtf8(v.description),
+                  QString::fromUtf8(v.unit), m_values[i]);
+            m_values[i]->setObjectName(QStringLiteral("value_") + QLatin1String(v.name));
+        }
+    };
+
+    QGroupBox* raw = makeSection(QStringLiteral("Raw Measurements"));
+    QGridLayout* rawGrid = gridIn(raw, false);
+    int row = 0;
+    addRows(rawGrid, row, 0, kRawRows);
+    m_reopenButton = button(QStringLiteral("Reopen as Quick Measurement"), "detailReopen",
+                            "QPushButton{background:%input%;color:%text2%;border:1px solid "
+                            "%border2%;border-radius:4px;padding:5px 14px;}QPushButton:hover{"
+                            "background:%inputFocus%;}");
+    m_reopenButton->setToolTip(QStringLiteral(
+        "Load these raw measurements back into the Quick Measurement form to re-check or redo "
+        "values — saving updates this same driver."));
+    connect(m_reopenButton, &QPushButton::clicked, this, [this] {
+        if (m_currentId >= 0) emit reopenQuickRequested(m_currentId);
+    });
+    rawGrid->addWidget(m_reopenButton, row, 0, 1, 4);
+    layout->addWidget(raw);
+
+    QGroupBox* ts = makeSection(QStringLiteral("Thiele/Small Parameters"));
+    QGridLayout* tsGrid = gridIn(ts, true);
+    const QString headingStyle = themed(QStringLiteral("color:%muted%;font-size:8pt;"));
+    const QStringList headings = {QStringLiteral("Sym"), QStringLiteral("Parameter"),
+                                  QStringLiteral("Value"), QStringLiteral("Unit")};
+    for (int c = 0; c < headings.size(); ++c) {
+        auto* h = new QLabel(QStringLiteral("<b>") + headings[c] + QStringLiteral("</b>"));
+        h->setStyleSheet(headingStyle);
+        tsGrid->addWidget(h, 0, c);
+    }
+    row = 1;
+    addRows(tsGrid, row, kRawRows, kTsRows);
+    m_values[kCrossCheckRow]->setTextFormat(Qt::RichText);
+    layout->addWidget(ts);
+
+    QGroupBox* linear = makeSection(QStringLiteral("Additional Linear Parameters"));
+    row = 0;
+    addRows(gridIn(linear, true), row, kRawRows + kTsRows, kLinearRows);
+    layout->addWidget(linear);
+
+    QGroupBox* large = makeSection(QStringLiteral("Large Signal Parameters"));
+    row = 0;
+    addRows(gridIn(large, true), row, kRawRows + kTsRows + kLinearRows, kLargeRows);
+    layout->addWidget(large);
+
+    QGroupBox* notes = makeSection(QStringLiteral("Notes"));
+    auto* notesLayout = new QVBoxLayout(notes);
+    m_notes = new QLabel(kDash);
+    m_notes->setObjectName(QStringLiteral("detailNotes"));
+    m_notes->setTextFormat(Qt::PlainText);
+    m_notes->setWordWrap(true);
+    m_notes->setStyleSheet(themed(QStringLiteral("color:%text2%; padding:4px;")));
+    notesLayout->addWidget(m_notes);
+    layout->addWidget(notes);
+    layout->addStretch();
+
+    m_make->setObjectName(QStringLiteral("detailMake"));
+    m_model->setObjectName(QStringLiteral("detailModel"));
+    m_date->setObjectName(QStringLiteral("detailDate"));
+    m_measuredBy->setObjectName(QStringLiteral("detailMeasuredBy"));
+    m_voltage->setObjectName(QStringLiteral("detailVoltage"));
+    m_seriesResistor->setObjectName(QStringLiteral("detailSeriesResistor"));
+    m_voltageFormat->setObjectName(QStringLiteral("detailVoltageFormat"));
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+}
 
 void DriverDetailWidget::loadDriver(const DriverRecord& rec) {
-    m_record = rec;
+    m_currentId = rec.id;
+
+    paramcheck::DriverParams p;
+    p.fs = rec.fs;
+    p.qms = rec.Qms;
+    p.qes = rec.Qes;
+    p.qts = rec.Qts;
+    p.re = rec.Re;
+    p.mmsGrams = rec.mms * 1000.0;
+    p.bl = rec.BL;
+    p.sdCm2 = rec.Sd * 10000.0;
+    p.vasLitres = rec.Vas * 1000.0;
+    const QStringList warnings = paramcheck::driverParamWarnings(p);
+    if (warnings.isEmpty()) {
+        m_warningBox->clear();
+        m_warningBox->hide();
+    } else {
+        QStringList lines;
+        for (const QString& w : warnings)
+            lines << QStringLiteral("⚠ ") + w;
+        m_warningBox->setText(lines.join(QLatin1Char('\n')));
+        m_warningBox->show();
+    }
+
+    auto orDash = [](const QString& text) { return text.isEmpty() ? kDash : text; };
+    m_make->setText(orDash(rec.make));
+    m_model->setText(orDash(rec.model));
+    m_measuredBy->setText(orDash(rec.measured_by));
+    m_date->setText(rec.date_measured.isValid()
+                        ? QLocale::c().toString(rec.date_measured, QStringLiteral("dd MMM yyyy"))
+                        : kDash);
+    m_notes->setText(rec.notes.isEmpty() ? QStringLiteral("(none)") : rec.notes);
+
+    m_setupSection->setVisible(rec.v_meas > 0 || rec.r_series > 0);
+    m_reopenButton->setVisible(rec.f1 > 0 && rec.f2 > 0);
+    const QString format =
+        rec.voltage_mode == 1 ? QStringLiteral("Peak-to-peak") : QStringLiteral("RMS");
+    m_voltage->setText(
+        rec.v_meas > 0 ? QStringLiteral("%1 V  (%2)").arg(number(rec.v_meas, 3), format) : kDash);
+    m_seriesResistor->setText(rec.r_series > 0 ? QStringLiteral("%1 Ω").arg(number(rec.r_series, 1))
+                                               : kDash);
+    m_voltageFormat->setText(format);
+
+    const QString calculated = calculatedColour();
+    const QString typed = userEnteredColour();
+    for (int i = 0; i < kValueRows; ++i) {
+        const ValueRow& v = ValueRows[i];
+        const double raw = rec.*v.field;
+        const double scaled = raw * v.scale;
+        if (i != kCrossCheckRow)
+            m_values[i]->setText(scaled > 0 ? number(scaled, v.decimals) : kDash);
+        if (!v.originBit) continue;
+        QString colour;
+        if (raw > 0 && (rec.field_origins & v.originBit))
+            colour = QStringLiteral("color:%1;").arg(calculated);
+        else if (raw > 0 && (rec.user_entered_fields & v.originBit))
+            colour = QStringLiteral("color:%1;").arg(typed);
+        else
+            colour = themed(QStringLiteral("color:%text2%;"));
+        m_values[i]->setStyleSheet(QStringLiteral("font-weight:bold;font-size:10pt;") + colour);
+    }
+    showCrossCheck(rec);
+
+    m_legend->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8pt;")));
+    m_legend->setText(QStringLiteral("<span style='color:%1;'>●</span> calculated&nbsp;&nbsp;"
+                                     "<span style='color:%2;'>●</span> user-entered")
+                          .arg(calculated, typed));
+}
+
+void DriverDetailWidget::showCrossCheck(const DriverRecord& rec) {
+    QLabel* label = m_values[kCrossCheckRow];
+    if (!(rec.fs_verify > 0 && rec.fs > 0)) {
+        label->setText(kDash);
+        return;
+    }
+    const double deviation_pct = (rec.fs_verify - rec.fs) * 100.0 / rec.fs;
+    // 3 % itself is already a failure; the slack keeps 30.9 against 30 Hz (2.9999… % in
+    // doubles) on that side.
+    const bool close = std::abs(deviation_pct) < 3.0 * (1.0 - 1e-9);
+    const QString colour =
+        close ? QStringLiteral("#27ae60") : Theme::instance().statusError().name();
+    label->setText(QStringLiteral("<span style='color:%1'>%2  (%3%4 %)</span>")
+                       .arg(colour, number(rec.fs_verify, 2),
+                            deviation_pct >= 0 ? QStringLiteral("+") : QString(),
+                            number(deviation_pct, 2)));
 }
 
 void DriverDetailWidget::clear() {
-    m_record = DriverRecord{};
+    m_currentId = -1;
+    m_warningBox->clear();
+    m_warningBox->hide();
+    for (QLabel* l : {m_voltage, m_seriesResistor, m_voltageFormat, m_make, m_model, m_date,
+                      m_measuredBy, m_notes})
+        l->setText(kDash);
+    for (QLabel* l : m_values)
+        l->setText(kDash);
 }

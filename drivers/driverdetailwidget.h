@@ -6,7 +6,14 @@
 
 #include <QWidget>
 
-// The read-only driver sheet. It has no database: it shows only the records handed to it.
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The read-only driver sheet. It has no database: it shows only the records handed to it,
+// and keeps just the shown driver's id for its buttons.
 class DriverDetailWidget : public QWidget {
     Q_OBJECT
 
@@ -16,6 +23,12 @@ public:
     // Questions, warnings and file choices go through `prompt`; the standard dialogs when
     // null. The main window hands its own.
     void setPrompt(Prompt* prompt) { m_prompt = prompt ? prompt : &Prompt::standard(); }
+
+    // Id of the shown driver; -1 while none is shown.
+    int currentId() const { return m_currentId; }
+
+    // Number of value rows on the sheet.
+    static constexpr int kValueRows = 32;
 
 public slots:
     void loadDriver(const DriverRecord& rec);
@@ -30,6 +43,23 @@ signals:
     void reopenQuickRequested(int id);
 
 private:
+    void buildUi();
+    void showCrossCheck(const DriverRecord& rec);
+
     Prompt* m_prompt = &Prompt::standard();
-    DriverRecord m_record;
+    QLabel* m_warningBox = nullptr;
+    QLabel* m_legend = nullptr;
+    QPushButton* m_reopenButton = nullptr;
+    QLabel* m_make = nullptr;
+    QLabel* m_model = nullptr;
+    QLabel* m_date = nullptr;
+    QLabel* m_measuredBy = nullptr;
+    QLabel* m_notes = nullptr;
+    QLabel* m_voltage = nullptr;
+    QLabel* m_seriesResistor = nullptr;
+    QLabel* m_voltageFormat = nullptr;
+    QGroupBox* m_setupSection = nullptr;
+    // In the order of the sheet's rows, raw readings first.
+    std::array<QLabel*, kValueRows> m_values{};
+    int m_currentId = -1;
 };
