@@ -1,0 +1,271 @@
+#include "wizardwalk.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace walk;
+
+namespace {
+
+// The number in a hint's red target span and the unit after it.
+std::pair<double, QString> target(const QString& hint) {
+    static const QRegularExpression re(QStringLiteral("color:#c0392b;'>([0-9.]+) ([^<]+)</span>"));
+    const QRegularExpressionMatch m = re.match(hint);
+    if (!m.hasMatch()) return {-1, QString()};
+    return {m.captured(1).toDouble(), m.captured(2)};
+}
+
+const QString kPeakRange =
+    QStringLiteral("V at peak must be greater than 0 and less than the applied voltage V.");
+const QString kSideOrder = QStringLiteral("f₁ must be less than f₂, both > 0.");
+const QString kFsBetween = QStringLiteral("fₛ must lie between f₁ and f₂.");
+
+} // namespace
+
+class TestWizardMeasuring : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void freeAirWorkedReadings();
+    void freeAirPeakAtAppliedVoltage();
+    void freeAirRefusals_data();
+    void freeAirRefusals();
+    void freeAirVerify_data();
+    void freeAirVerify();
+    void physicalHints_data();
+    void physicalHints();
+    void addedMassRefusal_data();
+    void addedMassRefusal();
+};
+
+void TestWizardMeasuring::initTestCase() {
+    setUpApplication("tst_wizardmeasuring");
+}
+
+void TestWizardMeasuring::init() {
+    QSettings().clear();
+}
+
+// V 1, Rs 50, Rₑ 6 and a peak of 0.5 V: Zmax = 50·0.5/0.5 = 50 Ω, Z₁₂ = √(6·50) = √300 Ω and
+// the voltage to hunt for is 1·√300/(50 + √300) V.
+void TestWizardMeasuring::freeAirWorkedReadings() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::FreeAir));
+    QCOMPARE(labelText(*w, "z12Label"), QStringLiteral("–"));
+    QVERIFY(!child<QLabel>(w.get(), "targetHint")->isVisible());
+
+    type(*w, "Vpeak", 0.5, 4);
+    QCOMPARE(labelText(*w, "z12Label"),
+             QStringLiteral("Zmax = <b>50.00 Ω</b>  →  Z₁=Z₂ = <b>17.321 Ω</b>"));
+    QVERIFY(child<QLabel>(w.get(), "targetHint")->isVisible());
+    const auto [volts, unit] = target(labelText(*w, "targetHint"));
+    const double z12 = std::sqrt(300.0);
+    QVERIFY2(std::abs(volts - z12 / (50 + z12)) < 5e-5, qPrintable(QString::number(volts)));
+    QCOMPARE(unit, QStringLiteral("V rms"));
+}
+
+void TestWizardMeasuring::freeAirPeakAtAppliedVoltage() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::FreeAir));
+    type(*w, "Vpeak", 0.5, 4);
+    type(*w, "Vpeak", 1.0, 4);
+    QCOMPARE(labelText(*w, "z12Label"), QStringLiteral("–"));
+    QVERIFY(!child<QLabel>(w.get(), "targetHint")->isVisible());
+    type(*w, "fs", 48, 2);
+    type(*w, "f1", 40, 2);
+    type(*w, "f2", 60, 2);
+    next(*w);
+    QCOMPARE(w->currentId(), int(TSWizard::FreeAir));
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("warning"));
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Input error"));
+    QCOMPARE(prompt.calls[0].text, kPeakRange);
+    QCOMPARE(prompt.calls[0].parent, w->currentPage());
+}
+
+void TestWizardMeasuring::freeAirRefusals_data() {
+    QTest::addColumn<double>("re");
+    QTest::addColumn<double>("vpeak");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<double>("f1");
+    QTest::addColumn<double>("f2");
+    QTest::addColumn<QString>("message"); // empty: the page lets the user on
+    // V 1, Rs 50 throughout.
+    QTest::newRow("accepted") << 6.0 << 0.5 << 48.0 << 40.0 << 60.0 << QString();
+    QTest::newRow("peak above V") << 6.0 << 1.5 << 48.0 << 40.0 << 60.0 << kPeakRange;
+    QTest::newRow("Zmax equals Re")
+        << 50.0 << 0.5 << 48.0 << 40.0 << 60.0
+        << QStringLiteral("Calculated Zmax (50.00 Ω) must be greater than Rₑ (50.000 Ω).\n"
+                          "Check your peak voltage entry.");
+    // 0.25 V: Zmax = 50·0.25/0.75 = 16.67 Ω.
+    QTest::newRow("Zmax below Re")
+        << 20.5 << 0.25 << 48.0 << 40.0 << 60.0
+        << QStringLiteral("Calculated Zmax (16.67 Ω) must be greater than Rₑ (20.500 Ω).\n"
+                          "Check your peak voltage entry.");
+    QTest::newRow("f1 above f2") << 6.0 << 0.5 << 48.0 << 60.0 << 40.0 << kSideOrder;
+    QTest::newRow("f1 equals f2") << 6.0 << 0.5 << 50.0 << 50.0 << 50.0 << kSideOrder;
+    QTest::newRow("fs at f1") << 6.0 << 0.5 << 40.0 << 40.0 << 60.0 << kFsBetween;
+    QTest::newRow("fs at f2") << 6.0 << 0.5 << 60.0 << 40.0 << 60.0 << kFsBetween;
+    QTest::newRow("fs below f1") << 6.0 << 0.5 << 30.0 << 40.0 << 60.0 << kFsBetween;
+    QTest::newRow("fs above f2") << 6.0 << 0.5 << 61.0 << 40.0 << 60.0 << kFsBetween;
+}
+
+void TestWizardMeasuring::freeAirRefusals() {
+    QFETCH(double, re);
+    QFETCH(double, vpeak);
+    QFETCH(double, fs);
+    QFETCH(double, f1);
+    QFETCH(double, f2);
+    QFETCH(QString, message);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    Readings r;
+    r.re = re;
+    QVERIFY(walkTo(*w, TSWizard::FreeAir, r));
+    type(*w, "fs", fs, 2);
+    type(*w, "Vpeak", vpeak, 4);
+    type(*w, "f1", f1, 2);
+    type(*w, "f2", f2, 2);
+    next(*w);
+    if (message.isEmpty()) {
+        QCOMPARE(w->currentId(), int(TSWizard::Physical));
+        QVERIFY(prompt.calls.isEmpty());
+        return;
+    }
+    QCOMPARE(w->currentId(), int(TSWizard::FreeAir));
+    QCOMPARE(prompt.callsOf(QStringLiteral("warning")).size(), 1);
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Input error"));
+    QCOMPARE(prompt.calls[0].text, message);
+}
+
+void TestWizardMeasuring::freeAirVerify_data() {
+    QTest::addColumn<double>("f1");
+    QTest::addColumn<double>("f2");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<QString>("text");
+    const QString green = QStringLiteral("#27ae60");
+    const QString orange = QStringLiteral("#e67e22");
+    const QString span = QStringLiteral("<span style='color:%1'>%2</span>");
+    // √(40·60) = 48.990 Hz; against 48 Hz +2.06 %, against 52 Hz −5.79 %.
+    QTest::newRow("close") << 40.0 << 60.0 << 48.0 << span.arg(green, "48.99 Hz  (+2.1 %)");
+    QTest::newRow("far below") << 40.0 << 60.0 << 52.0 << span.arg(orange, "48.99 Hz  (-5.8 %)");
+    // Against 46.67 Hz: +4.97 %, shown rounded to 5.0 but still below the limit.
+    QTest::newRow("just inside") << 40.0 << 60.0 << 46.67 << span.arg(green, "48.99 Hz  (+5.0 %)");
+    // √(20.25·39.69) = 28.35 = 1.05·27 and √(18.05·36.45) = 25.65 = 0.95·27: exactly 5 %,
+    // which the floating-point result misses by a few ulps.
+    QTest::newRow("5 % above") << 20.25 << 39.69 << 27.0 << span.arg(orange, "28.35 Hz  (+5.0 %)");
+    QTest::newRow("5 % below") << 18.05 << 36.45 << 27.0 << span.arg(orange, "25.65 Hz  (-5.0 %)");
+}
+
+void TestWizardMeasuring::freeAirVerify() {
+    QFETCH(double, f1);
+    QFETCH(double, f2);
+    QFETCH(double, fs);
+    QFETCH(QString, text);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::FreeAir));
+    type(*w, "fs", fs, 2);
+    type(*w, "Vpeak", 0.5, 4);
+    type(*w, "f1", f1, 2);
+    type(*w, "f2", f2, 2);
+    QCOMPARE(labelText(*w, "verifyLabel"), text);
+}
+
+void TestWizardMeasuring::physicalHints_data() {
+    QTest::addColumn<double>("vmeas");
+    QTest::addColumn<double>("rs");
+    QTest::addColumn<bool>("peakToPeak");
+    QTest::addColumn<double>("vmin");
+    QTest::addColumn<double>("zmin"); // below 0: hints hidden
+    QTest::addColumn<QString>("unit");
+    // Zmin = Rs·U/(V − U).
+    QTest::newRow("rms") << 1.0 << 50.0 << false << 0.1 << 50 * 0.1 / 0.9 << "V rms";
+    QTest::newRow("peak-to-peak") << 2.828 << 100.0 << true << 0.25 << 100 * 0.25 / 2.578 << "V pp";
+    QTest::newRow("at applied voltage") << 1.0 << 50.0 << false << 1.0 << -1.0 << "V rms";
+    QTest::newRow("above applied voltage") << 1.0 << 50.0 << false << 1.5 << -1.0 << "V rms";
+}
+
+void TestWizardMeasuring::physicalHints() {
+    QFETCH(double, vmeas);
+    QFETCH(double, rs);
+    QFETCH(bool, peakToPeak);
+    QFETCH(double, vmin);
+    QFETCH(double, zmin);
+    QFETCH(QString, unit);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    Readings r;
+    r.vmeas = vmeas;
+    r.rs = rs;
+    r.peakToPeak = peakToPeak;
+    QVERIFY(walkTo(*w, TSWizard::Physical, r));
+    QCOMPARE(box(*w, "Zmin")->suffix(), QLatin1Char(' ') + unit);
+    type(*w, "Zmin", vmin, 4);
+    auto* zminHint = child<QLabel>(w.get(), "zminHint");
+    auto* f3Hint = child<QLabel>(w.get(), "f3TargetHint");
+    if (zmin < 0) {
+        QVERIFY(!zminHint->isVisible());
+        QVERIFY(!f3Hint->isVisible());
+        return;
+    }
+    QVERIFY(zminHint->isVisible());
+    QVERIFY(f3Hint->isVisible());
+    QCOMPARE(zminHint->text(),
+             QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
+                 .arg(QString::number(zmin, 'f', 3)));
+    // f₃ sits where |Z| = √2·Zmin: the driver then reads V·Z/(Rs + Z).
+    const double zf3 = std::sqrt(2.0) * zmin;
+    const auto [volts, shownUnit] = target(f3Hint->text());
+    QVERIFY2(std::abs(volts - vmeas * zf3 / (rs + zf3)) < 5e-5, qPrintable(QString::number(volts)));
+    QCOMPARE(shownUnit, unit);
+    QVERIFY(f3Hint->text().contains(
+        QStringLiteral("Z_f₃ = √2 × %1 = %2 Ω.")
+            .arg(QString::number(zmin, 'f', 3), QString::number(zf3, 'f', 3))));
+    // f₃ is checked later: the page lets the user on with it at 0.
+    next(*w);
+    QCOMPARE(w->currentId(), int(TSWizard::AddedMass));
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+void TestWizardMeasuring::addedMassRefusal_data() {
+    QTest::addColumn<double>("fo");
+    QTest::addColumn<bool>("accepted");
+    // fₛ 48 Hz.
+    QTest::newRow("below fs") << 36.0 << true;
+    QTest::newRow("just below fs") << 47.99 << true;
+    QTest::newRow("at fs") << 48.0 << false;
+    QTest::newRow("above fs") << 52.0 << false;
+}
+
+void TestWizardMeasuring::addedMassRefusal() {
+    QFETCH(double, fo);
+    QFETCH(bool, accepted);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::AddedMass));
+    type(*w, "deltaM_g", 10, 2);
+    type(*w, "fo", fo, 2);
+    next(*w);
+    if (accepted) {
+        QCOMPARE(w->currentId(), int(TSWizard::Identity));
+        QVERIFY(prompt.calls.isEmpty());
+        return;
+    }
+    QCOMPARE(w->currentId(), int(TSWizard::AddedMass));
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("warning"));
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Input error"));
+    QCOMPARE(
+        prompt.calls[0].text,
+        QStringLiteral("f₀ must be lower than fₛ — the added mass shifts resonance downward."));
+}
+
+QTEST_MAIN(TestWizardMeasuring)
+#include "tst_wizardmeasuring.moc"
