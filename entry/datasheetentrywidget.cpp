@@ -1,12 +1,13 @@
 #include "datasheetentrywidget.h"
 
+#include "spinboxes.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
 DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase* db, QWidget* parent)
-    : QWidget(parent), m_db(db) {}
-
-void DatasheetEntryWidget::clear() {
-    m_record = DriverRecord{};
-}
-
-void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
-    m_record = rec;
+    : QWidget(parent), m_db(db) {
+    buildUi();
+    resetSuggestButtons();
+    updateVdLabel(0.0);
 }

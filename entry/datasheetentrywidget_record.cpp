@@ -1,0 +1,205 @@
+#include "datasheetentrywidget.h"
+
+#include "driverdb.h"
+#include "dualcoil.h"
+#include "entryform.h"
+#include "spinboxes.h"
+#include "theme.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include <cmath>
+#include <numbers>
+
+double DatasheetEntryWidget::keptValue(const QDoubleSpinBox* box) const {
+    const auto it = m_loadedValues.constFind(box);
+    if (it != m_loadedValues.constEnd() && it->first == box->value()) return it->second;
+    return box->value();
+}
+
+DriverRecord DatasheetEntryWidget::collectRecord() const {
+    DriverRecord rec;
+    rec.id = m_editingId;
+    rec.make = m_make->text().trimmed();
+    rec.model = m_model->text().trimmed();
+    rec.date_measured = m_date->date();
+    rec.measured_by = m_source->text().trimmed();
+    rec.notes = m_notes->toPlainText();
+
+    rec.Re = keptValue(m_re);
+    rec.Le = keptValue(m_le) * 0.001;
+    rec.fs = keptValue(m_fs);
+    rec.Qms = keptValue(m_qms);
+    rec.Qes = keptValue(m_qes);
+    rec.Qts = keptValue(m_qts);
+    rec.mms = keptValue(m_mms) / 1000.0;
+    rec.Cms = keptValue(m_cms) * 0.001;
+    rec.Rms = keptValue(m_rms);
+    rec.BL = keptValue(m_bl);
+    rec.Vas = keptValue(m_vas) * 0.001;
+    rec.Znom = keptValue(m_znom);
+    rec.fLe = keptValue(m_fle);
+    rec.KLe = keptValue(m_kle);
+    rec.Xmax = keptValue(m_xmax);
+    rec.Xlim = keptValue(m_xlim);
+    rec.Hg = keptValue(m_hg);
+    rec.Pe = keptValue(m_pe);
+    rec.spl = keptValue(m_spl);
+
+    // Either of diameter and area completes the other; both typed stay as typed.
+    const double d = keptValue(m_dd) / 1000.0;
+    const double a = keptValue(m_sd) * 0.0001;
+    if (d > 0 && a <= 0) {
+        rec.Dd = d;
+        rec.Sd = std::numbers::pi * (d / 2) * (d / 2);
+    } else {
+        rec.Sd = a;
+        rec.Dd = (a > 0 && d <= 0) ? 2.0 * std::sqrt(a / std::numbers::pi) : d;
+    }
+    rec.Vd = entryform::displacement_cm3(rec.Sd, rec.Xmax);
+
+    rec.is_dvc = m_dvc->isChecked();
+    rec.dvc_wiring = (rec.is_dvc && m_wiring == dualcoil::Parallel) ? 1 : 0;
+    rec.field_origins = m_originMask;
+    rec.user_entered_fields = m_userMask;
+
+    // The measurement behind the parameters, which the form does not show.
+    rec.v_meas = m_kept.v_meas;
+    rec.r_series = m_kept.r_series;
+    rec.voltage_mode = m_kept.voltage_mode;
+    rec.Zmax = m_kept.Zmax;
+    rec.f1 = m_kept.f1;
+    rec.f2 = m_kept.f2;
+    rec.delta_m = m_kept.delta_m;
+    rec.fo = m_kept.fo;
+    rec.Zmin = m_kept.Zmin;
+    rec.f3 = m_kept.f3;
+    const bool zOk = rec.Re > 0 && rec.Zmax > 0;
+    rec.Z12 = zOk ? std::sqrt(rec.Re * rec.Zmax) : 0.0;
+    rec.R0 = zOk ? rec.Zmax / rec.Re : 0.0;
+    rec.fs_verify = (rec.f1 > 0 && rec.f2 > 0) ? std::sqrt(rec.f1 * rec.f2) : 0.0;
+    return rec;
+}
+
+QString DatasheetEntryWidget::saveProblem(const DriverRecord& rec) const {
+    if (rec.make.isEmpty() || rec.model.isEmpty())
+        return QStringLiteral("Manufacturer and Model are required.");
+    if (rec.fs <= 0) return QStringLiteral("fₛ must be > 0.");
+    if (rec.is_dvc && m_wiring == dualcoil::None)
+        return QStringLiteral("Dual voice coil: choose series or parallel.");
+    return {};
+}
+
+void DatasheetEntryWidget::onSave() {
+    save(false);
+}
+
+void DatasheetEntryWidget::onSaveAsNew() {
+    save(true);
+}
+
+void DatasheetEntryWidget::save(bool asNew) {
+    DriverRecord rec = collectRecord();
+    const QString problem = saveProblem(rec);
+    if (!problem.isEmpty()) {
+        m_status->setStyleSheet(themed(QStringLiteral("color:%error%;")));
+        m_status->setText(problem);
+        return;
+    }
+    if (asNew) rec.id = -1;
+    // saveDriver refuses on a closed connection and says so in lastError().
+    if (!m_db || !m_db->saveDriver(rec)) {
+        const QString reason =
+            m_db ? m_db->lastError() : QStringLiteral("The driver database is not available.");
+        m_prompt->critical(this, QStringLiteral("Database error"),
+                           QStringLiteral("Could not save:\n") + reason);
+        return;
+    }
+    m_editingId = rec.id;
+    if (asNew) m_kept.id = rec.id;
+    m_status->setStyleSheet(asNew ? QStringLiteral("color:#1a7db5; font-weight:bold;")
+                                  : QStringLiteral("color:#27ae60; font-weight:bold;"));
+    const QString text = asNew ? QStringLiteral("Saved as new: %1 %2  (id=%3)")
+                               : QStringLiteral("Saved: %1 %2  (id=%3)");
+    m_status->setText(text.arg(rec.make, rec.model, QString::number(rec.id)));
+    emit driverSaved(rec.id);
+}
+
+void DatasheetEntryWidget::clear() {
+    m_make->clear();
+    m_model->clear();
+    m_source->clear();
+    m_date->setDate(QDate::currentDate());
+    m_notes->clear();
+    for (NoScrollSpinBox* box : m_numberBoxes)
+        box->setValue(0);
+    resetSuggestButtons();
+    m_originMask = 0;
+    m_userMask = 0;
+    updateOriginColors();
+    m_svc->setChecked(true);
+    clearWiring();
+    updateVdLabel(0.0);
+    m_checkGroup->hide();
+    m_status->clear();
+    m_editingId = -1;
+    m_kept = DriverRecord{};
+    m_loadedValues.clear();
+    m_saveAsNew->hide();
+}
+
+void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
+    clear();
+    m_editingId = rec.id;
+    m_kept = rec;
+    m_applying = true;
+    m_originMask = rec.field_origins;
+    m_userMask = rec.user_entered_fields;
+    m_make->setText(rec.make);
+    m_model->setText(rec.model);
+    m_source->setText(rec.measured_by);
+    if (rec.date_measured.isValid()) m_date->setDate(rec.date_measured);
+    m_notes->setPlainText(rec.notes);
+
+    const std::pair<NoScrollSpinBox*, double> values[] = {
+        {m_re, rec.Re},
+        {m_le, rec.Le * 1000.0},
+        {m_fs, rec.fs},
+        {m_qms, rec.Qms},
+        {m_qes, rec.Qes},
+        {m_qts, rec.Qts},
+        {m_mms, rec.mms * 1000.0},
+        {m_cms, rec.Cms * 1000.0},
+        {m_rms, rec.Rms},
+        {m_bl, rec.BL},
+        {m_dd, rec.Dd * 1000.0},
+        {m_sd, rec.Sd * 10000.0},
+        {m_vas, rec.Vas * 1000.0},
+        {m_znom, rec.Znom},
+        {m_fle, rec.fLe},
+        {m_kle, rec.KLe},
+        {m_xmax, rec.Xmax},
+        {m_xlim, rec.Xlim},
+        {m_pe, rec.Pe},
+        {m_hg, rec.Hg},
+        {m_spl, rec.spl},
+    };
+    for (const auto& [box, value] : values) {
+        box->setValue(value);
+        m_loadedValues.insert(box, qMakePair(box->value(), value));
+    }
+    if (rec.is_dvc) {
+        m_dvc->setChecked(true);
+        (rec.dvc_wiring == 1 ? m_parallel : m_series)->setChecked(true);
+    }
+    m_applying = false;
+    m_saveAsNew->setVisible(rec.id >= 0);
+    updateOriginColors();
+    updateHints();
+}

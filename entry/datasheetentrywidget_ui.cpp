@@ -1,0 +1,445 @@
+#include "datasheetentrywidget.h"
+
+#include "entryform.h"
+#include "spinboxes.h"
+#include "theme.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+using entryform::mkFormLabel;
+using entryform::mkSpin;
+
+namespace {
+
+const char* const kFormulaButtonCss =
+    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; "
+    "color:white;  border:none; border-radius:3px;}QPushButton:hover  { background:#8b3a50; "
+    "}QPushButton:pressed{ background:#4a1a2e; }QPushButton:disabled{  background:transparent; "
+    "color:%disabled%;  border:1px dashed %border2%; font-weight:normal;}";
+const char* const kSplButtonCss =
+    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#2e86ab; "
+    "color:white;  border:none; border-radius:3px;}QPushButton:hover  { background:#3a9cc4; "
+    "}QPushButton:pressed{ background:#1f6a8a; }QPushButton:disabled{  background:transparent; "
+    "color:%disabled%;  border:1px dashed %border2%; font-weight:normal;}";
+
+QPushButton* mkSuggestButton(const char* css) {
+    auto* button = new QPushButton(QStringLiteral("—"));
+    button->setEnabled(false);
+    button->setMinimumWidth(80);
+    button->setStyleSheet(themed(QString::fromUtf8(css)));
+    return button;
+}
+
+QGroupBox* mkGroup(const QString& title, QFormLayout*& form) {
+    auto* group = new QGroupBox(title);
+    form = new QFormLayout(group);
+    form->setLabelAlignment(Qt::AlignRight);
+    form->setSpacing(8);
+    return group;
+}
+
+QLabel* mkNote(const QString& text) {
+    auto* note = new QLabel(text);
+    note->setWordWrap(true);
+    note->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8pt; font-style:italic;")));
+    return note;
+}
+
+QPushButton* mkActionButton(const QString& text, const QString& css) {
+    auto* button = new QPushButton(text);
+    button->setStyleSheet(css.contains(QLatin1Char('%')) ? themed(css) : css);
+    return button;
+}
+
+} // namespace
+
+QWidget* DatasheetEntryWidget::mkFieldRow(NoScrollSpinBox* box, QPushButton*& button,
+                                          QLabel*& label, const QString& formula) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    button = mkSuggestButton(kFormulaButtonCss);
+    label = new QLabel(formula);
+    label->setStyleSheet(
+        themed(QStringLiteral("color:%muted%; font-size:8.5pt; font-style:italic;")));
+    h->addWidget(box);
+    h->addWidget(button);
+    h->addWidget(label);
+    h->addStretch();
+    return row;
+}
+
+QWidget* DatasheetEntryWidget::mkFieldRow2(NoScrollSpinBox* box, QPushButton*& button,
+                                           QLabel*& label, const QString& formula,
+                                           QPushButton*& button2, QLabel*& label2,
+                                           const QString& text2) {
+    QWidget* row = mkFieldRow(box, button, label, formula);
+    auto* h = static_cast<QHBoxLayout*>(row->layout());
+    button2 = mkSuggestButton(kSplButtonCss);
+    label2 = new QLabel(text2);
+    label2->setStyleSheet(QStringLiteral("color:#2e86ab; font-size:8.5pt; font-style:italic;"));
+    // Before the stretch.
+    h->insertWidget(h->count() - 1, button2);
+    h->insertWidget(h->count() - 1, label2);
+    return row;
+}
+
+void DatasheetEntryWidget::buildUi() {
+    auto* content = new QWidget;
+    auto* root = new QVBoxLayout(content);
+    root->setSpacing(10);
+    root->setContentsMargins(16, 16, 16, 16);
+
+    auto* title = new QLabel(QStringLiteral("New Entry – T/S Parameters from Datasheet"));
+    title->setStyleSheet(
+        themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    root->addWidget(title);
+    auto* intro = new QLabel(QStringLiteral(
+        "Enter Thiele/Small parameters as listed in the manufacturer datasheet. Where a value "
+        "can be cross-computed from other fields, a button appears inline — click it to apply "
+        "the calculated value. Use <b>Integrity Check</b> to verify all values are "
+        "self-consistent before saving."));
+    intro->setWordWrap(true);
+    intro->setStyleSheet(themed(QStringLiteral("color:%muted%; margin-bottom:4px;")));
+    root->addWidget(intro);
+    auto* legend = new QLabel(QStringLiteral(
+        "<span style='color:#1a7db5;'>●</span> calculated / accepted "
+        "suggestion&nbsp;&nbsp;&nbsp;<span style='color:#2e7d32;'>●</span> user-entered"));
+    legend->setObjectName(QStringLiteral("entryLegend"));
+    legend->setStyleSheet(
+        themed(QStringLiteral("color:%muted%; font-size:8pt; margin-bottom:2px;")));
+    legend->setToolTip(QStringLiteral(
+        "Coloured values: blue = applied from a suggest button, green = typed in by hand."));
+    root->addWidget(legend);
+
+    QFormLayout* form = nullptr;
+
+    // Identification
+    QGroupBox* idGroup = mkGroup(QStringLiteral("Driver Identification"), form);
+    m_make = new QLineEdit;
+    m_model = new QLineEdit;
+    m_date = new QDateEdit(QDate::currentDate());
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_source = new QLineEdit;
+    m_source->setPlaceholderText(
+        QStringLiteral("e.g. manufacturer datasheet rev 1.2, or your name"));
+    form->addRow(mkFormLabel(QStringLiteral("Manufacturer / Make:")), m_make);
+    form->addRow(mkFormLabel(QStringLiteral("Model:")), m_model);
+    form->addRow(mkFormLabel(QStringLiteral("Date entered:")), m_date);
+    form->addRow(mkFormLabel(QStringLiteral("Source:")), m_source);
+    root->addWidget(idGroup);
+
+    // Voice coils
+    auto* coilGroup = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
+    auto* coilBox = new QVBoxLayout(coilGroup);
+    coilBox->setSpacing(6);
+    m_svc = new QRadioButton(QStringLiteral("SVC – Single Voice Coil"));
+    m_dvc = new QRadioButton(QStringLiteral("DVC – Dual Voice Coil"));
+    m_dvc->setObjectName(QStringLiteral("entryDVC"));
+    auto* coilButtons = new QButtonGroup(this);
+    coilButtons->setExclusive(true);
+    coilButtons->addButton(m_svc, 0);
+    coilButtons->addButton(m_dvc, 1);
+    m_svc->setChecked(true);
+    coilBox->addWidget(m_svc);
+    coilBox->addWidget(m_dvc);
+
+    m_dvcPanel = new QWidget;
+    auto* panel = new QVBoxLayout(m_dvcPanel);
+    panel->setContentsMargins(18, 2, 0, 0);
+    panel->setSpacing(6);
+    auto* oneCoilRow = new QHBoxLayout;
+    oneCoilRow->setSpacing(8);
+    m_oneCoilBox = mkSpin(0, 400, 3, 0.01, QStringLiteral(" Ω"));
+    m_oneCoilBox->setObjectName(QStringLiteral("entryOneCoil"));
+    auto* printed = new QLabel(QStringLiteral("as printed: 3.6 for “3.6 + 3.6 Ω”"));
+    printed->setProperty("role", QStringLiteral("hint"));
+    oneCoilRow->addWidget(mkFormLabel(QStringLiteral("Resistance of one coil:")));
+    oneCoilRow->addWidget(m_oneCoilBox);
+    oneCoilRow->addWidget(printed);
+    oneCoilRow->addStretch();
+    panel->addLayout(oneCoilRow);
+    auto* wiringRow = new QHBoxLayout;
+    wiringRow->setSpacing(16);
+    m_series = new QRadioButton;
+    m_series->setObjectName(QStringLiteral("entrySeries"));
+    m_parallel = new QRadioButton;
+    m_parallel->setObjectName(QStringLiteral("entryParallel"));
+    m_wiringGroup = new QButtonGroup(this);
+    m_wiringGroup->setExclusive(true);
+    m_wiringGroup->addButton(m_series, 0);
+    m_wiringGroup->addButton(m_parallel, 1);
+    wiringRow->addWidget(m_series);
+    wiringRow->addWidget(m_parallel);
+    wiringRow->addStretch();
+    panel->addLayout(wiringRow);
+    m_coilNote = new QLabel;
+    m_coilNote->setObjectName(QStringLiteral("entryCoilNote"));
+    m_coilNote->setWordWrap(true);
+    m_coilNote->setTextFormat(Qt::PlainText);
+    m_coilNote->setProperty("role", QStringLiteral("hint"));
+    panel->addWidget(m_coilNote);
+    m_coilFix = new QPushButton;
+    m_coilFix->setObjectName(QStringLiteral("entryCoilFix"));
+    m_coilFix->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_coilFix->hide();
+    panel->addWidget(m_coilFix);
+    m_coilChange = new QLabel;
+    m_coilChange->setObjectName(QStringLiteral("entryCoilChange"));
+    m_coilChange->setWordWrap(true);
+    m_coilChange->setTextFormat(Qt::PlainText);
+    m_coilChange->setProperty("role", QStringLiteral("hint"));
+    m_coilChange->hide();
+    panel->addWidget(m_coilChange);
+    m_dvcPanel->hide();
+    coilBox->addWidget(m_dvcPanel);
+    root->addWidget(coilGroup);
+
+    QLabel* label = nullptr;
+    QLabel* label2 = nullptr;
+
+    // Electrical
+    QGroupBox* electrical = mkGroup(QStringLiteral("Electrical Parameters"), form);
+    m_re = mkSpin(0, 200, 3, 0.01, QStringLiteral(" Ω"));
+    m_re->setObjectName(QStringLiteral("entryRe"));
+    m_le = mkSpin(0, 100, 3, 0.01, QStringLiteral(" mH"));
+    m_le->setObjectName(QStringLiteral("entryLe"));
+    form->addRow(mkFormLabel(QStringLiteral("Rₑ – DC resistance:")),
+                 mkFieldRow(m_re, m_sugRe, label, QStringLiteral("= BL²·Qes / (2π·fₛ·mms)")));
+    form->addRow(mkFormLabel(QStringLiteral("Lₑ – voice-coil inductance:")), m_le);
+    root->addWidget(electrical);
+
+    // Resonance and Q
+    QGroupBox* resonance = mkGroup(QStringLiteral("Resonance && Q-factors"), form);
+    m_fs = mkSpin(0, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    m_fs->setObjectName(QStringLiteral("entryFs"));
+    m_qms = mkSpin(0, 100, 3, 0.01, QString());
+    m_qes = mkSpin(0, 100, 3, 0.01, QString());
+    m_qes->setObjectName(QStringLiteral("entryQes"));
+    m_qts = mkSpin(0, 100, 3, 0.01, QString());
+    form->addRow(mkFormLabel(QStringLiteral("fₛ  – free-air resonance:")), m_fs);
+    form->addRow(mkFormLabel(QStringLiteral("Qms – mechanical Q-factor:")),
+                 mkFieldRow(m_qms, m_sugQms, label, QStringLiteral("= Qts·Qes / (Qes−Qts)")));
+    form->addRow(mkFormLabel(QStringLiteral("Qes – electrical Q-factor:")),
+                 mkFieldRow2(m_qes, m_sugQes, label, QStringLiteral("= Qts·Qms / (Qms−Qts)"),
+                             m_sugQesSpl, label2, QStringLiteral("← from SPL+fs+Vas")));
+    form->addRow(mkFormLabel(QStringLiteral("Qts – total Q-factor:")),
+                 mkFieldRow(m_qts, m_sugQts, label, QStringLiteral("= Qms·Qes / (Qms+Qes)")));
+    root->addWidget(resonance);
+
+    // Mechanical
+    QGroupBox* mechanical = mkGroup(QStringLiteral("Mechanical Parameters"), form);
+    m_mms = mkSpin(0, 2000, 3, 0.1, QStringLiteral(" g"));
+    m_mms->setObjectName(QStringLiteral("entryMms"));
+    m_cms = mkSpin(0, 10000, 3, 0.1, QStringLiteral(" mm/N"));
+    m_rms = mkSpin(0, 100, 4, 0.0001, QStringLiteral(" kg/s"));
+    form->addRow(mkFormLabel(QStringLiteral("mms – moving mass (incl. air):")),
+                 mkFieldRow(m_mms, m_sugMms, label, QStringLiteral("= 1 / (4π²·fs²·Cms)")));
+    form->addRow(mkFormLabel(QStringLiteral("Cms – suspension compliance:")),
+                 mkFieldRow(m_cms, m_sugCms, label, QStringLiteral("= 1 / (4π²·fs²·mms)")));
+    form->addRow(mkFormLabel(QStringLiteral("Rms – mechanical resistance:")),
+                 mkFieldRow(m_rms, m_sugRms, label, QStringLiteral("= 2π·fs·mms / Qms")));
+    root->addWidget(mechanical);
+
+    // Force factor
+    QGroupBox* force = mkGroup(QStringLiteral("Force Factor"), form);
+    m_bl = mkSpin(0, 500, 3, 0.01, QStringLiteral(" Tm"));
+    m_bl->setObjectName(QStringLiteral("entryBL"));
+    form->addRow(mkFormLabel(QStringLiteral("BL – force factor:")),
+                 mkFieldRow2(m_bl, m_sugBL, label, QStringLiteral("= √(2π·fs·mms·Re / Qes)"),
+                             m_sugBLSpl, label2, QStringLiteral("← from SPL+Re+mms+Sd")));
+    root->addWidget(force);
+
+    // Geometry
+    QGroupBox* geometry = mkGroup(QStringLiteral("Geometry && Equivalent Volume"), form);
+    m_dd = mkSpin(0, 800, 1, 0.5, QStringLiteral(" mm"));
+    m_sd = mkSpin(0, 5000, 2, 0.5, QStringLiteral(" cm²"));
+    m_vas = mkSpin(0, 99999, 3, 0.001, QStringLiteral(" L"));
+    form->addRow(mkFormLabel(QStringLiteral("Dᵈ – effective piston diameter:")),
+                 mkFieldRow(m_dd, m_sugDd, label, QStringLiteral("= 2·√(Sd/π)")));
+    form->addRow(mkFormLabel(QStringLiteral("Sᵈ – effective piston area:")),
+                 mkFieldRow(m_sd, m_sugSd, label, QStringLiteral("= π·(Dd/2)²")));
+    form->addRow(mkFormLabel(QStringLiteral("Vas – equivalent air volume:")),
+                 mkFieldRow2(m_vas, m_sugVas, label, QStringLiteral("= Cms·ρ·c²·Sd²"), m_sugVasSpl,
+                             label2, QStringLiteral("← from SPL+fs+Qes")));
+    form->addRow(
+        mkNote(QStringLiteral("Enter either Dᵈ or Sᵈ — the other is computed automatically.")));
+    root->addWidget(geometry);
+
+    // Sensitivity
+    QGroupBox* sensitivity = mkGroup(QStringLiteral("Sensitivity"), form);
+    m_spl = mkSpin(0, 200, 1, 0.1, QStringLiteral(" dB"));
+    form->addRow(mkFormLabel(QStringLiteral("SPL – reference sensitivity:")),
+                 mkFieldRow(m_spl, m_sugSpl, label,
+                            QStringLiteral("= 112.1 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))")));
+    form->addRow(mkNote(QStringLiteral(
+        "1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or click ← to "
+        "compute. Blue buttons on Qes, Vas and BL derive those values from this SPL.")));
+    root->addWidget(sensitivity);
+
+    // Additional linear
+    QGroupBox* linear = mkGroup(QStringLiteral("Additional Linear Parameters"), form);
+    m_znom = mkSpin(0, 1000, 1, 0.5, QStringLiteral(" Ω"));
+    m_znom->setObjectName(QStringLiteral("entryZnom"));
+    m_fle = mkSpin(0, 100000, 1, 10, QStringLiteral(" Hz"));
+    m_kle = mkSpin(0, 100, 5, 0.0001, QStringLiteral(" H·s^(1-n)"));
+    m_kle->setObjectName(QStringLiteral("entryKLe"));
+    form->addRow(mkFormLabel(QStringLiteral("Znom – nominal impedance:")), m_znom);
+    form->addRow(mkFormLabel(QStringLiteral("fLe  – Le measurement frequency:")), m_fle);
+    form->addRow(mkFormLabel(QStringLiteral("KLe  – semi-inductance coeff.:")), m_kle);
+    root->addWidget(linear);
+
+    // Large signal
+    QGroupBox* large = mkGroup(QStringLiteral("Large Signal Parameters"), form);
+    m_xmax = mkSpin(0, 200, 2, 0.1, QStringLiteral(" mm"));
+    m_xlim = mkSpin(0, 200, 2, 0.1, QStringLiteral(" mm"));
+    m_pe = mkSpin(0, 10000, 1, 1, QStringLiteral(" W"));
+    m_hg = mkSpin(0, 50, 2, 0.1, QStringLiteral(" mm"));
+    m_vd = new QLabel;
+    m_vd->setTextFormat(Qt::RichText);
+    form->addRow(mkFormLabel(QStringLiteral("Xmax – peak linear excursion:")), m_xmax);
+    form->addRow(mkFormLabel(QStringLiteral("Xlim – mechanical travel limit:")), m_xlim);
+    form->addRow(mkFormLabel(QStringLiteral("Pₑ   – rated continuous power:")), m_pe);
+    form->addRow(mkFormLabel(QStringLiteral("Hg   – magnetic gap height:")), m_hg);
+    form->addRow(mkFormLabel(QStringLiteral("Vd  – peak volume displacement (auto):")), m_vd);
+    root->addWidget(large);
+
+    // Notes
+    auto* notesGroup = new QGroupBox(QStringLiteral("Notes"));
+    auto* notesBox = new QVBoxLayout(notesGroup);
+    m_notes = new QTextEdit;
+    m_notes->setAcceptRichText(false);
+    m_notes->setFixedHeight(80);
+    m_notes->setPlaceholderText(
+        QStringLiteral("Datasheet URL, revision, date of issue, any known anomalies…"));
+    notesBox->addWidget(m_notes);
+    root->addWidget(notesGroup);
+
+    // Buttons
+    auto* buttons = new QHBoxLayout;
+    QPushButton* check = mkActionButton(
+        QStringLiteral("  Integrity Check  "),
+        QStringLiteral("QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;"
+                       "padding:8px 24px;font-weight:bold;}"));
+    QPushButton* save = mkActionButton(
+        QStringLiteral("  Save to Database  "),
+        QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px "
+                       "24px;font-weight:bold;}"));
+    m_saveAsNew = mkActionButton(
+        QStringLiteral("  Save as New  "),
+        QStringLiteral("QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px "
+                       "24px;font-weight:bold;}"));
+    m_saveAsNew->hide();
+    QPushButton* clearButton = mkActionButton(
+        QStringLiteral("Clear"), QStringLiteral("QPushButton{background:%border%;color:%text2%;"
+                                                "border-radius:4px;padding:8px 16px;}"));
+    buttons->addWidget(check);
+    buttons->addWidget(save);
+    buttons->addWidget(m_saveAsNew);
+    buttons->addWidget(clearButton);
+    buttons->addStretch();
+    root->addLayout(buttons);
+
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("entryStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
+    root->addWidget(m_status);
+
+    m_checkGroup = new QGroupBox(QStringLiteral("Integrity Check Results"));
+    auto* checkBox = new QVBoxLayout(m_checkGroup);
+    m_checkResult = new QLabel;
+    m_checkResult->setObjectName(QStringLiteral("entryCheckResult"));
+    m_checkResult->setWordWrap(true);
+    m_checkResult->setTextFormat(Qt::RichText);
+    m_checkResult->setStyleSheet(QStringLiteral("font-size:9.5pt; padding:4px;"));
+    checkBox->addWidget(m_checkResult);
+    m_checkGroup->hide();
+    root->addWidget(m_checkGroup);
+    root->addStretch();
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    m_numberBoxes = {m_re, m_le,  m_fs,  m_qms,  m_qes, m_qts, m_mms,  m_cms,  m_rms, m_bl, m_dd,
+                     m_sd, m_vas, m_spl, m_znom, m_fle, m_kle, m_xmax, m_xlim, m_pe,  m_hg};
+    m_marked = {{m_re, originbit::Re},   {m_qts, originbit::Qts}, {m_qms, originbit::Qms},
+                {m_qes, originbit::Qes}, {m_mms, originbit::mms}, {m_cms, originbit::Cms},
+                {m_rms, originbit::Rms}, {m_bl, originbit::BL},   {m_sd, originbit::Sd},
+                {m_dd, originbit::Dd},   {m_vas, originbit::Vas}, {m_spl, originbit::spl}};
+    m_suggestButtons = {m_sugRe,  m_sugQms, m_sugQes, m_sugQesSpl, m_sugQts,
+                        m_sugMms, m_sugCms, m_sugRms, m_sugBL,     m_sugBLSpl,
+                        m_sugDd,  m_sugSd,  m_sugVas, m_sugVasSpl, m_sugSpl};
+
+    connect(check, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
+    connect(save, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
+    connect(m_saveAsNew, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
+    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clear);
+    connect(&Theme::instance(), &Theme::themeChanged, this, [this] {
+        if (!m_checkGroup->isHidden()) onIntegrityCheck();
+    });
+    connectFields();
+}
+
+void DatasheetEntryWidget::connectFields() {
+    using Box = QDoubleSpinBox;
+    auto hints = [this] { updateHints(); };
+    auto colours = [this] { updateOriginColors(); };
+
+    connect(m_re, &Box::valueChanged, this, [this] { onReEdited(); });
+    for (NoScrollSpinBox* box : {m_re, m_le, m_fs, m_qms, m_qes, m_qts, m_mms, m_cms, m_rms, m_bl,
+                                 m_dd, m_sd, m_vas, m_spl, m_xmax, m_xlim})
+        connect(box, &Box::valueChanged, this, hints);
+    for (const Marked& m : m_marked)
+        connect(m.box, &Box::valueChanged, this, [this, m] { markTyped(m.box, m.bit); });
+    // Coloured by their value alone: recolour at once.
+    for (NoScrollSpinBox* box : {m_fs, m_le, m_xmax, m_xlim, m_znom, m_fle, m_kle, m_pe, m_hg})
+        connect(box, &Box::valueChanged, this, colours);
+
+    const struct {
+        QPushButton* button;
+        NoScrollSpinBox* box;
+        quint64 bit;
+    } suggestions[] = {
+        {m_sugRe, m_re, originbit::Re},       {m_sugQts, m_qts, originbit::Qts},
+        {m_sugQms, m_qms, originbit::Qms},    {m_sugQes, m_qes, originbit::Qes},
+        {m_sugQesSpl, m_qes, originbit::Qes}, {m_sugMms, m_mms, originbit::mms},
+        {m_sugCms, m_cms, originbit::Cms},    {m_sugRms, m_rms, originbit::Rms},
+        {m_sugBL, m_bl, originbit::BL},       {m_sugBLSpl, m_bl, originbit::BL},
+        {m_sugSd, m_sd, originbit::Sd},       {m_sugDd, m_dd, originbit::Dd},
+        {m_sugVas, m_vas, originbit::Vas},    {m_sugVasSpl, m_vas, originbit::Vas},
+        {m_sugSpl, m_spl, originbit::spl},
+    };
+    for (const auto& s : suggestions) {
+        QPushButton* button = s.button;
+        NoScrollSpinBox* box = s.box;
+        const quint64 bit = s.bit;
+        connect(button, &QPushButton::clicked, this,
+                [this, button, box, bit] { applySuggestion(button, box, bit); });
+    }
+
+    connect(m_dvc, &QRadioButton::toggled, this, [this](bool on) { onDualCoilToggled(on); });
+    connect(m_oneCoilBox, &Box::valueChanged, this, [this] { onOneCoilEdited(); });
+    connect(m_wiringGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) onWiringChosen(id);
+    });
+    connect(m_coilFix, &QPushButton::clicked, this, [this] { onCoilFix(); });
+}
