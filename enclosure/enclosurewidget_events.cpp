@@ -1,12 +1,54 @@
 #include "enclosurewidget.h"
 
+#include "driverdb.h"
+#include "driverdetailwidget.h"
+#include "theme.h"
+
+#include <QDialog>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 
-void EnclosureWidget::onViewDriverParams() {}
+void EnclosureWidget::onViewDriverParams() {
+    const BoxModel* model = active();
+    if (!model || model->driverId < 0 || !m_db) return;
+    const DriverRecord record = m_db->loadDriver(model->driverId);
+    if (record.make.isEmpty() || record.model.isEmpty() || !(record.fs > 0)) return;
+
+    QDialog dialog(this);
+    dialog.setWindowTitle(
+        QStringLiteral("%1 %2 — Driver Parameters").arg(record.make, record.model));
+    dialog.setMinimumWidth(520);
+    auto* sheet = new DriverDetailWidget(&dialog);
+    sheet->setPrompt(m_prompt);
+    sheet->loadDriver(record);
+    connect(sheet, &DriverDetailWidget::editRequested, &dialog, [this, &dialog](int id) {
+        dialog.accept();
+        emit editDriverRequested(id);
+    });
+    auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
+    close->setStyleSheet(themed(
+        QStringLiteral("QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;"
+                       "border-radius:0px;padding:5px 18px;font-weight:600;}"
+                       "QPushButton:hover{background:%accentHov%;border-color:%accentHov%;}")));
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(0);
+    layout->addWidget(sheet, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 8, 0);
+    row->addStretch();
+    row->addWidget(close);
+    layout->addLayout(row);
+    dialog.exec();
+}
 
 bool EnclosureWidget::eventFilter(QObject* watched, QEvent* event) {
     if (modelList && watched == modelList->viewport()) {
