@@ -1,7 +1,7 @@
 #include "enclosurewidget.h"
 
-#include "derivedresults.h"
 #include "formkit.h"
+#include "modelnames.h"
 #include "theme.h"
 
 #include <QApplication>
@@ -22,31 +22,6 @@ constexpr int kIndexRole = Qt::UserRole;
 constexpr int kSummaryRole = Qt::UserRole + 1;
 constexpr int kColorRole = Qt::UserRole + 2;
 constexpr int kVisibleRole = Qt::UserRole + 3;
-
-// "%1 Hz" with one decimal, or a dash for a value that is not available.
-QString hz(double v) {
-    return v > 0 ? QStringLiteral("%1 Hz").arg(QString::number(v, 'f', 1)) : QStringLiteral("–");
-}
-
-// One line on what the box does, by enclosure type.
-QString summaryLine(const BoxModel& m) {
-    switch (m.encType) {
-    case 1:
-        return QStringLiteral("down to %1, tuned %2").arg(hz(m.f3), hz(m.fb));
-    case 5: {
-        QString tuning = hz(m.fc);
-        if (!(m.fc > 0) && pp::lineIsDamped(m)) tuning = QStringLiteral("damped");
-        return QStringLiteral("down to %1, f¼ %2").arg(hz(m.f3), tuning);
-    }
-    case 3:
-    case 4:
-        return QStringLiteral("%1 – %2 Hz")
-            .arg(QString::number(m.passbandLow, 'f', 0), QString::number(m.passbandHigh, 'f', 0));
-    default:
-        return QStringLiteral("down to %1, Qtc %2")
-            .arg(hz(m.f3), m.Qtc > 0 ? QString::number(m.Qtc, 'f', 2) : QStringLiteral("–"));
-    }
-}
 
 // Paints a row: the colour dot (a ring when hidden), the name and the summary under it.
 class ModelDelegate : public QStyledItemDelegate {
@@ -217,7 +192,7 @@ void EnclosureWidget::updateModelList() {
     for (int i = 0; i < models.size(); ++i) {
         const BoxModel& m = models[i];
         anyPort = anyPort || m.encType == 1 || m.encType == 3 || m.encType == 4;
-        const QString summary = summaryLine(m);
+        const QString summary = modelSummaryLine(m);
         const QString visibility =
             m.visible ? QStringLiteral("Click the dot to hide it in the plots.")
                       : QStringLiteral("Hidden. Click the ring to show it in the plots.");

@@ -1,5 +1,7 @@
 #include "modelnames.h"
 
+#include "derivedresults.h"
+
 namespace {
 
 QString fixed(double v, int decimals) {
@@ -54,6 +56,11 @@ QString typePart(const BoxModel& m) {
     return t;
 }
 
+// "%1 Hz" with one decimal, or a dash for a value that is not available.
+QString hz(double v) {
+    return v > 0 ? QStringLiteral("%1 Hz").arg(QString::number(v, 'f', 1)) : QStringLiteral("–");
+}
+
 } // namespace
 
 QString autoModelName(const BoxModel& m, const QString& driverRow) {
@@ -63,4 +70,23 @@ QString autoModelName(const BoxModel& m, const QString& driverRow) {
     driver = driver.trimmed();
     if (driver.isEmpty()) driver = QStringLiteral("Driver");
     return QStringLiteral("%1 / %2 / %3").arg(driver, sizePart(m), typePart(m));
+}
+
+QString modelSummaryLine(const BoxModel& m) {
+    switch (m.encType) {
+    case 1:
+        return QStringLiteral("down to %1, tuned %2").arg(hz(m.f3), hz(m.fb));
+    case 5: {
+        QString tuning = hz(m.fc);
+        if (!(m.fc > 0) && pp::lineIsDamped(m)) tuning = QStringLiteral("damped");
+        return QStringLiteral("down to %1, f¼ %2").arg(hz(m.f3), tuning);
+    }
+    case 3:
+    case 4:
+        return QStringLiteral("%1 – %2 Hz")
+            .arg(QString::number(m.passbandLow, 'f', 0), QString::number(m.passbandHigh, 'f', 0));
+    default:
+        return QStringLiteral("down to %1, Qtc %2")
+            .arg(hz(m.f3), m.Qtc > 0 ? QString::number(m.Qtc, 'f', 2) : QStringLiteral("–"));
+    }
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -22,8 +23,9 @@
 
 #include <memory>
 
-// A driver that qualifies for the enclosure page: fs 30 Hz, Qts 0.4, Vas 50 L, Qes 0.45,
-// Qms 3.6 (Qts = Qes·Qms/(Qes+Qms) = 1.62/4.05 = 0.4), Re 6 Ω, mms 50 g, BL 10, Sd 500 cm².
+// A driver that qualifies for the enclosure page and raises no parameter warning: fs 30 Hz,
+// Qts 0.4, Vas 50 L, Qes 0.45, Qms 3.6 (Qts = Qes·Qms/(Qes+Qms) = 1.62/4.05 = 0.4), Re 6 Ω,
+// mms 50 g, BL 10, Sd 250 cm² (Vas = ρc²·Sd²/((2π·fs)²·mms) = 49.96 L).
 inline DriverRecord storedWoofer(const QString& make = QStringLiteral("Acme"),
                                  const QString& model = QStringLiteral("W10")) {
     DriverRecord r;
@@ -38,7 +40,7 @@ inline DriverRecord storedWoofer(const QString& make = QStringLiteral("Acme"),
     r.Re = 6;
     r.mms = 0.05;
     r.BL = 10;
-    r.Sd = 0.05;
+    r.Sd = 0.025;
     r.Xmax = 8;
     r.Xlim = 14;
     r.Pe = 200;

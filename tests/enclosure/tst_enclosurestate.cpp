@@ -162,7 +162,7 @@ void TestEnclosureState::addDriverModelCopiesTheRecord() {
     // Stored in SI, shown in litres, grams and cm².
     QVERIFY(std::abs(m.Vas_L - 50.0) < 1e-9);
     QVERIFY(std::abs(m.mms_g - 50.0) < 1e-9);
-    QVERIFY(std::abs(m.Sd_cm2 - 500.0) < 1e-9);
+    QVERIFY(std::abs(m.Sd_cm2 - 250.0) < 1e-9);
     QCOMPARE(m.xmax_mm, 8.0);
     QCOMPARE(m.xlim_mm, 14.0);
     QCOMPARE(m.pe_W, 200.0);
