@@ -1,0 +1,256 @@
+#include "datasheetentrywidget.h"
+#include "driverdb.h"
+#include "theme.h"
+#include "tst_datasheet_kit.h"
+
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kBlue = QStringLiteral("QDoubleSpinBox { color:#1a7db5; }");
+const QString kGreen = QStringLiteral("QDoubleSpinBox { color:#2e7d32; }");
+
+const QString kQms = QStringLiteral("Qms – mechanical Q-factor:");
+const QString kQes = QStringLiteral("Qes – electrical Q-factor:");
+const QString kQts = QStringLiteral("Qts – total Q-factor:");
+const QString kFs = QStringLiteral("fₛ  – free-air resonance:");
+const QString kRe = QStringLiteral("Rₑ – DC resistance:");
+const QString kMms = QStringLiteral("mms – moving mass (incl. air):");
+const QString kCms = QStringLiteral("Cms – suspension compliance:");
+const QString kRms = QStringLiteral("Rms – mechanical resistance:");
+const QString kBL = QStringLiteral("BL – force factor:");
+const QString kDd = QStringLiteral("Dᵈ – effective piston diameter:");
+const QString kSd = QStringLiteral("Sᵈ – effective piston area:");
+const QString kVas = QStringLiteral("Vas – equivalent air volume:");
+const QString kSpl = QStringLiteral("SPL – reference sensitivity:");
+const QString kXmax = QStringLiteral("Xmax – peak linear excursion:");
+
+using Inputs = QList<QPair<QString, QString>>;
+
+} // namespace
+
+class TestDatasheetSuggest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void qtsFromQmsAndQes();
+    void noQSuggestionWhenQtsTooLarge_data();
+    void noQSuggestionWhenQtsTooLarge();
+    void suggestedValues_data();
+    void suggestedValues();
+    void areaFromDiameterFeedsOnlyTheVolumeRows();
+    void originColoursFollowTheLastEdit();
+    void vdReadout();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DriverDatabase> m_db;
+};
+
+void TestDatasheetSuggest::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KalvexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_datasheet_suggest"));
+    Theme::instance().applyToApplication(qApp);
+}
+
+void TestDatasheetSuggest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_db = std::make_unique<DriverDatabase>(m_dir->filePath(QStringLiteral("drivers.db")));
+    QVERIFY2(m_db->open(), qPrintable(m_db->lastError()));
+}
+
+void TestDatasheetSuggest::cleanup() {
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestDatasheetSuggest::qtsFromQmsAndQes() {
+    DatasheetEntryWidget w(m_db.get());
+    w.show();
+    typeInto(numberBox(&w, kQms), QStringLiteral("4"));
+    typeInto(numberBox(&w, kQes), QStringLiteral("0.5"));
+    QPushButton* button = suggestButtons(&w, kQts).value(0);
+    QVERIFY(button);
+    // 4·0.5/4.5 = 4/9.
+    QCOMPARE(button->text(), QStringLiteral("0.4444"));
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QDoubleSpinBox* qts = numberBox(&w, kQts);
+    QCOMPARE(qts->text(), QStringLiteral("0.444"));
+    QCOMPARE(qts->styleSheet(), kBlue);
+    // 4/9 and 0.444 differ by less than half of the box's last decimal.
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(numberBox(&w, kQms)->styleSheet(), kGreen);
+}
+
+void TestDatasheetSuggest::noQSuggestionWhenQtsTooLarge_data() {
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("Qts above Qes: no Qms") << kQes << kQms;
+    QTest::newRow("Qts above Qms: no Qes") << kQms << kQes;
+}
+
+void TestDatasheetSuggest::noQSuggestionWhenQtsTooLarge() {
+    QFETCH(QString, other);
+    QFETCH(QString, target);
+    DatasheetEntryWidget w(m_db.get());
+    w.show();
+    typeInto(numberBox(&w, kQts), QStringLiteral("0.5"));
+    typeInto(numberBox(&w, other), QStringLiteral("0.5"));
+    QCOMPARE(suggestButtons(&w, target).value(0)->text(), QStringLiteral("—"));
+    QVERIFY(!suggestButtons(&w, target).value(0)->isEnabled());
+    typeInto(numberBox(&w, other), QStringLiteral("0.4"));
+    QVERIFY(!suggestButtons(&w, target).value(0)->isEnabled());
+}
+
+void TestDatasheetSuggest::suggestedValues_data() {
+    QTest::addColumn<Inputs>("inputs");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("applied");
+    // Hand values; ρ = 1.2 kg/m³, c = 344 m/s, L0 = 10·log10(ρc/(2π·(2e-5)²)) = 112.155 dB.
+    // Cms = 1000/((2π·30)²·0.020) mm/N
+    QTest::newRow("Cms from mms and fs")
+        << Inputs{{kMms, "20"}, {kFs, "30"}} << kCms << 0 << QStringLiteral("1.4072 mm/N") << 1.407;
+    // mms = 1000/((2π·50)²·0.001) g
+    QTest::newRow("mms from Cms and fs")
+        << Inputs{{kCms, "1"}, {kFs, "50"}} << kMms << 0 << QStringLiteral("10.132 g") << 10.132;
+    // Rms = 2π·50·0.010/4
+    QTest::newRow("Rms") << Inputs{{kQms, "4"}, {kFs, "50"}, {kMms, "10"}} << kRms << 0
+                         << QStringLiteral("0.78540 kg/s") << 0.7854;
+    // BL = √(2π·50·0.010·6/0.5)
+    QTest::newRow("BL") << Inputs{{kRe, "6"}, {kFs, "50"}, {kMms, "10"}, {kQes, "0.5"}} << kBL << 0
+                        << QStringLiteral("6.140 Tm") << 6.140;
+    // Rₑ = 6²·0.5/(2π·50·0.010)
+    QTest::newRow("Re") << Inputs{{kBL, "6"}, {kFs, "50"}, {kMms, "10"}, {kQes, "0.5"}} << kRe << 0
+                        << QStringLiteral("5.730 Ω") << 5.730;
+    // Sd = π·0.05²
+    QTest::newRow("Sd from Dd") << Inputs{{kDd, "100"}} << kSd << 0 << QStringLiteral("78.54 cm²")
+                                << 78.54;
+    // Dd = 2·√(0.02/π)
+    QTest::newRow("Dd from Sd") << Inputs{{kSd, "200"}} << kDd << 0 << QStringLiteral("159.6 mm")
+                                << 159.6;
+    // Vas = 0.001·1.2·344²·0.02²
+    QTest::newRow("Vas from Cms and Sd")
+        << Inputs{{kCms, "1"}, {kSd, "200"}} << kVas << 0 << QStringLiteral("56.801 L") << 56.801;
+    // η0 = 4π²·50³·0.05/(0.5·344³), SPL = 10·log10(η0) + L0
+    QTest::newRow("SPL from fs, Vas, Qes") << Inputs{{kFs, "50"}, {kVas, "50"}, {kQes, "0.5"}}
+                                           << kSpl << 0 << QStringLiteral("93.0 dB") << 93.0;
+    // η0 = ρ·6²·0.02²/(2π·344·0.010²·6)
+    QTest::newRow("SPL from BL, Re, mms, Sd")
+        << Inputs{{kBL, "6"}, {kRe, "6"}, {kMms, "10"}, {kSd, "200"}} << kSpl << 0
+        << QStringLiteral("93.4 dB") << 93.4;
+    // η = 10^((90 − L0)/10); Qes = 4π²·50³·0.05/(η·344³)
+    QTest::newRow("Qes from SPL") << Inputs{{kSpl, "90"}, {kFs, "50"}, {kVas, "50"}} << kQes << 1
+                                  << QStringLiteral("0.996") << 0.996;
+    // Vas = η·344³·0.5/(4π²·50³)
+    QTest::newRow("Vas from SPL") << Inputs{{kSpl, "90"}, {kFs, "50"}, {kQes, "0.5"}} << kVas << 1
+                                  << QStringLiteral("25.112 L") << 25.112;
+    // BL = √(η·2π·344·0.010²·6/(1.2·0.02²))
+    QTest::newRow("BL from SPL") << Inputs{{kSpl, "90"}, {kRe, "6"}, {kMms, "10"}, {kSd, "200"}}
+                                 << kBL << 1 << QStringLiteral("4.056 Tm") << 4.056;
+}
+
+void TestDatasheetSuggest::suggestedValues() {
+    QFETCH(Inputs, inputs);
+    QFETCH(QString, row);
+    QFETCH(int, button);
+    QFETCH(QString, text);
+    QFETCH(double, applied);
+    DatasheetEntryWidget w(m_db.get());
+    w.show();
+    for (const auto& [label, value] : inputs)
+        typeInto(numberBox(&w, label), value);
+    QPushButton* b = suggestButtons(&w, row).value(button);
+    QVERIFY(b);
+    QCOMPARE(b->text(), text);
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QDoubleSpinBox* box = numberBox(&w, row);
+    QVERIFY(std::fabs(box->value() - applied) < 1e-9);
+    QCOMPARE(box->styleSheet(), kBlue);
+    QVERIFY(!b->isEnabled());
+}
+
+void TestDatasheetSuggest::areaFromDiameterFeedsOnlyTheVolumeRows() {
+    DatasheetEntryWidget w(m_db.get());
+    w.show();
+    typeInto(numberBox(&w, kVas), QStringLiteral("50"));
+    typeInto(numberBox(&w, kDd), QStringLiteral("100"));
+    QPushButton* mms = suggestButtons(&w, kMms).value(0);
+    QVERIFY(!mms->isEnabled()); // needs fₛ too
+    typeInto(numberBox(&w, kFs), QStringLiteral("50"));
+    // C_Vas = 0.05/(ρc²·(π·0.05²)²); mms = 1000/((2π·50)²·C_Vas) = 1.775 g.
+    QCOMPARE(mms->text(), QStringLiteral("1.775 g"));
+    QVERIFY(mms->isEnabled());
+
+    // The sensitivity path through BL and the BL-from-SPL button want Sᵈ itself.
+    typeInto(numberBox(&w, kBL), QStringLiteral("6"));
+    typeInto(numberBox(&w, kRe), QStringLiteral("6"));
+    typeInto(numberBox(&w, kMms), QStringLiteral("10"));
+    typeInto(numberBox(&w, kSpl), QStringLiteral("90"));
+    // SPL comes from fₛ, Vas and Qes only, and Qes is empty.
+    QCOMPARE(suggestButtons(&w, kSpl).value(0)->text(), QStringLiteral("—"));
+    QVERIFY(!suggestButtons(&w, kBL).value(1)->isEnabled());
+    typeInto(numberBox(&w, kSd), QStringLiteral("200"));
+    QCOMPARE(suggestButtons(&w, kSpl).value(0)->text(), QStringLiteral("93.4 dB"));
+    QCOMPARE(suggestButtons(&w, kBL).value(1)->text(), QStringLiteral("4.056 Tm"));
+}
+
+void TestDatasheetSuggest::originColoursFollowTheLastEdit() {
+    DatasheetEntryWidget w(m_db.get());
+    w.show();
+    typeInto(numberBox(&w, kQms), QStringLiteral("4"));
+    typeInto(numberBox(&w, kQes), QStringLiteral("0.5"));
+    QDoubleSpinBox* qts = numberBox(&w, kQts);
+    QCOMPARE(qts->styleSheet(), QString());
+    QTest::mouseClick(suggestButtons(&w, kQts).value(0), Qt::LeftButton);
+    QCOMPARE(qts->styleSheet(), kBlue);
+    typeInto(qts, QStringLiteral("0.45"));
+    QCOMPARE(qts->styleSheet(), kGreen);
+    // Applying over a typed value makes it blue again.
+    QTest::mouseClick(suggestButtons(&w, kQts).value(0), Qt::LeftButton);
+    QCOMPARE(qts->styleSheet(), kBlue);
+    typeInto(qts, QStringLiteral("0"));
+    QCOMPARE(qts->styleSheet(), QString());
+
+    // Boxes without an origin bit are green while they hold a value.
+    QDoubleSpinBox* xmax = numberBox(&w, kXmax);
+    typeInto(xmax, QStringLiteral("5"));
+    QCOMPARE(xmax->styleSheet(), kGreen);
+    typeInto(xmax, QStringLiteral("0"));
+    QCOMPARE(xmax->styleSheet(), QString());
+
+    w.clear();
+    for (const QString& label : {kQms, kQes, kQts})
+        QCOMPARE(numberBox(&w, label)->styleSheet(), QString());
+}
+
+void TestDatasheetSuggest::vdReadout() {
+    DatasheetEntryWidget w(m_db.get());
+    w.show();
+    auto* vd = qobject_cast<QLabel*>(
+        fieldWidget(&w, QStringLiteral("Vd  – peak volume displacement (auto):")));
+    typeInto(numberBox(&w, kDd), QStringLiteral("100"));
+    typeInto(numberBox(&w, kXmax), QStringLiteral("5"));
+    // π·0.05² m² · 0.005 m = 39.27 cm³
+    QCOMPARE(vd->text(), QStringLiteral("Sᵈ × Xmax = <b>39.27 cm³</b>"));
+    typeInto(numberBox(&w, kXmax), QStringLiteral("0"));
+    QCOMPARE(vd->text(),
+             QStringLiteral("<i style='color:#999;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>"));
+}
+
+QTEST_MAIN(TestDatasheetSuggest)
+#include "tst_datasheet_suggest.moc"
