@@ -1,0 +1,384 @@
+#include "drivercsv.h"
+#include "driverlistwidget.h"
+#include "driverpagefixture.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QString header() {
+    return drivercsv::exportCsv({});
+}
+
+// One driver's line as the export writes it, split into its fields (plain texts only).
+QStringList fieldsOf(const DriverRecord& r) {
+    QString line = drivercsv::exportCsv({r}).mid(header().size());
+    line.chop(1);
+    return line.split(QLatin1Char(','));
+}
+
+QStringList models(const QList<DriverRecord>& list) {
+    QStringList out;
+    for (const DriverRecord& r : list)
+        out << r.model;
+    out.sort();
+    return out;
+}
+
+QList<int> ids(const QList<DriverRecord>& list) {
+    QList<int> out;
+    for (const DriverRecord& r : list)
+        out << r.id;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+class TestDriverListCsv : public DriverPageFixture {
+    Q_OBJECT
+private slots:
+    void initTestCase() { setUpApplication("tst_driverlistcsv"); }
+    void init() {
+        openDatabase();
+        m_page = std::make_unique<DriverListWidget>(m_db.get());
+        m_page->setPrompt(&m_prompt);
+    }
+    void cleanup() {
+        m_page.reset();
+        m_prompt = RecordingPrompt();
+        closeDatabase();
+    }
+
+    void exportThenAddDoublesTheDrivers();
+    void exportOfAnEmptyDatabase();
+    void cancelledFileChoiceDoesNothing_data();
+    void cancelledFileChoiceDoesNothing();
+    void shortWriteKeepsTheOldFile();
+    void overwriteCancelledChangesNothing();
+    void overwriteGivesExactlyTheImported();
+    void failedOverwriteKeepsEveryDriver();
+    void addKeepsTheRowsThatSave();
+    void singularCounts();
+    void unusableFiles_data();
+    void unusableFiles();
+    void unreadableValuesAskFirst_data();
+    void unreadableValuesAskFirst();
+
+private:
+    QString path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
+    void click(const char* name) {
+        QTest::mouseClick(m_page->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+    }
+    // Imports a file whose content is `csv`, answering the choice with `choose`.
+    void importText(const QString& csv, int choose,
+                    QMessageBox::StandardButton ask = QMessageBox::NoButton) {
+        QVERIFY(writeFile(path("in.csv"), csv.toUtf8()));
+        m_prompt.fileAnswers = {path("in.csv")};
+        m_prompt.chooseAnswer = choose;
+        m_prompt.askAnswer = ask;
+        click("driverImport");
+    }
+
+    RecordingPrompt m_prompt;
+    std::unique_ptr<DriverListWidget> m_page;
+};
+
+void TestDriverListCsv::exportThenAddDoublesTheDrivers() {
+    QVERIFY(!store({driver("Acme, Inc", "W8 \"Pro\"", 32), driver("Acme", "W10", 25),
+                    driver("Brand", "T1", 900)})
+                 .isEmpty());
+    m_prompt.fileAnswers = {path("out.csv")};
+    click("driverExport");
+    const QList<RecordingPrompt::Call> save = m_prompt.callsOf("save");
+    QCOMPARE(save.size(), 1);
+    QCOMPARE(save[0].title, QStringLiteral("Export to CSV"));
+    QCOMPARE(save[0].text, QDir::homePath() + QStringLiteral("/drivers.csv"));
+    QCOMPARE(save[0].informativeText, QStringLiteral("CSV files (*.csv)"));
+    QCOMPARE(readFile(path("out.csv")), drivercsv::exportCsv(m_db->allDrivers()).toUtf8());
+    const QList<RecordingPrompt::Call> info = m_prompt.callsOf("information");
+    QCOMPARE(info.size(), 1);
+    QCOMPARE(info[0].title, QStringLiteral("Export complete"));
+    QCOMPARE(info[0].text, QStringLiteral("Exported 3 drivers to:\n") + path("out.csv"));
+    QCOMPARE(info[0].format, Qt::PlainText);
+
+    m_prompt.calls.clear();
+    QSignalSpy changed(m_page.get(), &DriverListWidget::deleteRequested);
+    m_prompt.fileAnswers = {path("out.csv")};
+    m_prompt.chooseAnswer = 0; // Add to database
+    click("driverImport");
+    QCOMPARE(m_prompt.callsOf("open").size(), 1);
+    QCOMPARE(m_prompt.callsOf("open")[0].title, QStringLiteral("Import CSV"));
+    QCOMPARE(m_prompt.callsOf("open")[0].text, QDir::homePath());
+    const QList<RecordingPrompt::Call> choice = m_prompt.callsOf("choose");
+    QCOMPARE(choice.size(), 1);
+    QCOMPARE(choice[0].title, QStringLiteral("Import CSV"));
+    QCOMPARE(choice[0].text, QStringLiteral("Found <b>3 drivers</b> in the file.<br><br>How "
+                                            "should they be imported?"));
+    QCOMPARE(choice[0].informativeText,
+             QStringLiteral("The database currently has <b>3 drivers</b>."));
+    QCOMPARE(choice[0].buttons, QStringList({"Add to database", "Overwrite database", "Cancel"}));
+    QCOMPARE(m_db->driverCount(), 6);
+    QCOMPARE(m_page->findChild<QTableWidget*>("driverTable")->rowCount(), 6);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), -1);
+    const QList<RecordingPrompt::Call> done = m_prompt.callsOf("information");
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done[0].title, QStringLiteral("Import complete"));
+    QCOMPARE(done[0].text, QStringLiteral("Imported <b>3 drivers</b> successfully."));
+    QCOMPARE(done[0].format, Qt::RichText);
+    // The quoted make and model came back whole.
+    QCOMPARE(m_db->searchDrivers("Acme, Inc").size(), 2);
+}
+
+void TestDriverListCsv::exportOfAnEmptyDatabase() {
+    m_prompt.fileAnswers = {path("empty.csv")};
+    click("driverExport");
+    QCOMPARE(readFile(path("empty.csv")), header().toUtf8());
+    QCOMPARE(m_prompt.callsOf("information").at(0).text,
+             QStringLiteral("Exported 0 drivers to:\n") + path("empty.csv"));
+}
+
+void TestDriverListCsv::cancelledFileChoiceDoesNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("export") << "driverExport";
+    QTest::newRow("import") << "driverImport";
+}
+
+void TestDriverListCsv::cancelledFileChoiceDoesNothing() {
+    QFETCH(QString, button);
+    QVERIFY(!store({driver("Acme", "W8", 32)}).isEmpty());
+    click(qPrintable(button));
+    QCOMPARE(m_prompt.calls.size(), 1); // the file chooser only
+    QCOMPARE(m_db->driverCount(), 1);
+}
+
+void TestDriverListCsv::shortWriteKeepsTheOldFile() {
+    QList<DriverRecord> many;
+    for (int i = 0; i < 100; ++i)
+        many << driver("Acme", QStringLiteral("W%1").arg(i), 30 + i);
+    QVERIFY(!store(many).isEmpty());
+    const QByteArray old("old contents\n");
+    QVERIFY(writeFile(path("out.csv"), old));
+
+    // Files of this process may grow to 4 KiB; the export needs far more. The signal would
+    // end the process; ignored, the write fails with EFBIG instead.
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    m_prompt.fileAnswers = {path("out.csv")};
+    click("driverExport");
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(readFile(path("out.csv")), old);
+    QCOMPARE(QDir(m_dir->path()).entryList({"out.csv*"}, QDir::Files), QStringList({"out.csv"}));
+    const QList<RecordingPrompt::Call> errors = m_prompt.callsOf("critical");
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].title, QStringLiteral("Export error"));
+    QVERIFY(m_prompt.callsOf("information").isEmpty());
+}
+
+void TestDriverListCsv::overwriteCancelledChangesNothing() {
+    const QList<int> before = store({driver("Acme", "W8", 32), driver("Acme", "W10", 25)});
+    QVERIFY(!before.isEmpty());
+    importText(drivercsv::exportCsv({driver("New", "N1", 40)}), 1, QMessageBox::Cancel);
+    const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
+    QCOMPARE(ask.size(), 1);
+    QCOMPARE(ask[0].title, QStringLiteral("Confirm overwrite"));
+    QCOMPARE(ask[0].text, QStringLiteral("This will permanently delete all 2 existing drivers and "
+                                         "replace them with the 1 imported driver.\n\nThis cannot "
+                                         "be undone. Proceed?"));
+    QCOMPARE(ids(m_db->allDrivers()), before);
+    QVERIFY(m_prompt.callsOf("information").isEmpty());
+}
+
+void TestDriverListCsv::overwriteGivesExactlyTheImported() {
+    QVERIFY(!store({driver("Acme", "W8", 32), driver("Acme", "W10", 25)}).isEmpty());
+    auto* search = m_page->findChild<QLineEdit*>("driverSearch");
+    search->setText("N"); // the refreshed list still applies the search
+    QSignalSpy changed(m_page.get(), &DriverListWidget::deleteRequested);
+    importText(drivercsv::exportCsv(
+                   {driver("New", "N1", 40), driver("New", "N2", 41), driver("Other", "X", 50)}),
+               1, QMessageBox::Yes);
+    const QList<DriverRecord> now = m_db->allDrivers();
+    QCOMPARE(models(now), QStringList({"N1", "N2", "X"}));
+    QCOMPARE(ids(now), QList<int>({1, 2, 3}));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), -1);
+    QCOMPARE(m_page->findChild<QTableWidget*>("driverTable")->rowCount(), 2);
+    QCOMPARE(m_prompt.callsOf("information").at(0).text,
+             QStringLiteral("Imported <b>3 drivers</b> successfully."));
+}
+
+void TestDriverListCsv::failedOverwriteKeepsEveryDriver() {
+    QVERIFY(
+        !store({driver("Acme", "Gone", 30), driver("Acme", "W8", 32), driver("Acme", "W10", 25)})
+             .isEmpty());
+    QVERIFY(m_db->deleteDriver(1));
+    const QList<DriverRecord> before = m_db->allDrivers();
+    QVERIFY(execOnConnection("CREATE TRIGGER refuse BEFORE INSERT ON drivers WHEN "
+                             "NEW.model = 'Bad' BEGIN SELECT RAISE(ABORT, 'no bad drivers'); END"));
+    QSignalSpy changed(m_page.get(), &DriverListWidget::deleteRequested);
+    importText(drivercsv::exportCsv(
+                   {driver("New", "N1", 40), driver("New", "Bad", 41), driver("New", "N3", 42)}),
+               1, QMessageBox::Yes);
+    const QList<RecordingPrompt::Call> errors = m_prompt.callsOf("critical");
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].title, QStringLiteral("Import error"));
+    QVERIFY2(errors[0].text.contains("no bad drivers"), qPrintable(errors[0].text));
+    QVERIFY(m_prompt.callsOf("information").isEmpty());
+    QVERIFY(changed.isEmpty());
+    const QList<DriverRecord> after = m_db->allDrivers();
+    QCOMPARE(ids(after), QList<int>({2, 3}));
+    QCOMPARE(models(after), models(before));
+    // The next driver still gets the next id: the sequence was not reset either.
+    DriverRecord next = driver("Acme", "Next", 30);
+    QVERIFY(m_db->saveDriver(next));
+    QCOMPARE(next.id, 4);
+}
+
+void TestDriverListCsv::addKeepsTheRowsThatSave() {
+    QVERIFY(!store({driver("Acme", "W8", 32)}).isEmpty());
+    QVERIFY(execOnConnection("CREATE TRIGGER refuse BEFORE INSERT ON drivers WHEN "
+                             "NEW.model = 'Bad' BEGIN SELECT RAISE(ABORT, 'no bad drivers'); END"));
+    QSignalSpy changed(m_page.get(), &DriverListWidget::deleteRequested);
+    importText(drivercsv::exportCsv(
+                   {driver("New", "N1", 40), driver("New", "Bad", 41), driver("New", "N3", 42)}),
+               0);
+    QCOMPARE(models(m_db->allDrivers()), QStringList({"N1", "N3", "W8"}));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_prompt.callsOf("information").at(0).text,
+             QStringLiteral("Imported <b>2 drivers</b> successfully.<br><span "
+                            "style='color:red;'>1 row failed to save.</span>"));
+
+    // Nothing stored at all is a failure, not a completed import.
+    m_prompt.calls.clear();
+    importText(drivercsv::exportCsv({driver("New", "Bad", 41)}), 0);
+    const QList<RecordingPrompt::Call> errors = m_prompt.callsOf("critical");
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].title, QStringLiteral("Import error"));
+    QVERIFY2(errors[0].text.contains("no bad drivers"), qPrintable(errors[0].text));
+    QCOMPARE(m_db->driverCount(), 3);
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestDriverListCsv::singularCounts() {
+    QVERIFY(!store({driver("Acme", "W8", 32)}).isEmpty());
+    importText(drivercsv::exportCsv({driver("New", "N1", 40)}), 0);
+    const RecordingPrompt::Call choice = m_prompt.callsOf("choose").at(0);
+    QCOMPARE(choice.text, QStringLiteral("Found <b>1 driver</b> in the file.<br><br>How should "
+                                         "they be imported?"));
+    QCOMPARE(choice.informativeText, QStringLiteral("The database currently has <b>1 driver</b>."));
+    QCOMPARE(m_prompt.callsOf("information").at(0).text,
+             QStringLiteral("Imported <b>1 driver</b> successfully."));
+}
+
+void TestDriverListCsv::unusableFiles_data() {
+    QTest::addColumn<QByteArray>("content"); // "-": no file at all
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing file") << QByteArray("-") << "critical"
+                                  << "Import error"
+                                  << "Cannot open file for reading.";
+    QTest::newRow("empty file") << QByteArray("\n\n") << "critical"
+                                << "Import error"
+                                << "File is empty.";
+    QTest::newRow("missing column")
+        << QByteArray("make,model,Re,fs\nAcme,W8,6,30\n") << "critical"
+        << "Import error"
+        << "Column 'qts' not found in CSV header.\nExpected format matches Kalvex Export CSV.";
+    QTest::newRow("header without rows") << header().toUtf8() << "warning"
+                                         << "Import"
+                                         << "No valid driver rows found in the file.";
+}
+
+void TestDriverListCsv::unusableFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QVERIFY(!store({driver("Acme", "W8", 32)}).isEmpty());
+    if (content != "-") QVERIFY(writeFile(path("in.csv"), content));
+    m_prompt.fileAnswers = {path("in.csv")};
+    QSignalSpy changed(m_page.get(), &DriverListWidget::deleteRequested);
+    click("driverImport");
+    QCOMPARE(m_prompt.calls.size(), 2);
+    QCOMPARE(m_prompt.calls[1].kind, kind);
+    QCOMPARE(m_prompt.calls[1].title, title);
+    QCOMPARE(m_prompt.calls[1].text, text);
+    QVERIFY(changed.isEmpty());
+    QCOMPARE(m_db->driverCount(), 1);
+}
+
+void TestDriverListCsv::unreadableValuesAskFirst_data() {
+    QTest::addColumn<int>("unreadable");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("expected");
+    // Fields 5.. of a line are re, fs, zmax, f1, f2, deltam_kg, fo, dd_m, zmin, f3, z12, r0,
+    // qms, qes, qts; the first ones hold the unreadable cell.
+    QTest::newRow("one") << 1 << "x"
+                         << "1 value could not be read and would be imported as 0:\n\n"
+                            "• row 1, column 're': \"x\"\n\nImport anyway?";
+    QString fifteen = "15 values could not be read and would be imported as 0:\n\n";
+    const QStringList keys = {"re", "fs",   "zmax", "f1", "f2",  "deltam_kg",
+                              "fo", "dd_m", "zmin", "f3", "z12", "r0"};
+    for (const QString& k : keys)
+        fifteen += QStringLiteral("• row 1, column '%1': \"x\"\n").arg(k);
+    fifteen += "…and 3 more.\n\nImport anyway?";
+    QTest::newRow("fifteen") << 15 << "x" << fifteen;
+    // A broken quote can make one cell of the rest of a file: the line shows its start.
+    const QString longCell(100, QLatin1Char('y'));
+    QTest::newRow("long cell") << 1 << longCell
+                               << "1 value could not be read and would be imported as 0:\n\n"
+                                  "• row 1, column 're': \"" +
+                                      longCell.left(60) + "…\"\n\nImport anyway?";
+}
+
+void TestDriverListCsv::unreadableValuesAskFirst() {
+    QFETCH(int, unreadable);
+    QFETCH(QString, cell);
+    QFETCH(QString, expected);
+    QStringList fields = fieldsOf(driver("New", "N1", 40));
+    for (int i = 0; i < unreadable; ++i)
+        fields[5 + i] = cell;
+    const QString csv = header() + fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+
+    importText(csv, 0, QMessageBox::Cancel);
+    const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
+    QCOMPARE(ask.size(), 1);
+    QCOMPARE(ask[0].title, QStringLiteral("Import warnings"));
+    QCOMPARE(ask[0].text, expected);
+    QCOMPARE(m_db->driverCount(), 0);
+    QVERIFY(m_prompt.callsOf("choose").isEmpty());
+
+    m_prompt.calls.clear();
+    importText(csv, 0, QMessageBox::Yes);
+    QCOMPARE(m_db->driverCount(), 1);
+}
+
+QTEST_MAIN(TestDriverListCsv)
+#include "tst_driverlistcsv.moc"
