@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QWizard>
 
-#include <cmath>
-
 namespace wizardkit {
 
 NoScrollSpinBox* makeSpin(double min, double max, int decimals, double step,
@@ -70,13 +68,6 @@ QString voltageUnit(double voltageMode) {
 Prompt& promptOf(const QWizard* wizard) {
     if (auto* w = qobject_cast<const TSWizard*>(wizard)) return w->prompt();
     return Prompt::standard();
-}
-
-bool reachedLimit(double deviation_pct, double limit_pct) {
-    // Deviations come from a square root and a division; 3 % typed exactly may land a few
-    // ulps below 3.
-    constexpr double kRounding = 1e-9;
-    return std::fabs(deviation_pct) >= limit_pct - kRounding;
 }
 
 } // namespace wizardkit

@@ -30,8 +30,4 @@ QString voltageUnit(double voltageMode);
 // The prompt of the measurement wizard, the standard one for any other (or none).
 Prompt& promptOf(const QWizard* wizard);
 
-// True when a deviation (in %) has reached the limit; a deviation that equals the limit up
-// to rounding counts as reached.
-bool reachedLimit(double deviation_pct, double limit_pct);
-
 } // namespace wizardkit

@@ -1,5 +1,6 @@
 #include "wizardmeasuring.h"
 
+#include "entryform.h"
 #include "prompt.h"
 #include "seriesresistor.h"
 #include "spinboxes.h"
@@ -130,7 +131,7 @@ void FreeAirPage::updateLiveCalc() {
     if (f1 > 0 && f2 > 0) {
         const double g = std::sqrt(f1 * f2);
         const double d = fs > 0 ? (g - fs) * 100 / fs : 0.0;
-        const QString colour = fs > 0 && reachedLimit(d, kVerifyWarn_pct)
+        const QString colour = fs > 0 && entryform::reachedPercent(d, kVerifyWarn_pct)
                                    ? QStringLiteral("#e67e22")
                                    : QStringLiteral("#27ae60");
         m_verify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3 %)</span>")

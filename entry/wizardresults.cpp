@@ -1,5 +1,6 @@
 #include "wizardresults.h"
 
+#include "entryform.h"
 #include "measurementdefaults.h"
 #include "prompt.h"
 #include "seriesresistor.h"
@@ -194,7 +195,7 @@ void ResultsPage::populateLabels(const DriverRecord& rec) {
     const bool light = Theme::instance().mode() == Theme::Light;
     const QString good = light ? QStringLiteral("#15803D") : QStringLiteral("#86EFAC");
     const double d = rec.fs > 0 ? (rec.fs_verify - rec.fs) * 100 / rec.fs : 0.0;
-    const QString colour = rec.fs > 0 && wizardkit::reachedLimit(d, kVerifyLimit_pct)
+    const QString colour = rec.fs > 0 && entryform::reachedPercent(d, kVerifyLimit_pct)
                                ? Theme::instance().statusError().name()
                                : good;
     m_verify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
