@@ -14,12 +14,15 @@
 
 class DiagramView;
 class DriverDatabase;
+class EnclosureTab;
 class ExcursionPlot;
 class GroupDelayPlot;
 class MaxSplPlot;
 class PlotBase;
+class PortTab;
 class PortVelocityPlot;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QJsonObject;
@@ -119,6 +122,8 @@ private slots:
     void onSaveModel();
     void onLoadModel();
     void onExportPdf();
+    // ENCLOSURE tab: the type combo.
+    void onEncTypeChanged(int index);
     // Plots.
     void onPlotTabChanged(int index);
     // Cabin environments.
@@ -164,6 +169,12 @@ private:
     void loadDriverFields(const BoxModel& model);
     void storeDriverFields(BoxModel& model) const;
     void showDriverSetupFor(const BoxModel& model);
+
+    // Plot panel.
+    void onScaleEdited(PlotBase* plot, bool persist);
+    void applyPower(double watts);
+    void applyPerDriverMode(bool perDriver);
+    void updateScaleLocks();
 
     // Other tabs and panels.
     void updatePortReadouts();
@@ -227,11 +238,17 @@ private:
     QPushButton* detailsButton = nullptr;
     QLabel* valuesSourceHint = nullptr;
 
-    // ---- ENCLOSURE tab ----
-
-    // ---- PORT tab ----
+    // ---- ENCLOSURE and PORT tabs (enclosuretab.h, porttab.h) ----
+    EnclosureTab* enclosureTab = nullptr;
+    PortTab* portTab = nullptr;
 
     // ---- Results panel ----
+    struct ResultRow {
+        QLabel* caption = nullptr;
+        QLabel* value = nullptr;
+        QLabel* unit = nullptr;
+    };
+    ResultRow resultRows[7];
     QLabel* warnLabel = nullptr;
     DiagramView* diagramView = nullptr;
 
@@ -247,4 +264,9 @@ private:
     QComboBox* cabinCombo = nullptr;
     QTabBar* plotTabs = nullptr;
     QStackedWidget* plotStack = nullptr;
+    QCheckBox* lockLevelBox = nullptr;
+    QCheckBox* lockFreqBox = nullptr;
+    QWidget* powerRow = nullptr;
+    QLabel* powerHint = nullptr;
+    QWidget* cabinRow = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "diagramview.h"
 #include "driverdb.h"
+#include "enclosuretab.h"
+#include "porttab.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -22,7 +24,11 @@ void EnclosureWidget::loadModelIntoFields(int index) {
         if (isUsableRecord(record)) activeDriverRecord = record;
     }
     loadDriverFields(m);
+    enclosureTab->load(m);
+    portTab->load(m);
     showFieldsFor(m);
+    // The far end's third choice exists only once showFieldsFor has seen the mounting.
+    enclosureTab->loadFarEnd(m);
 
     loadingFields = wasLoading;
     updatePortReadouts();
@@ -46,6 +52,8 @@ void EnclosureWidget::clearFields() {
 
 void EnclosureWidget::showFieldsFor(const BoxModel& model) {
     showDriverSetupFor(model);
+    enclosureTab->showFor(model);
+    portTab->showFor(model);
     const bool ported = model.encType == 1 || model.encType == 3 || model.encType == 4;
     paramTabs->setTabEnabled(2, ported);
     if (!ported && paramTabs->currentIndex() == 2) paramTabs->setCurrentIndex(1);
@@ -54,7 +62,10 @@ void EnclosureWidget::showFieldsFor(const BoxModel& model) {
 void EnclosureWidget::onParamChanged() {
     BoxModel* m = active();
     if (loadingFields || !m) return;
+    // Hidden fields are written too: they hold what was last loaded or typed.
     storeDriverFields(*m);
+    enclosureTab->store(*m);
+    portTab->store(*m);
     showFieldsFor(*m);
     activeModelEdited();
 }
