@@ -138,6 +138,8 @@ void TestAboutDialog::mainWindowOpensIt() {
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
+    // The pages have tab widgets of their own; the dialog's is the one more.
+    const qsizetype tabsBefore = w.findChildren<QTabWidget*>().size();
     bool ran = false;
     int currentTab = -1;
     QWidget* parentSeen = nullptr;
@@ -163,7 +165,7 @@ void TestAboutDialog::mainWindowOpensIt() {
     QCOMPARE(parentSeen, &w);
     QCOMPARE(currentTab, tab);
     // Released once closed.
-    QTRY_VERIFY(w.findChildren<QTabWidget*>().isEmpty());
+    QTRY_COMPARE(w.findChildren<QTabWidget*>().size(), tabsBefore);
 }
 
 QTEST_MAIN(TestAboutDialog)
