@@ -3,7 +3,6 @@
 #include "bandpass.h"
 #include "hpfilter.h"
 #include "plotmath.h"
-#include "plotoverlays.h"
 #include "ported.h"
 #include "tline.h"
 
@@ -15,14 +14,9 @@
 #include <limits>
 
 using plotframe::CurveStroker;
-using plotframe::FreqMap;
-using plotframe::LevelMap;
-using plotframe::penWidth;
-using plotframe::withAlpha;
 
 namespace {
 
-constexpr int kCurvePoints = 501;
 constexpr int kScanPoints = 201;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -133,12 +127,8 @@ void GroupDelayPlot::sample(double fmin, double fmax) {
     }
 }
 
-void GroupDelayPlot::paintEvent(QPaintEvent*) {
-    const QRectF area = plotframe::plotRect(width(), height(), 16);
-
-    const axisscale::Range fr = drawnFreqRange();
+ModelPlot::Layout GroupDelayPlot::layout(const axisscale::Range& fr) {
     sample(fr.lo, fr.hi);
-
     bool hasData = false;
     double largest = 10;
     for (const Sampled& s : sampled) {
@@ -146,72 +136,40 @@ void GroupDelayPlot::paintEvent(QPaintEvent*) {
         hasData = true;
         if (std::isfinite(s.largest)) largest = std::max(largest, s.largest);
     }
-    const std::optional<levelrange::Bounds> lock = levelLock();
-    const levelrange::Axis ax = levelrange::groupDelay(largest, lock);
-    const int n = int(models.size());
-    // Everything but the read-out is drawn into the kept frame, and only when something it
-    // shows has changed; a hover move draws just the read-out over it.
-    QPainter wp(this);
-    QPainter& fp = beginFrame(
-        wp, area, {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)});
-    setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Linear);
-    const LeftAxis axes = leftAxis(area, fr, ax.lo, ax.hi, ax.step);
-    const FreqMap& fx = axes.fx;
-    const LevelMap& ly = axes.ly;
+    const levelrange::Axis ax = levelrange::groupDelay(largest, levelLock());
+    Layout l;
+    l.lo = ax.lo;
+    l.hi = ax.hi;
+    l.step = ax.step;
+    l.hasData = hasData;
+    return l;
+}
 
-    auto drawFrame = [&](QPainter& p) {
-        drawLeftAxis(p, area, axes, plotframe::oneDecimalBelowOneTick);
-        drawTitles(p, area, QStringLiteral("Group Delay  (ms)"));
+ModelPlot::Titles GroupDelayPlot::titles() const {
+    return {QStringLiteral("Group Delay  (ms)"), {}};
+}
 
-        if (!hasData) {
-            plotframe::drawEmptyMessage(p, area, QStringLiteral("Add a model to see group delay."));
-            return;
-        }
+QString GroupDelayPlot::emptyMessage() const {
+    return QStringLiteral("Add a model to see group delay.");
+}
 
-        p.setClipRect(area);
-        p.setBrush(Qt::NoBrush);
-        const double cut = 2 * ax.hi;
-        auto decide = [cut](double v) {
-            return v >= 0 && v <= cut ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
-        };
-        auto drawModel = [&](int i, bool hl) {
-            const Sampled& s = sampled[size_t(i)];
-            if (!s.takesPart) return;
-            const QColor c = models.at(i).color;
-            p.setPen(
-                QPen(hl ? c : withAlpha(c, 100), penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
-            stroker.draw(p, fx, ly, s.delay.data(), kCurvePoints, decide);
-        };
-        inPaintOrder(
-            n, [](int i) { return i; }, drawModel);
-        p.setClipping(false);
+void GroupDelayPlot::drawCurves(QPainter& p, int k, bool highlighted) {
+    const Sampled& s = sampled[size_t(k)];
+    if (!s.takesPart) return;
+    const double cut = 2 * axes.ly.hi;
+    p.setPen(curvePen(models.at(k).color, highlighted));
+    stroke(p, axes.ly, s.delay.data(), [cut](double v) {
+        return v >= 0 && v <= cut ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
+    });
+}
 
-        if (!printMode) {
-            QList<LegendEntry> rows;
-            for (int i = 0; i < n; ++i) {
-                if (sampled[size_t(i)].takesPart)
-                    rows.append({models.at(i).color, models.at(i).name, Qt::SolidLine,
-                                 i == activeIndex, false});
-            }
-            drawLegend(p, area, rows, true);
-        }
-    };
-    if (frameDrawing(fp, area)) drawFrame(fp);
-    finishFrame(wp);
+void GroupDelayPlot::legendRows(int k, LegendRows& rows) const {
+    if (sampled[size_t(k)].takesPart) rows.row(models.at(k).name);
+}
 
-    // Read-out at the hover frequency.
-    QPainter& p = wp;
-    if (hasData && hoverFreq > 0) {
-        const double fh = hoverFreq;
-        QList<CursorEntry> rows;
-        for (int i = 0; i < n; ++i) {
-            if (!sampled[size_t(i)].takesPart) continue;
-            const BoxModel& m = models.at(i);
-            const double t = delayAt(m, fh);
-            if (!(t >= 0)) continue;
-            rows.append({m.color, i == activeIndex, m.name, ly.y(t),
-                         QStringLiteral("%1 ms").arg(t, 0, 'f', 2)});
-        }
-        drawCursorOverlay(p, area, fx.x(fh), fh, rows);
-    }
+void GroupDelayPlot::readout(int k, double fh, ReadoutRows& rows) {
+    if (!sampled[size_t(k)].takesPart) return;
+    const BoxModel& m = models.at(k);
+    const double t = delayAt(m, fh);
+    if (t >= 0) rows.row(m.name, t, QStringLiteral("%1 ms").arg(t, 0, 'f', 2));
 }

@@ -5,8 +5,114 @@
 #include <cmath>
 #include <utility>
 
+using plotframe::penWidth;
+using plotframe::withAlpha;
+
 ModelPlot::ModelPlot(int minHeight, double power, QWidget* parent)
     : PlotBase(minHeight, power, parent) {}
+
+void ModelPlot::LegendRows::row(const QString& label, Qt::PenStyle style) {
+    rows.append({colour, label, style, highlighted, false});
+}
+
+void ModelPlot::LegendRows::sub(const QString& label, Qt::PenStyle style) {
+    rows.append({colour, label, style, highlighted, true});
+}
+
+void ModelPlot::ReadoutRows::row(const QString& label, double level, const QString& value) {
+    rows.append({colour, highlighted, label, ly.y(level), value});
+}
+
+void ModelPlot::ReadoutRows::sub(const QString& label, double level, const QString& value) {
+    rows.append({withAlpha(colour, highlighted ? 200 : 120), false, label, ly.y(level), value});
+}
+
+void ModelPlot::paintEvent(QPaintEvent*) {
+    drawnFreq = drawnFreqRange();
+    const Layout l = layout(drawnFreq);
+    const QRectF area = plotframe::plotRect(width(), height(), l.rightMargin);
+
+    // Everything but the read-out is drawn into the kept frame, and only when something it
+    // shows has changed; a hover move draws just the read-out over it.
+    QPainter wp(this);
+    const axisscale::Range none{0, 0};
+    const axisscale::Range inner = l.inner.value_or(none);
+    const axisscale::Range outer = l.outer.value_or(none);
+    QPainter& fp = beginFrame(wp, area,
+                              {l.lo, l.hi, l.step, double(l.hasData), double(l.inner.has_value()),
+                               inner.lo, inner.hi, double(l.outer.has_value()), outer.lo, outer.hi,
+                               locked(AxisId::Left), locked(AxisId::InnerRight),
+                               locked(AxisId::OuterRight), locked(AxisId::Frequency)});
+    setShown(AxisId::Left, l.lo, l.hi, l.kind);
+    if (l.inner) setShown(AxisId::InnerRight, inner.lo, inner.hi, axisscale::Kind::Linear);
+    if (l.outer) setShown(AxisId::OuterRight, outer.lo, outer.hi, axisscale::Kind::Linear);
+    axes = leftAxis(area, drawnFreq, l.lo, l.hi, l.step);
+    if (frameDrawing(fp, area)) drawFrame(fp, l);
+    finishFrame(wp);
+
+    if (l.hasData && hoverFreq > 0) drawReadout(wp);
+}
+
+void ModelPlot::drawFrame(QPainter& p, const Layout& l) {
+    const QRectF& area = plotArea;
+    drawLeftAxis(p, area, axes, l.tickText);
+    drawAxisMarks(p);
+    const Titles t = titles();
+    drawTitles(p, area, t.left, t.right);
+    if (!l.hasData) {
+        plotframe::drawEmptyMessage(p, area, emptyMessage());
+        return;
+    }
+
+    p.setBrush(Qt::NoBrush);
+    drawMarksUnder(p);
+    p.setClipRect(area);
+    inPaintOrder(
+        itemCount(), [this](int k) { return itemModel(k); },
+        [&](int k, bool highlighted) { drawCurves(p, k, highlighted); });
+    p.setClipping(false);
+    drawMarksOver(p);
+    drawLegendBox(p);
+}
+
+void ModelPlot::drawLegendBox(QPainter& p) {
+    if (printMode) return;
+    QList<LegendEntry> rows;
+    const int n = itemCount();
+    for (int k = 0; k < n; ++k) {
+        const int model = itemModel(k);
+        LegendRows item(rows, models.at(model).color, model == activeIndex);
+        legendRows(k, item);
+    }
+    if (!rows.isEmpty()) {
+        LegendRows key(rows, Theme::instance().plotTickLabel(), true);
+        legendKey(key);
+    }
+    drawLegend(p, plotArea, rows, legendOnRight());
+}
+
+void ModelPlot::drawReadout(QPainter& p) {
+    const double fh = hoverFreq;
+    QList<CursorEntry> rows;
+    const int n = itemCount();
+    for (int k = 0; k < n; ++k) {
+        const int model = itemModel(k);
+        ReadoutRows item(rows, axes.ly, models.at(model).color, model == activeIndex);
+        readout(k, fh, item);
+    }
+    drawCursorOverlay(p, plotArea, axes.fx.x(fh), fh, rows);
+}
+
+QPen ModelPlot::curvePen(const QColor& colour, bool highlighted, Qt::PenStyle style) const {
+    return QPen(highlighted ? colour : withAlpha(colour, 100),
+                penWidth(highlighted ? 3 : 1.8, printMode), style);
+}
+
+QPen ModelPlot::componentPen(const QColor& colour, bool highlighted, int highlightedAlpha,
+                             Qt::PenStyle style) const {
+    return QPen(withAlpha(colour, highlighted ? highlightedAlpha : 70),
+                penWidth(highlighted ? 1.8 : 1.2, printMode), style);
+}
 
 bool ModelPlot::resample(SampleKey key) {
     if (haveSamples && key.matches(sampledFor)) return false;

@@ -4,10 +4,12 @@
 #include "levelranges.h"
 #include "plotbase.h"
 #include "plotframe.h"
+#include "plotoverlays.h"
 #include "samplekey.h"
 
 #include <QList>
 #include <QPainter>
+#include <QPen>
 #include <QPointF>
 #include <QString>
 
@@ -23,15 +25,37 @@
 // changed therefore neither solves nor strokes again, and any change of an input is sampled and
 // drawn afresh at the next paint.
 
-// What the six model plots share: the sample and frame keys, the kept frame, and the frame
-// with one level axis on the left, its grid, labels, titles and axis lines.
+// What the six model plots share. Its paint runs the same steps for each of them: the plot's
+// layout (sampling and the ranges of its axes), then into the kept frame the grid and labels,
+// the plot's further axis marks, titles and axis lines, the marks under the curves, the curves
+// in paint order, the marks over them and the legend; last, over the frame, the read-out at the
+// hover frequency. A plot fills in its own parts through the hooks below; each works on items,
+// which are its models unless it says otherwise (a curve of one model, for instance).
 class ModelPlot : public PlotBase {
     Q_OBJECT
 
 public:
     ModelPlot(int minHeight, double power, QWidget* parent = nullptr);
 
+    // Curve points of every plot sampled on the grid, from the left to the right end.
+    static constexpr int kCurvePoints = 501;
+
 protected:
+    // What a plot's layout decides for one paint.
+    struct Layout {
+        double rightMargin = 16;
+        // The primary level axis on the left.
+        double lo = 0;
+        double hi = 1;
+        double step = 1;
+        axisscale::Kind kind = axisscale::Kind::Linear;
+        plotframe::TickText tickText = plotframe::oneDecimalBelowOneTick;
+        // Linear level axes right of the area, inner and outer, when the plot has them.
+        std::optional<axisscale::Range> inner, outer;
+        // Whether anything takes part; without, the frame shows the empty message.
+        bool hasData = false;
+    };
+
     // The maps and ticks of a frame with one level axis on the left.
     struct LeftAxis {
         plotframe::FreqMap fx;
@@ -41,10 +65,90 @@ protected:
         QList<double> freqTicks;
     };
 
+    // The legend rows of one item, in its model's colour, or a key in the label colour.
+    class LegendRows {
+    public:
+        // The item's own row.
+        void row(const QString& label, Qt::PenStyle style = Qt::SolidLine);
+        // An indented row under it.
+        void sub(const QString& label, Qt::PenStyle style);
+
+    private:
+        friend class ModelPlot;
+        LegendRows(QList<LegendEntry>& rows, const QColor& colour, bool highlighted)
+            : rows(rows), colour(colour), highlighted(highlighted) {}
+        QList<LegendEntry>& rows;
+        QColor colour;
+        bool highlighted;
+    };
+
+    // The read-out rows of one item at levels on the left axis.
+    class ReadoutRows {
+    public:
+        // A row in its model's colour, highlighted for the active model.
+        void row(const QString& label, double level, const QString& value);
+        // A fainter row of a component, never highlighted.
+        void sub(const QString& label, double level, const QString& value);
+
+    private:
+        friend class ModelPlot;
+        ReadoutRows(QList<CursorEntry>& rows, const plotframe::LevelMap& ly, const QColor& colour,
+                    bool highlighted)
+            : rows(rows), ly(ly), colour(colour), highlighted(highlighted) {}
+        QList<CursorEntry>& rows;
+        const plotframe::LevelMap& ly;
+        QColor colour;
+        bool highlighted;
+    };
+
+    struct Titles {
+        QString left;
+        QString right; // none without right axes
+    };
+
+    void paintEvent(QPaintEvent* event) override;
+
+    // Samples for the frequency range fr (see resample) and sizes the axes.
+    virtual Layout layout(const axisscale::Range&) { return {}; }
+    virtual Titles titles() const { return {}; }
+    virtual QString emptyMessage() const { return {}; }
+    // The items in paint order, legend and read-out, and the model each belongs to.
+    virtual int itemCount() const { return int(models.size()); }
+    virtual int itemModel(int k) const { return k; }
+    // Further axis labels and lines, drawn under the titles and axis lines.
+    virtual void drawAxisMarks(QPainter&) const {}
+    // Marks under the curves, and over them.
+    virtual void drawMarksUnder(QPainter&) const {}
+    virtual void drawMarksOver(QPainter&) const {}
+    // Item k's curves with the pens of a highlighted or a dimmed model, clipped to the area.
+    virtual void drawCurves(QPainter&, int, bool) {}
+    // Item k's legend rows, none to leave it out; then the key below all items' rows.
+    virtual void legendRows(int, LegendRows&) const {}
+    virtual void legendKey(LegendRows&) const {}
+    virtual bool legendOnRight() const { return true; }
+    // Item k's read-out rows at the hover frequency fh.
+    virtual void readout(int, double, ReadoutRows&) {}
+
     // Whether the values must be sampled afresh for key; when so, keeps it as the new key.
     bool resample(SampleKey key);
     // The lock of the primary level axis, when set.
     std::optional<levelrange::Bounds> levelLock() const;
+
+    // The pen of a model's main curve, and of one of its fainter component curves.
+    QPen curvePen(const QColor& colour, bool highlighted, Qt::PenStyle style = Qt::SolidLine) const;
+    QPen componentPen(const QColor& colour, bool highlighted, int highlightedAlpha,
+                      Qt::PenStyle style) const;
+    // Strokes kCurvePoints values on the grid against the level map ly.
+    template <class Decide>
+    void stroke(QPainter& p, const plotframe::LevelMap& ly, const double* values, Decide decide) {
+        stroker.draw(p, axes.fx, ly, values, kCurvePoints, decide);
+    }
+
+    std::uint64_t sampleGeneration = 0;
+    // The frequency range and left axis of the paint under way.
+    axisscale::Range drawnFreq{10, 1000};
+    LeftAxis axes;
+
     LeftAxis leftAxis(const QRectF& area, const axisscale::Range& fr, double lo, double hi,
                       double step) const;
     // Starts the frame under the key of view: the page filled and the plot area set.
@@ -68,11 +172,14 @@ protected:
     int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
     double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
-    std::uint64_t sampleGeneration = 0;
     plotframe::FrameCache frame;
     plotframe::CurveStroker stroker;
 
 private:
+    void drawFrame(QPainter& p, const Layout& l);
+    void drawLegendBox(QPainter& p);
+    void drawReadout(QPainter& p);
+
     SampleKey sampledFor;
     bool haveSamples = false;
 };
@@ -140,7 +247,12 @@ public:
     QString levelUnit() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    Layout layout(const axisscale::Range& fr) override;
+    Titles titles() const override;
+    QString emptyMessage() const override;
+    void drawCurves(QPainter& p, int k, bool highlighted) override;
+    void legendRows(int k, LegendRows& rows) const override;
+    void readout(int k, double fh, ReadoutRows& rows) override;
 
 private:
     struct Sampled {
