@@ -218,7 +218,7 @@ void EnclosureWidget::loadDriverFields(const BoxModel& m) {
         const int row = m.driverId >= 0 ? int(driverIds.indexOf(m.driverId)) : -1;
         driverCombo->setCurrentIndex(row > 0 ? row : 0);
     }
-    driverCombo->setToolTip(driverCombo->currentText());
+    driverCombo->setToolTip(ui::plainTip(driverCombo->currentText()));
 }
 
 void EnclosureWidget::storeDriverFields(BoxModel& m) const {

@@ -6,6 +6,7 @@
 
 #include <QDoubleSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include <cmath>
 #include <limits>
@@ -122,6 +123,10 @@ void TestEnclosureState::driverComboListsSimulatableDrivers() {
     page->refreshDriverList();
     QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(models()[0].name, QStringLiteral("Acme %3 <b>W8</b> / 40 L / sealed"));
+    // The combo's tooltip names the driver as typed, markup and all.
+    QTextDocument tip;
+    tip.setHtml(combo->toolTip());
+    QCOMPARE(tip.toPlainText(), rows[2]);
     Q_UNUSED(newerId);
 }
 
