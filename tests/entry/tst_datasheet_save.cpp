@@ -1,0 +1,442 @@
+#include "datasheetentrywidget.h"
+#include "driverdb.h"
+#include "quickentrywidget.h"
+#include "testsupport.h"
+#include "theme.h"
+#include "tst_datasheet_kit.h"
+
+#include <QDateEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+const QString kMake = QStringLiteral("Manufacturer / Make:");
+const QString kModel = QStringLiteral("Model:");
+const QString kRe = QStringLiteral("Rₑ – DC resistance:");
+const QString kFs = QStringLiteral("fₛ  – free-air resonance:");
+const QString kQts = QStringLiteral("Qts – total Q-factor:");
+const QString kDd = QStringLiteral("Dᵈ – effective piston diameter:");
+const QString kXmax = QStringLiteral("Xmax – peak linear excursion:");
+
+QLineEdit* lineEdit(QWidget* w, const QString& label) {
+    return qobject_cast<QLineEdit*>(fieldWidget(w, label));
+}
+
+QPushButton* button(QWidget* w, const QString& text) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+void clickSave(QWidget* w) {
+    QTest::mouseClick(button(w, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
+}
+
+void clickSaveAsNew(QWidget* w) {
+    QTest::mouseClick(button(w, QStringLiteral("  Save as New  ")), Qt::LeftButton);
+}
+
+QLabel* status(QWidget* w) {
+    return w->findChild<QLabel*>(QStringLiteral("entryStatus"));
+}
+
+// A driver with the raw readings of a hand measurement and datasheet figures on top.
+DriverRecord measuredDriver() {
+    DriverRecord r;
+    r.make = QStringLiteral("Acme");
+    r.model = QStringLiteral("W8");
+    r.date_measured = QDate(2023, 5, 17);
+    r.Re = 6;
+    r.fs = 48;
+    r.Zmax = 50;
+    r.f1 = 40;
+    r.f2 = 60;
+    r.delta_m = 0.010;
+    r.fo = 35;
+    r.Dd = 0.170;
+    r.Zmin = 50.0 * 0.1 / 0.9;
+    r.f3 = 300;
+    r.Xmax = 6.5;
+    r.Xlim = 12.25;
+    r.Pe = 80;
+    r.Hg = 6.2;
+    r.KLe = 0.01234;
+    return r;
+}
+
+} // namespace
+
+class TestDatasheetSave : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newDriverInsertedThenUpdated();
+    void refused_data();
+    void refused();
+    void storedDriverUpdatedOrSavedAsNew();
+    void statusShowsUserTextPlainly();
+    void invalidDateSavedAsToday();
+    void measurementKeptThroughReview();
+    void dualCoilLoaded_data();
+    void dualCoilLoaded();
+    void singleCoilStoresNoWiring();
+    void diameterCompletesArea();
+    void databaseFailure_data();
+    void databaseFailure();
+    void untouchedValuesKeepTheirPrecision();
+    void quickFormRoadKeepsDatasheetFigures();
+
+private:
+    std::unique_ptr<DatasheetEntryWidget> makeForm();
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DriverDatabase> m_db;
+    RecordingPrompt m_prompt;
+    QList<int> m_saved;
+};
+
+void TestDatasheetSave::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KalvexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_datasheet_save"));
+    Theme::instance().applyToApplication(qApp);
+}
+
+void TestDatasheetSave::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_db = std::make_unique<DriverDatabase>(m_dir->filePath(QStringLiteral("drivers.db")));
+    QVERIFY2(m_db->open(), qPrintable(m_db->lastError()));
+    m_prompt.calls.clear();
+    m_saved.clear();
+}
+
+void TestDatasheetSave::cleanup() {
+    m_db.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<DatasheetEntryWidget> TestDatasheetSave::makeForm() {
+    auto w = std::make_unique<DatasheetEntryWidget>(m_db.get());
+    w->setPrompt(&m_prompt);
+    connect(w.get(), &DatasheetEntryWidget::driverSaved, this, [this](int id) { m_saved << id; });
+    w->show();
+    return w;
+}
+
+void TestDatasheetSave::newDriverInsertedThenUpdated() {
+    auto w = makeForm();
+    typeInto(lineEdit(w.get(), kMake), QStringLiteral("  Acme  "));
+    typeInto(lineEdit(w.get(), kModel), QStringLiteral(" W8 "));
+    typeInto(numberBox(w.get(), kFs), QStringLiteral("40"));
+    clickSave(w.get());
+    QCOMPARE(m_saved, QList<int>{1});
+    QCOMPARE(status(w.get())->text(), QStringLiteral("Saved: Acme W8  (id=1)"));
+    QCOMPARE(status(w.get())->styleSheet(), QStringLiteral("color:#27ae60; font-weight:bold;"));
+    DriverRecord stored = m_db->loadDriver(1);
+    QCOMPARE(stored.make, QStringLiteral("Acme"));
+    QCOMPARE(stored.model, QStringLiteral("W8"));
+    QCOMPARE(stored.fs, 40.0);
+    QCOMPARE(stored.date_measured, QDate::currentDate());
+
+    // The form goes on editing that row.
+    typeInto(numberBox(w.get(), kQts), QStringLiteral("0.4"));
+    clickSave(w.get());
+    QCOMPARE(m_saved, (QList<int>{1, 1}));
+    QCOMPARE(m_db->driverCount(), 1);
+    QCOMPARE(m_db->loadDriver(1).Qts, 0.4);
+    QVERIFY(button(w.get(), QStringLiteral("  Save as New  "))->isHidden());
+    QVERIFY(m_prompt.calls.isEmpty());
+}
+
+void TestDatasheetSave::refused_data() {
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fs");
+    QTest::addColumn<bool>("dualCoil");
+    QTest::addColumn<QString>("message");
+    const QString required = QStringLiteral("Manufacturer and Model are required.");
+    QTest::newRow("blank make") << "   "
+                                << "W8"
+                                << "40" << false << required;
+    QTest::newRow("no model") << "Acme"
+                              << ""
+                              << "40" << false << required;
+    QTest::newRow("no fs") << "Acme"
+                           << "W8"
+                           << "" << false << QStringLiteral("fₛ must be > 0.");
+    QTest::newRow("dual coil, no wiring")
+        << "Acme"
+        << "W8"
+        << "40" << true << QStringLiteral("Dual voice coil: choose series or parallel.");
+}
+
+void TestDatasheetSave::refused() {
+    QFETCH(QString, make);
+    QFETCH(QString, model);
+    QFETCH(QString, fs);
+    QFETCH(bool, dualCoil);
+    QFETCH(QString, message);
+    auto w = makeForm();
+    typeInto(lineEdit(w.get(), kMake), make);
+    typeInto(lineEdit(w.get(), kModel), model);
+    if (!fs.isEmpty()) typeInto(numberBox(w.get(), kFs), fs);
+    if (dualCoil)
+        QTest::mouseClick(w->findChild<QRadioButton*>(QStringLiteral("entryDVC")), Qt::LeftButton);
+    clickSave(w.get());
+    QCOMPARE(status(w.get())->text(), message);
+    QCOMPARE(status(w.get())->styleSheet(), themed(QStringLiteral("color:%error%;")));
+    QVERIFY(m_saved.isEmpty());
+    QCOMPARE(m_db->driverCount(), 0);
+    QVERIFY(m_prompt.calls.isEmpty());
+}
+
+void TestDatasheetSave::storedDriverUpdatedOrSavedAsNew() {
+    DriverRecord rec = measuredDriver();
+    QVERIFY(m_db->saveDriver(rec));
+    auto w = makeForm();
+    w->loadRecord(m_db->loadDriver(rec.id));
+    QVERIFY(!button(w.get(), QStringLiteral("  Save as New  "))->isHidden());
+
+    clickSave(w.get());
+    QCOMPARE(m_saved, QList<int>{rec.id});
+    QCOMPARE(m_db->driverCount(), 1);
+
+    clickSaveAsNew(w.get());
+    QCOMPARE(m_db->driverCount(), 2);
+    QCOMPARE(m_saved.size(), 2);
+    const int newId = m_saved.last();
+    QVERIFY(newId != rec.id);
+    QCOMPARE(status(w.get())->text(),
+             QStringLiteral("Saved as new: Acme W8  (id=%1)").arg(QString::number(newId)));
+    QCOMPARE(status(w.get())->styleSheet(), QStringLiteral("color:#1a7db5; font-weight:bold;"));
+    QCOMPARE(m_db->loadDriver(newId).Xmax, 6.5);
+
+    // Later saves update the new row.
+    typeInto(lineEdit(w.get(), kModel), QStringLiteral("W8 copy"));
+    clickSave(w.get());
+    QCOMPARE(m_saved.last(), newId);
+    QCOMPARE(m_db->driverCount(), 2);
+    QCOMPARE(m_db->loadDriver(newId).model, QStringLiteral("W8 copy"));
+    QCOMPARE(m_db->loadDriver(rec.id).model, QStringLiteral("W8"));
+
+    w->clear();
+    QVERIFY(button(w.get(), QStringLiteral("  Save as New  "))->isHidden());
+}
+
+void TestDatasheetSave::statusShowsUserTextPlainly() {
+    auto w = makeForm();
+    typeInto(lineEdit(w.get(), kMake), QStringLiteral("A%3"));
+    typeInto(lineEdit(w.get(), kModel), QStringLiteral("<b>W8</b>"));
+    typeInto(numberBox(w.get(), kFs), QStringLiteral("40"));
+    clickSave(w.get());
+    QCOMPARE(status(w.get())->text(), QStringLiteral("Saved: A%3 <b>W8</b>  (id=1)"));
+    QCOMPARE(status(w.get())->textFormat(), Qt::PlainText);
+}
+
+void TestDatasheetSave::invalidDateSavedAsToday() {
+    DriverRecord rec = measuredDriver();
+    rec.date_measured = QDate();
+    auto w = makeForm();
+    w->loadRecord(rec);
+    QCOMPARE(
+        qobject_cast<QDateEdit*>(fieldWidget(w.get(), QStringLiteral("Date entered:")))->date(),
+        QDate::currentDate());
+    clickSave(w.get());
+    QCOMPARE(m_saved.size(), 1);
+    QCOMPARE(m_db->loadDriver(m_saved.first()).date_measured, QDate::currentDate());
+}
+
+void TestDatasheetSave::measurementKeptThroughReview() {
+    DriverRecord rec = measuredDriver();
+    rec.v_meas = 2.0;
+    rec.r_series = 47;
+    rec.voltage_mode = 1;
+    auto w = makeForm();
+    w->loadRecord(rec);
+    typeInto(numberBox(w.get(), kRe), QStringLiteral("6.5"));
+    clickSave(w.get());
+    QCOMPARE(m_saved.size(), 1);
+    const DriverRecord s = m_db->loadDriver(m_saved.first());
+    QCOMPARE(s.v_meas, 2.0);
+    QCOMPARE(s.r_series, 47.0);
+    QCOMPARE(s.voltage_mode, 1);
+    QCOMPARE(s.Zmax, 50.0);
+    QCOMPARE(s.f1, 40.0);
+    QCOMPARE(s.f2, 60.0);
+    QCOMPARE(s.delta_m, 0.010);
+    QCOMPARE(s.fo, 35.0);
+    QCOMPARE(s.Zmin, rec.Zmin);
+    QCOMPARE(s.f3, 300.0);
+    // Recomputed from the readings and the new Rₑ.
+    QVERIFY(std::fabs(s.Z12 - std::sqrt(6.5 * 50.0)) < 1e-12);
+    QVERIFY(std::fabs(s.R0 - 50.0 / 6.5) < 1e-12);
+    QVERIFY(std::fabs(s.fs_verify - std::sqrt(40.0 * 60.0)) < 1e-12);
+    QCOMPARE(s.Re, 6.5);
+}
+
+void TestDatasheetSave::dualCoilLoaded_data() {
+    QTest::addColumn<int>("wiring");
+    QTest::addColumn<double>("re");
+    QTest::addColumn<double>("oneCoil");
+    QTest::newRow("parallel") << 1 << 1.8 << 3.6;
+    QTest::newRow("series") << 0 << 7.2 << 3.6;
+}
+
+void TestDatasheetSave::dualCoilLoaded() {
+    QFETCH(int, wiring);
+    QFETCH(double, re);
+    QFETCH(double, oneCoil);
+    DriverRecord rec = measuredDriver();
+    rec.is_dvc = true;
+    rec.dvc_wiring = wiring;
+    rec.Re = re;
+    QVERIFY(m_db->saveDriver(rec));
+    auto w = makeForm();
+    w->loadRecord(m_db->loadDriver(rec.id));
+    QVERIFY(w->findChild<QRadioButton*>(QStringLiteral("entryDVC"))->isChecked());
+    QVERIFY(w->findChild<QRadioButton*>(wiring == 1 ? QStringLiteral("entryParallel")
+                                                    : QStringLiteral("entrySeries"))
+                ->isChecked());
+    QCOMPARE(w->findChild<QDoubleSpinBox*>(QStringLiteral("entryOneCoil"))->value(), oneCoil);
+    QCOMPARE(numberBox(w.get(), kRe)->value(), re);
+    clickSave(w.get());
+    const DriverRecord s = m_db->loadDriver(rec.id);
+    QVERIFY(s.is_dvc);
+    QCOMPARE(s.dvc_wiring, wiring);
+    QCOMPARE(s.Re, re);
+}
+
+void TestDatasheetSave::singleCoilStoresNoWiring() {
+    DriverRecord rec = measuredDriver();
+    rec.is_dvc = true;
+    rec.dvc_wiring = 1;
+    auto w = makeForm();
+    w->loadRecord(rec);
+    for (QRadioButton* r : w->findChildren<QRadioButton*>())
+        if (r->text() == QStringLiteral("SVC – Single Voice Coil"))
+            QTest::mouseClick(r, Qt::LeftButton);
+    clickSave(w.get());
+    QCOMPARE(m_saved.size(), 1);
+    const DriverRecord s = m_db->loadDriver(m_saved.first());
+    QVERIFY(!s.is_dvc);
+    QCOMPARE(s.dvc_wiring, 0);
+}
+
+void TestDatasheetSave::diameterCompletesArea() {
+    auto w = makeForm();
+    typeInto(lineEdit(w.get(), kMake), QStringLiteral("Acme"));
+    typeInto(lineEdit(w.get(), kModel), QStringLiteral("W4"));
+    typeInto(numberBox(w.get(), kFs), QStringLiteral("60"));
+    typeInto(numberBox(w.get(), kDd), QStringLiteral("100"));
+    typeInto(numberBox(w.get(), kXmax), QStringLiteral("5"));
+    clickSave(w.get());
+    const DriverRecord s = m_db->loadDriver(1);
+    QCOMPARE(s.Dd, 0.1);
+    // π·0.05² = 78.54 cm²; Vd = 78.54 cm²·0.5 cm = 39.27 cm³.
+    QVERIFY(std::fabs(s.Sd - std::numbers::pi * 0.0025) < 1e-15);
+    QVERIFY(std::fabs(s.Vd - 39.27) < 0.005);
+}
+
+void TestDatasheetSave::databaseFailure_data() {
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("closed database") << true;
+    QTest::newRow("row gone") << false;
+}
+
+void TestDatasheetSave::databaseFailure() {
+    QFETCH(bool, closed);
+    DriverRecord rec = measuredDriver();
+    rec.id = 42; // not in the file
+    auto w = makeForm();
+    w->loadRecord(rec);
+    if (closed) m_db->close();
+    clickSave(w.get());
+    const QList<RecordingPrompt::Call> boxes = m_prompt.callsOf(QStringLiteral("critical"));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QStringLiteral("Database error"));
+    QCOMPARE(boxes.first().parent, w.get());
+    QVERIFY(!m_db->lastError().isEmpty());
+    QCOMPARE(boxes.first().text, QStringLiteral("Could not save:\n") + m_db->lastError());
+    QVERIFY(m_saved.isEmpty());
+    QCOMPARE(status(w.get())->text(), QString());
+    QCOMPARE(lineEdit(w.get(), kMake)->text(), QStringLiteral("Acme"));
+}
+
+void TestDatasheetSave::untouchedValuesKeepTheirPrecision() {
+    DriverRecord rec = measuredDriver();
+    rec.Qts = 0.381234567;
+    rec.Qms = 6.92820323;
+    rec.Qes = 0.944754986;
+    rec.mms = 0.0113531047;
+    rec.Cms = 9.683740535e-4;
+    rec.Rms = 0.494214099;
+    rec.BL = 4.66319851;
+    rec.Sd = 0.0226980069;
+    rec.Vas = 0.0708462266;
+    rec.Le = 3.43e-4;
+    rec.spl = 91.0740565;
+    QVERIFY(m_db->saveDriver(rec));
+    auto w = makeForm();
+    w->loadRecord(m_db->loadDriver(rec.id));
+    typeInto(numberBox(w.get(), kQts), QStringLiteral("0.5"));
+    clickSave(w.get());
+    const DriverRecord s = m_db->loadDriver(rec.id);
+    QCOMPARE(s.Qts, 0.5); // typed: the box's value
+    QCOMPARE(s.Qms, rec.Qms);
+    QCOMPARE(s.Qes, rec.Qes);
+    QCOMPARE(s.mms, rec.mms);
+    QCOMPARE(s.Cms, rec.Cms);
+    QCOMPARE(s.Rms, rec.Rms);
+    QCOMPARE(s.BL, rec.BL);
+    QCOMPARE(s.Sd, rec.Sd);
+    QCOMPARE(s.Dd, rec.Dd);
+    QCOMPARE(s.Vas, rec.Vas);
+    QCOMPARE(s.Le, rec.Le);
+    QCOMPARE(s.spl, rec.spl);
+}
+
+void TestDatasheetSave::quickFormRoadKeepsDatasheetFigures() {
+    DriverRecord rec = measuredDriver();
+    QVERIFY(m_db->saveDriver(rec));
+
+    QuickEntryWidget quick(m_db.get());
+    quick.loadRecord(m_db->loadDriver(rec.id));
+    auto w = makeForm();
+    connect(&quick, &QuickEntryWidget::recordCalculated, w.get(),
+            &DatasheetEntryWidget::loadRecord);
+    QTest::mouseClick(button(&quick, QStringLiteral("  Calculate && Continue to Entry  ")),
+                      Qt::LeftButton);
+    QCOMPARE(lineEdit(w.get(), kMake)->text(), QStringLiteral("Acme"));
+    clickSave(w.get());
+    QCOMPARE(m_saved, QList<int>{rec.id});
+    QCOMPARE(m_db->driverCount(), 1);
+
+    const DriverRecord s = m_db->loadDriver(rec.id);
+    QCOMPARE(s.Xmax, 6.5);
+    QCOMPARE(s.Xlim, 12.25);
+    QCOMPARE(s.Pe, 80.0);
+    QCOMPARE(s.Hg, 6.2);
+    QCOMPARE(s.KLe, 0.01234);
+    // Vd = Sd·Xmax with Sd = π·0.085² m²: 226.98 cm²·0.65 cm = 147.54 cm³.
+    QVERIFY(std::fabs(s.Vd - s.Sd * 6.5e-3 * 1e6) < 1e-9);
+    QVERIFY(std::fabs(s.Vd - 147.54) < 0.005);
+    // The measured parameters came through: Qts = 0.8314 by hand (see the quick form test).
+    QVERIFY(std::fabs(s.Qts - 0.8314) < 5e-4);
+    QCOMPARE(s.field_origins, quint64(3582));
+    QCOMPARE(s.user_entered_fields, quint64(513));
+}
+
+QTEST_MAIN(TestDatasheetSave)
+#include "tst_datasheet_save.moc"
