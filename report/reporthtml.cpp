@@ -11,10 +11,6 @@ namespace {
 
 constexpr char kPageBreak[] = "<div class='pagebreak'></div>";
 
-QString nameOrUnnamed(const BoxModel& m) {
-    return m.name.isEmpty() ? QStringLiteral("(unnamed)") : m.name.toHtmlEscaped();
-}
-
 QString titleOf(const PdfReportOptions& options) {
     return options.title.isEmpty() ? QStringLiteral("Kalvex Report") : options.title;
 }
@@ -92,7 +88,7 @@ QString drawingsBlock(const QList<Entry>& entries, int plotWidth) {
                 const Entry& e = entries[i];
                 const QString caption =
                     QStringLiteral("<font color='%1'><b>%2</b></font> %3<br>%4")
-                        .arg(e.colour.name(), e.tag, nameOrUnnamed(e.model),
+                        .arg(e.colour.name(), e.tag, modelName(e.model),
                              captionLines(e.model).join(QStringLiteral("<br>")));
                 html += QStringLiteral("<img src='enc://m%1' width='%2' height='%3'><br>%4")
                             .arg(QString::number(i), QString::number(size.width()),
@@ -109,16 +105,21 @@ QString drawingsBlock(const QList<Entry>& entries, int plotWidth) {
 // The page-fit append: a block that would run past the page but fits on one starts a new page.
 class PageFit {
 public:
+    // head: what follows the page break that opens the section.
     PageFit(QString& html, const Measure& measure, double pageHeight, const QString& head)
         : out(html), measure(measure), pageHeight(pageHeight) {
-        if (measure && pageHeight > 0) used = std::fmod(measure(head), pageHeight);
+        if (!active()) return;
+        used = std::fmod(measure(head), pageHeight);
+        line = measure(QStringLiteral("<p>&nbsp;</p>"));
     }
     void add(const QString& block) {
-        if (measure && pageHeight > 0) {
+        if (active()) {
             const double h = measure(block);
             double total = used + h;
             if (used > 0 && total > pageHeight && h <= pageHeight) {
-                out += QLatin1String(kPageBreak);
+                // With less than a line left the block goes to the next page by itself; a
+                // break on top of that would leave a blank page.
+                if (pageHeight - used >= line) out += QLatin1String(kPageBreak);
                 total = h;
             }
             used = std::fmod(total, pageHeight);
@@ -127,10 +128,13 @@ public:
     }
 
 private:
+    bool active() const { return measure && pageHeight > 0; }
+
     QString& out;
     const Measure& measure;
     double pageHeight = 0;
     double used = 0;
+    double line = 0;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "boxmodel.h"
 #include "modelsummary.h"
 #include "pdfreport.h"
+#include "portgeo.h"
 
 #include <QColor>
 #include <QImage>
@@ -56,11 +57,24 @@ QString conditionsBlock(const QList<Entry>& entries, const PdfReportOptions& opt
 QString findingsBlock(const QList<Entry>& entries, const PdfReportOptions& options);
 QString againstLimit(double value, double limit, bool over);
 
-// reporttables.cpp: number text, the at-a-glance table and the model data tables.
+// The model's name for the document, HTML-escaped; "(unnamed)" when it has none.
+QString modelName(const BoxModel& m);
+
+// reporttables.cpp: number and cell texts and the model data tables.
+// Two decimals below 10, one below 100, none above; trailing zeros and point dropped.
 QString trim(double x);
-QString glanceTable(const QList<Entry>& entries);
+// "pairs", "pair", "drivers" or "driver".
+QString unitWord(bool isobaric, bool plural);
+// How many drivers and how they are wired or mounted ("2 drivers, parallel").
+QString driversText(const Entry& entry);
+// Count and inside size of a port ("2 &times; 100 &times; 50 mm"); the empty-cell mark when
+// there is no port.
+QString portCell(const portgeo::PortSpec& spec);
 // The model data tables in order, each one block for the page-fit rule.
 QStringList modelDataTables(const QList<Entry>& entries, const PdfReportOptions& options);
+
+// reportglance.cpp: one row of key figures and the limit verdict per model.
+QString glanceTable(const QList<Entry>& entries);
 
 // reporthtml.cpp: the document.
 QString documentHead();

@@ -20,11 +20,11 @@ bool completeData(const BoxModel& e) {
     }
 }
 
-QString nameOrUnnamed(const BoxModel& m) {
+} // namespace
+
+QString modelName(const BoxModel& m) {
     return m.name.isEmpty() ? QStringLiteral("(unnamed)") : m.name.toHtmlEscaped();
 }
-
-} // namespace
 
 QList<PlotSpec> plotSpecs(const QList<Entry>& entries, const PdfReportOptions& options) {
     bool anyComplete = false, anyXmax = false, anyPorts = false, anyImpedance = false;
@@ -118,7 +118,7 @@ QString legendTable(const QList<Entry>& entries) {
                 const Entry& e = entries[i];
                 html += QStringLiteral("<td width='16' bgcolor='%1'></td><td width='4'></td><td "
                                        "width='32'><b>%2</b></td><td>%3</td>")
-                            .arg(e.colour.name(), e.tag, nameOrUnnamed(e.model));
+                            .arg(e.colour.name(), e.tag, modelName(e.model));
             } else {
                 html += QStringLiteral("<td></td><td></td><td></td><td></td>");
             }
@@ -187,9 +187,9 @@ QString findingsBlock(const QList<Entry>& entries, const PdfReportOptions& optio
         const QStringList sentences = report::findings(e.summary);
         if (sentences.isEmpty()) continue;
         ++listed;
-        html += QStringLiteral("<p><b>%1 &nbsp;%2</b><br>%3</p>")
-                    .arg(e.tag, nameOrUnnamed(e.model),
-                         sentences.join(QLatin1Char(' ')).toHtmlEscaped());
+        html +=
+            QStringLiteral("<p><b>%1 &nbsp;%2</b><br>%3</p>")
+                .arg(e.tag, modelName(e.model), sentences.join(QLatin1Char(' ')).toHtmlEscaped());
     }
     if (listed > 0) {
         if (listed < entries.size())

@@ -68,6 +68,7 @@ private slots:
     void writesA4PagesWithFooter();
     void documentReadsInOrder();
     void paintReportCallsNewPageBetweenPages();
+    void noPageHoldsOnlyItsFooter();
     void emptyModelListWritesNothing();
     void failedWriteKeepsOlderFile_data();
     void failedWriteKeepsOlderFile();
@@ -166,6 +167,40 @@ void TestReportWriter::paintReportCallsNewPageBetweenPages() {
 
     QCOMPARE(PdfReport::paintReport(&writer, {}, {}, m_options), 0);
     QCOMPARE(PdfReport::paintReport(nullptr, {}, threeModels(), m_options), 0);
+}
+
+void TestReportWriter::noPageHoldsOnlyItsFooter() {
+    // Four models at 50 W: the results table ends a few pixels above the foot of its page, where
+    // a page break before the glossary used to leave a page with nothing but its footer.
+    BoxModel vented = reportfixture::vented();
+    vented.numDrivers = 2;
+    vented.wiringMode = 1;
+    vented.hpfOrder = 2;
+    vented.hpfFreq = 25;
+    vented.addedMass_g = 20;
+    pp::computeDerivedResults(vented);
+    BoxModel line = reportfixture::line();
+    line.lineLength_cm = 120;
+    line.lineDiameter_mm = 100;
+    line.lineStuffing_kgm3 = 8;
+    pp::computeDerivedResults(line);
+    PdfReportOptions options;
+    options.power = 50;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("four.pdf"));
+    QVERIFY(PdfReport::writeReport(
+        path, {reportfixture::sealed(), vented, reportfixture::bandpass4(), line}, options));
+    const QStringList pages = reportpdf::pages(path);
+    QVERIFY(pages.size() >= 3);
+    const QRegularExpression footer(QStringLiteral("Kalvex Report · Kalvex enclosure report · "
+                                                   "\\d{4}-\\d\\d-\\d\\d Page \\d+ of \\d+"));
+    for (qsizetype j = 0; j < pages.size(); ++j) {
+        QString rest = pages[j];
+        rest.remove(footer);
+        QVERIFY2(!rest.trimmed().isEmpty(),
+                 qPrintable(QStringLiteral("page %1 is blank").arg(j + 1)));
+    }
+    QVERIFY(pages.last().contains(QStringLiteral("Terms used")));
 }
 
 void TestReportWriter::emptyModelListWritesNothing() {
