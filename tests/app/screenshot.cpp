@@ -1,19 +1,25 @@
-// Renders the main window off screen in the dark and the light theme, so the look can be
-// reviewed without a display: kalvex_screenshot <folder> writes kalvex-dark.png,
-// kalvex-light.png and kalvex-folded.png there. `make screenshot` runs it with HOME inside
-// the build folder, so it never touches a real user's settings or database.
+// Renders every page and dialog of the program off screen in the dark and the light theme, so
+// the look can be reviewed without a display: kalvex_screenshot <folder> writes one PNG per
+// page and theme there (enclosure-dark.png, drivers-light.png, ...). `make screenshot` runs it
+// with HOME inside the build folder, so it never touches a real user's settings or database.
 
+#include "driverdb.h"
+#include "enclosurewidget.h"
 #include "mainwindow.h"
 #include "prompt.h"
 #include "startup.h"
 #include "theme.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -29,14 +35,74 @@ public:
     bool question(QWidget*, const QString&, const QString&) override { return false; }
 };
 
-bool grab(MainWindow& window, const QString& path) {
+bool save(QWidget* widget, const QString& path) {
     QApplication::processEvents();
-    if (!window.grab().save(path)) {
+    if (!widget->grab().save(path)) {
         std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
         return false;
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// Opens a modal dialog with `open`, saves it once it is up, then closes it.
+bool saveDialog(const std::function<void()>& open, const QString& path) {
+    bool ok = false;
+    bool seen = false;
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        seen = true;
+        QTest::qWait(100);
+        ok = save(modal, path);
+        modal->close();
+    });
+    timer->start();
+    open();
+    delete timer;
+    if (!seen) std::fprintf(stderr, "No dialog for %s\n", qPrintable(path));
+    return ok && seen;
+}
+
+// Three drivers for the pages to show.
+QList<int> storeSampleDrivers() {
+    DriverDatabase db;
+    if (!db.open()) return {};
+    QList<int> ids;
+    const struct {
+        const char *make, *model;
+        double fs, qts, qes, qms, vas, re, bl, mms, sd, xmax;
+    } samples[] = {
+        {"Acme", "W12-400", 28, 0.38, 0.42, 4.1, 0.110, 5.6, 14.2, 0.085, 0.0490, 9},
+        {"Borealis", "SB8 Pro", 38, 0.32, 0.36, 3.2, 0.028, 6.2, 8.9, 0.022, 0.0220, 6},
+        {"Corvid", "TL165", 45, 0.45, 0.52, 3.5, 0.018, 3.3, 5.9, 0.014, 0.0136, 4.5},
+    };
+    const QList<DriverRecord> stored = db.allDrivers();
+    for (const DriverRecord& r : stored)
+        ids.append(r.id);
+    if (!ids.isEmpty()) return ids;
+    for (const auto& s : samples) {
+        DriverRecord r;
+        r.make = QString::fromLatin1(s.make);
+        r.model = QString::fromLatin1(s.model);
+        r.fs = s.fs;
+        r.Qts = s.qts;
+        r.Qes = s.qes;
+        r.Qms = s.qms;
+        r.Vas = s.vas;
+        r.Re = s.re;
+        r.BL = s.bl;
+        r.mms = s.mms;
+        r.Sd = s.sd;
+        r.Xmax = s.xmax;
+        r.Pe = 150;
+        r.date_measured = QDate(2026, 11, 2);
+        if (db.saveDriver(r)) ids.append(r.id);
+    }
+    return ids;
 }
 
 } // namespace
@@ -46,21 +112,58 @@ int main(int argc, char** argv) {
     prepareApplication(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(folder);
+    const QList<int> ids = storeSampleDrivers();
 
     ConsolePrompt prompt;
     Theme::instance().setMode(Theme::Dark);
     MainWindow window(&prompt);
+    window.resize(1440, 900);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
-    bool ok = grab(window, folder + QStringLiteral("/kalvex-dark.png"));
+    if (auto* enclosure = window.findChild<EnclosureWidget*>())
+        for (int id : ids)
+            enclosure->addDriverModel(id);
 
-    // The same window switched live, as the Advanced Settings dialog does it.
-    Theme::instance().setMode(Theme::Light);
-    ok = grab(window, folder + QStringLiteral("/kalvex-light.png")) && ok;
+    bool ok = true;
+    for (const Theme::Mode mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance().setMode(mode);
+        const QString suffix =
+            mode == Theme::Dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
+        const auto shot = [&](const QString& name) {
+            ok = save(&window, folder + QLatin1Char('/') + name + suffix) && ok;
+        };
+        const auto dialog = [&](const QString& name, const std::function<void()>& open) {
+            ok = saveDialog(open, folder + QLatin1Char('/') + name + suffix) && ok;
+        };
+
+        window.showEnclosureModel();
+        shot(QStringLiteral("enclosure"));
+        window.showDatabase();
+        shot(QStringLiteral("drivers"));
+        if (auto* table = window.findChild<QTableWidget*>()) {
+            table->selectAll();
+            for (QPushButton* b : window.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Compare") && b->isVisible() && b->isEnabled())
+                    dialog(QStringLiteral("comparison"), [b] { b->click(); });
+            table->clearSelection();
+        }
+        if (!ids.isEmpty()) {
+            window.showDetail(ids.first());
+            shot(QStringLiteral("driver-sheet"));
+        }
+        window.showQuickMeasurement();
+        shot(QStringLiteral("quick-form"));
+        window.showDatasheetEntry();
+        shot(QStringLiteral("datasheet-form"));
+        dialog(QStringLiteral("wizard"), [&window] { window.launchWizard(); });
+        dialog(QStringLiteral("advanced-settings"), [&window] { window.showAdvancedSettings(); });
+        dialog(QStringLiteral("about"), [&window] { window.showAbout(); });
+    }
 
     Theme::instance().setMode(Theme::Dark);
+    window.showEnclosureModel();
     if (auto* logo = window.findChild<QPushButton*>(QStringLiteral("appTitle"))) logo->click();
     QTest::qWait(400); // the fold animation runs 180 ms
-    ok = grab(window, folder + QStringLiteral("/kalvex-folded.png")) && ok;
+    ok = save(&window, folder + QStringLiteral("/folded-dark.png")) && ok;
     return ok ? 0 : 1;
 }
