@@ -1,233 +1,19 @@
 #include "driverdb.h"
 
+#include "driverschema.h"
+
 #include <QDir>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QVariant>
-
-#include <array>
-#include <utility>
 
 namespace {
 
 const QString kConnectionName = QStringLiteral("kalvex_conn");
 const QString kFileName = QStringLiteral("kalvex_drivers.db");
 const QString kNotOpen = QStringLiteral("The driver database is not open.");
-
-const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS drivers ("
-                                 "id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                                 "make TEXT NOT NULL,"
-                                 "model TEXT NOT NULL,"
-                                 "date_measured TEXT,"
-                                 "v_meas REAL DEFAULT 1.0,"
-                                 "r_series REAL DEFAULT 50.0,"
-                                 "voltage_mode INTEGER DEFAULT 0,"
-                                 "measured_by TEXT,"
-                                 "notes TEXT,"
-                                 "Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL,"
-                                 "delta_m REAL,"
-                                 "fo REAL, Dd REAL, Zmin REAL, f3 REAL, Z12 REAL,"
-                                 "fs_verify REAL,"
-                                 "R0 REAL, Qms REAL, Qes REAL, Qts REAL, mms REAL, Rms REAL,"
-                                 "BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL,"
-                                 "Znom REAL DEFAULT 0, fLe REAL DEFAULT 0, KLe REAL DEFAULT 0,"
-                                 "Xmax REAL DEFAULT 0, Xlim REAL DEFAULT 0, Pe REAL DEFAULT 0,"
-                                 "Hg REAL DEFAULT 0, Vd REAL DEFAULT 0,"
-                                 "is_dvc INTEGER DEFAULT 0,"
-                                 "dvc_wiring INTEGER DEFAULT 0,"
-                                 "field_origins INTEGER DEFAULT 0,"
-                                 "user_entered_fields INTEGER DEFAULT 0,"
-                                 "spl REAL DEFAULT 0)";
-
-// Columns a file written by an earlier version may lack, with the type used to add them.
-struct Migration {
-    const char* column;
-    const char* type;
-};
-constexpr std::array<Migration, 16> kMigrations{{
-    {"v_meas", "REAL    DEFAULT 1.0"},
-    {"r_series", "REAL    DEFAULT 50.0"},
-    {"voltage_mode", "INTEGER DEFAULT 0"},
-    {"Znom", "REAL    DEFAULT 0"},
-    {"fLe", "REAL    DEFAULT 0"},
-    {"KLe", "REAL    DEFAULT 0"},
-    {"Xmax", "REAL    DEFAULT 0"},
-    {"Xlim", "REAL    DEFAULT 0"},
-    {"Pe", "REAL    DEFAULT 0"},
-    {"Hg", "REAL    DEFAULT 0"},
-    {"Vd", "REAL    DEFAULT 0"},
-    {"is_dvc", "INTEGER DEFAULT 0"},
-    {"dvc_wiring", "INTEGER DEFAULT 0"},
-    {"field_origins", "INTEGER DEFAULT 0"},
-    {"user_entered_fields", "INTEGER DEFAULT 0"},
-    {"spl", "REAL    DEFAULT 0"},
-}};
-
-// The 44 stored columns other than id, in statement order, with their bind names.
-struct Column {
-    const char* name;
-    const char* bind;
-};
-constexpr std::array<Column, 44> kColumns{{
-    {"make", ":make"},
-    {"model", ":model"},
-    {"date_measured", ":date"},
-    {"measured_by", ":by"},
-    {"notes", ":notes"},
-    {"v_meas", ":vmeas"},
-    {"r_series", ":rs"},
-    {"voltage_mode", ":vmode"},
-    {"Re", ":Re"},
-    {"fs", ":fs"},
-    {"Zmax", ":Zmax"},
-    {"f1", ":f1"},
-    {"f2", ":f2"},
-    {"delta_m", ":dm"},
-    {"fo", ":fo"},
-    {"Dd", ":Dd"},
-    {"Zmin", ":Zmin"},
-    {"f3", ":f3"},
-    {"Z12", ":Z12"},
-    {"fs_verify", ":fsv"},
-    {"R0", ":R0"},
-    {"Qms", ":Qms"},
-    {"Qes", ":Qes"},
-    {"Qts", ":Qts"},
-    {"mms", ":mms"},
-    {"Rms", ":Rms"},
-    {"BL", ":BL"},
-    {"Cms", ":Cms"},
-    {"Sd", ":Sd"},
-    {"Vas", ":Vas"},
-    {"Le", ":Le"},
-    {"Znom", ":Znom"},
-    {"fLe", ":fLe"},
-    {"KLe", ":KLe"},
-    {"Xmax", ":Xmax"},
-    {"Xlim", ":Xlim"},
-    {"Pe", ":Pe"},
-    {"Hg", ":Hg"},
-    {"Vd", ":Vd"},
-    {"is_dvc", ":is_dvc"},
-    {"dvc_wiring", ":dvc_wiring"},
-    {"field_origins", ":field_origins"},
-    {"user_entered_fields", ":user_entered_fields"},
-    {"spl", ":spl"},
-}};
-
-// The REAL columns that map one to one onto a double of the record. r_series is read
-// separately (NULL means the 50 ohm default); v_meas is not (NULL reads 0).
-struct RealField {
-    const char* column;
-    const char* bind;
-    double DriverRecord::*member;
-};
-constexpr std::array<RealField, 34> kReals{{
-    {"v_meas", ":vmeas", &DriverRecord::v_meas},
-    {"r_series", ":rs", &DriverRecord::r_series},
-    {"Re", ":Re", &DriverRecord::Re},
-    {"fs", ":fs", &DriverRecord::fs},
-    {"Zmax", ":Zmax", &DriverRecord::Zmax},
-    {"f1", ":f1", &DriverRecord::f1},
-    {"f2", ":f2", &DriverRecord::f2},
-    {"delta_m", ":dm", &DriverRecord::delta_m},
-    {"fo", ":fo", &DriverRecord::fo},
-    {"Dd", ":Dd", &DriverRecord::Dd},
-    {"Zmin", ":Zmin", &DriverRecord::Zmin},
-    {"f3", ":f3", &DriverRecord::f3},
-    {"Z12", ":Z12", &DriverRecord::Z12},
-    {"fs_verify", ":fsv", &DriverRecord::fs_verify},
-    {"R0", ":R0", &DriverRecord::R0},
-    {"Qms", ":Qms", &DriverRecord::Qms},
-    {"Qes", ":Qes", &DriverRecord::Qes},
-    {"Qts", ":Qts", &DriverRecord::Qts},
-    {"mms", ":mms", &DriverRecord::mms},
-    {"Rms", ":Rms", &DriverRecord::Rms},
-    {"BL", ":BL", &DriverRecord::BL},
-    {"Cms", ":Cms", &DriverRecord::Cms},
-    {"Sd", ":Sd", &DriverRecord::Sd},
-    {"Vas", ":Vas", &DriverRecord::Vas},
-    {"Le", ":Le", &DriverRecord::Le},
-    {"Znom", ":Znom", &DriverRecord::Znom},
-    {"fLe", ":fLe", &DriverRecord::fLe},
-    {"KLe", ":KLe", &DriverRecord::KLe},
-    {"Xmax", ":Xmax", &DriverRecord::Xmax},
-    {"Xlim", ":Xlim", &DriverRecord::Xlim},
-    {"Pe", ":Pe", &DriverRecord::Pe},
-    {"Hg", ":Hg", &DriverRecord::Hg},
-    {"Vd", ":Vd", &DriverRecord::Vd},
-    {"spl", ":spl", &DriverRecord::spl},
-}};
-
-const QString& insertStatement() {
-    static const QString sql = [] {
-        QStringList names, binds;
-        for (const Column& c : kColumns) {
-            names << QLatin1String(c.name);
-            binds << QLatin1String(c.bind);
-        }
-        return QStringLiteral("INSERT INTO drivers (%1) VALUES (%2)")
-            .arg(names.join(QLatin1Char(',')), binds.join(QLatin1Char(',')));
-    }();
-    return sql;
-}
-
-const QString& updateStatement() {
-    static const QString sql = [] {
-        QStringList sets;
-        for (const Column& c : kColumns)
-            sets << QLatin1String(c.name) + QLatin1Char('=') + QLatin1String(c.bind);
-        return QStringLiteral("UPDATE drivers SET %1 WHERE id=:id")
-            .arg(sets.join(QLatin1Char(',')));
-    }();
-    return sql;
-}
-
-// Column positions of one result set, looked up once so that reading many rows does not
-// search the column names again for every value.
-struct ColumnIndex {
-    explicit ColumnIndex(const QSqlRecord& rec)
-        : id(rec.indexOf("id")), make(rec.indexOf("make")), model(rec.indexOf("model")),
-          date(rec.indexOf("date_measured")), by(rec.indexOf("measured_by")),
-          notes(rec.indexOf("notes")), vmode(rec.indexOf("voltage_mode")),
-          isDvc(rec.indexOf("is_dvc")), dvcWiring(rec.indexOf("dvc_wiring")),
-          origins(rec.indexOf("field_origins")), userEntered(rec.indexOf("user_entered_fields")) {
-        for (std::size_t i = 0; i < kReals.size(); ++i)
-            reals[i] = rec.indexOf(QLatin1String(kReals[i].column));
-    }
-    int id, make, model, date, by, notes, vmode, isDvc, dvcWiring, origins, userEntered;
-    std::array<int, kReals.size()> reals{};
-};
-
-QVariant valueAt(const QSqlQuery& q, int index) {
-    return index < 0 ? QVariant() : q.value(index);
-}
-
-DriverRecord readRow(const QSqlQuery& q, const ColumnIndex& c) {
-    DriverRecord r;
-    r.id = valueAt(q, c.id).toInt();
-    r.make = valueAt(q, c.make).toString();
-    r.model = valueAt(q, c.model).toString();
-    r.measured_by = valueAt(q, c.by).toString();
-    r.notes = valueAt(q, c.notes).toString();
-    const QString date = valueAt(q, c.date).toString();
-    if (!date.isEmpty()) r.date_measured = QDate::fromString(date, Qt::ISODate);
-    r.voltage_mode = valueAt(q, c.vmode).toInt();
-    r.is_dvc = valueAt(q, c.isDvc).toInt() != 0;
-    r.dvc_wiring = valueAt(q, c.dvcWiring).toInt();
-    r.field_origins = quint64(valueAt(q, c.origins).toLongLong());
-    r.user_entered_fields = quint64(valueAt(q, c.userEntered).toLongLong());
-    for (std::size_t i = 0; i < kReals.size(); ++i) {
-        const QVariant v = valueAt(q, c.reals[i]);
-        if (kReals[i].member == &DriverRecord::r_series && v.isNull())
-            continue; // keeps the 50 ohm default
-        r.*kReals[i].member = v.isNull() ? 0.0 : v.toDouble();
-    }
-    return r;
-}
 
 } // namespace
 
@@ -245,7 +31,7 @@ DriverDatabase::~DriverDatabase() {
 
 bool DriverDatabase::open() {
     close();
-    dropRowCache();
+    m_rowCache.clear();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
     m_db.setDatabaseName(m_path);
     if (!m_db.open()) {
@@ -296,7 +82,7 @@ bool DriverDatabase::checkIntegrity() {
 }
 
 void DriverDatabase::close() {
-    dropRowCache();
+    m_rowCache.clear();
     if (!m_db.isValid()) return;
     m_db.close();
     m_db = QSqlDatabase();
@@ -328,7 +114,7 @@ bool DriverDatabase::prepare(QSqlQuery& query, const QString& sql) const {
 
 bool DriverDatabase::createSchema() {
     QSqlQuery q(m_db);
-    if (!q.exec(QLatin1String(kCreateTable))) {
+    if (!q.exec(driverschema::createStatement())) {
         m_lastError = q.lastError().text();
         return false;
     }
@@ -340,11 +126,11 @@ bool DriverDatabase::createSchema() {
     while (q.next())
         existing.insert(q.value(1).toString().toLower());
 
-    for (const Migration& m : kMigrations) {
-        const QString column = QLatin1String(m.column);
+    for (const driverschema::AddedColumn& added : driverschema::addedColumns()) {
+        const QString& column = added.name;
         if (existing.contains(column.toLower())) continue;
-        const QString sql = QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2")
-                                .arg(column, QLatin1String(m.type));
+        const QString sql =
+            QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, added.type);
         if (!q.exec(sql)) {
             m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2")
                               .arg(column, q.lastError().text());
@@ -366,34 +152,13 @@ bool DriverDatabase::createSchema() {
     return writable;
 }
 
-void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& rec) const {
-    // A null text binds as NULL, which the NOT NULL columns refuse; a CSV row may well have
-    // a model and no make.
-    query.bindValue(QStringLiteral(":make"), rec.make.isNull() ? QStringLiteral("") : rec.make);
-    query.bindValue(QStringLiteral(":model"), rec.model.isNull() ? QStringLiteral("") : rec.model);
-    query.bindValue(QStringLiteral(":date"),
-                    rec.date_measured.isValid()
-                        ? QVariant(rec.date_measured.toString(QStringLiteral("yyyy-MM-dd")))
-                        : QVariant(QMetaType::fromType<QString>()));
-    query.bindValue(QStringLiteral(":by"), rec.measured_by);
-    query.bindValue(QStringLiteral(":notes"), rec.notes);
-    for (const RealField& f : kReals)
-        query.bindValue(QLatin1String(f.bind), rec.*f.member);
-    query.bindValue(QStringLiteral(":vmode"), qint32(rec.voltage_mode));
-    query.bindValue(QStringLiteral(":is_dvc"), qint32(rec.is_dvc ? 1 : 0));
-    query.bindValue(QStringLiteral(":dvc_wiring"), qint32(rec.dvc_wiring));
-    // SQLite integers are signed 64-bit; the bit sets round-trip through the same bits.
-    query.bindValue(QStringLiteral(":field_origins"), qint64(rec.field_origins));
-    query.bindValue(QStringLiteral(":user_entered_fields"), qint64(rec.user_entered_fields));
-}
-
 bool DriverDatabase::saveDriver(DriverRecord& rec) {
     if (!requireOpen()) return false;
     const bool insert = rec.id < 0;
     QSqlQuery q(m_db);
-    if (!prepare(q, insert ? insertStatement() : updateStatement())) return false;
-    bindRecord(q, rec);
-    if (!insert) q.bindValue(QStringLiteral(":id"), rec.id);
+    if (!prepare(q, insert ? driverschema::insertStatement() : driverschema::updateStatement()))
+        return false;
+    driverschema::bindRecord(q, rec, !insert);
     if (!q.exec()) {
         m_lastError = q.lastError().text();
         return false;
@@ -409,7 +174,7 @@ bool DriverDatabase::saveDriver(DriverRecord& rec) {
         return false;
     }
     q.finish();
-    keepRowCache(rec.id, 1, false);
+    m_rowCache.keepAfterWrite(m_db, rec.id, 1, false);
     return true;
 }
 
@@ -424,7 +189,7 @@ bool DriverDatabase::deleteDriver(int id) {
     }
     const int changed = q.numRowsAffected();
     q.finish();
-    keepRowCache(id, changed, true);
+    m_rowCache.keepAfterWrite(m_db, id, changed, true);
     return true;
 }
 
@@ -476,7 +241,7 @@ bool DriverDatabase::deleteAllRows() {
 // Runs `insert` (prepared with insertStatement()) for one record: its new id, or -1 with
 // lastError() set.
 qint64 DriverDatabase::insertRow(QSqlQuery& insert, const DriverRecord& rec) {
-    bindRecord(insert, rec);
+    driverschema::bindRecord(insert, rec, false);
     if (!insert.exec()) {
         m_lastError = insert.lastError().text();
         return -1;
@@ -488,12 +253,12 @@ qint64 DriverDatabase::insertRow(QSqlQuery& insert, const DriverRecord& rec) {
 
 bool DriverDatabase::replaceAllDrivers(const QList<DriverRecord>& records) {
     if (!requireOpen()) return false;
-    dropRowCache();
+    m_rowCache.clear();
     if (!beginWrite()) return false;
     bool ok = deleteAllRows();
     if (ok && !records.isEmpty()) {
         QSqlQuery insert(m_db);
-        ok = prepare(insert, insertStatement());
+        ok = prepare(insert, driverschema::insertStatement());
         for (qsizetype i = 0; ok && i < records.size(); ++i)
             ok = insertRow(insert, records.at(i)) >= 0;
     }
@@ -518,11 +283,11 @@ DriverAddResult DriverDatabase::addDrivers(const QList<DriverRecord>& records) {
     };
     if (!requireOpen()) return noneStored();
     if (records.isEmpty()) return result;
-    dropRowCache();
+    m_rowCache.clear();
     if (!beginWrite()) return noneStored();
     {
         QSqlQuery insert(m_db), savepoint(m_db), release(m_db), rollbackTo(m_db);
-        if (!prepare(insert, insertStatement()) ||
+        if (!prepare(insert, driverschema::insertStatement()) ||
             !prepare(savepoint, QStringLiteral("SAVEPOINT driver_row")) ||
             !prepare(release, QStringLiteral("RELEASE driver_row")) ||
             !prepare(rollbackTo, QStringLiteral("ROLLBACK TO driver_row"))) {
@@ -555,10 +320,6 @@ DriverAddResult DriverDatabase::addDrivers(const QList<DriverRecord>& records) {
     return result;
 }
 
-DriverRecord DriverDatabase::fromQuery(const QSqlQuery& query) const {
-    return readRow(query, ColumnIndex(query.record()));
-}
-
 // Every row of `sql` (with `pattern`, when not null, bound to :p), or none (with lastError()
 // set) when any step fails.
 QList<DriverRecord> DriverDatabase::readAll(const QString& sql, const QString& pattern) const {
@@ -571,9 +332,9 @@ QList<DriverRecord> DriverDatabase::readAll(const QString& sql, const QString& p
         m_lastError = query.lastError().text();
         return out;
     }
-    const ColumnIndex columns(query.record());
+    const driverschema::RowReader reader(query);
     while (query.next())
-        out.append(readRow(query, columns));
+        out.append(reader.read(query));
     if (query.lastError().isValid()) {
         m_lastError = query.lastError().text();
         out.clear();
@@ -583,17 +344,9 @@ QList<DriverRecord> DriverDatabase::readAll(const QString& sql, const QString& p
 
 DriverRecord DriverDatabase::loadDriver(int id) const {
     if (!requireOpen()) return DriverRecord();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!prepare(q, QStringLiteral("SELECT * FROM drivers WHERE id=:id"))) return DriverRecord();
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!q.exec()) {
-        m_lastError = q.lastError().text();
-        return DriverRecord();
-    }
-    if (q.next()) return fromQuery(q);
-    if (q.lastError().isValid()) m_lastError = q.lastError().text();
-    return DriverRecord();
+    DriverRecord rec;
+    if (!driverschema::loadRow(m_db, id, rec, m_lastError)) return DriverRecord();
+    return rec;
 }
 
 int DriverDatabase::driverCount() const {
@@ -605,129 +358,12 @@ int DriverDatabase::driverCount() const {
     return 0;
 }
 
-void DriverDatabase::dropRowCache() const {
-    m_cacheValid = false;
-    m_cacheRows.clear();
-}
-
-// Commits of other connections, schema changes, and rows changed through this connection by
-// anyone (total_changes never goes back). Fails when the table has an index (the program
-// makes none), which could give the id queries a plan and a tie order of their own.
-bool DriverDatabase::readVersion(std::array<qint64, 3>& version) const {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT (SELECT data_version FROM pragma_data_version),"
-                               "(SELECT schema_version FROM pragma_schema_version),"
-                               "total_changes(),"
-                               "(SELECT count(*) FROM pragma_index_list('drivers'))")) ||
-        !q.next() || q.value(3).toLongLong() != 0)
-        return false;
-    version = {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
-    return true;
-}
-
-// After a successful save (removed false) or delete of row `id` that changed `changed`
-// rows: keeps the rows held, with that one re-read or removed, when nothing but this
-// statement changed the file since they were read; otherwise forgets them all. (A failed
-// statement changes nothing, and the next read checks the versions anyway.)
-void DriverDatabase::keepRowCache(qint64 id, int changed, bool removed) const {
-    if (!m_cacheValid) return;
-    std::array<qint64, 3> after{};
-    if (!readVersion(after) || after[0] != m_cacheVersion[0] || after[1] != m_cacheVersion[1] ||
-        after[2] != m_cacheVersion[2] + changed) {
-        dropRowCache();
-        return;
-    }
-    if (removed) {
-        m_cacheRows.remove(id);
-    } else {
-        const DriverRecord row = loadDriver(int(id));
-        if (row.id != id) {
-            dropRowCache();
-            return;
-        }
-        m_cacheRows.insert(id, row);
-    }
-    m_cacheVersion = after;
-}
-
-// Forgets the kept rows when the database may have changed since they were read. Called
-// inside a read transaction, so that the check and the reads see the same snapshot.
-bool DriverDatabase::checkRowCache() const {
-    std::array<qint64, 3> version{};
-    if (!readVersion(version)) return false;
-    if (m_cacheValid && version == m_cacheVersion) return true;
-    m_cacheRows.clear();
-    m_cacheVersion = version;
-    m_cacheValid = true;
-    return true;
-}
-
-// Runs "SELECT ... <where> <order>" with SQLite choosing the rows and their order, but only
-// their ids cross Qt SQL; whole rows are read only for ids not kept yet. `pattern`, when not
-// null, is bound to :p. False when anything failed (the caller then asks SQLite directly).
-bool DriverDatabase::cachedQuery(const QString& where, const QString& order, const QString& pattern,
-                                 QList<DriverRecord>& out) const {
-    QSqlDatabase db = m_db;
-    if (!db.isOpen() || !db.transaction()) return false;
-    bool ok = checkRowCache();
-    QList<qint64> ids;
-    bool missing = false;
-    if (ok) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT id") + where + order);
-        if (!pattern.isNull()) q.bindValue(QStringLiteral(":p"), pattern);
-        ok = q.exec();
-        while (ok && q.next()) {
-            ids.append(q.value(0).toLongLong());
-            missing = missing || !m_cacheRows.contains(ids.constLast());
-        }
-        if (q.lastError().isValid()) ok = false;
-        q.finish();
-    }
-    if (ok && missing) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT *") + where);
-        if (!pattern.isNull()) q.bindValue(QStringLiteral(":p"), pattern);
-        ok = q.exec();
-        const ColumnIndex columns(q.record());
-        if (columns.id < 0) ok = false;
-        while (ok && q.next())
-            m_cacheRows.insert(q.value(columns.id).toLongLong(), readRow(q, columns));
-        if (q.lastError().isValid()) ok = false;
-        q.finish();
-    }
-    out.clear();
-    if (ok) {
-        out.reserve(ids.size());
-        for (qint64 id : std::as_const(ids)) {
-            const auto it = m_cacheRows.constFind(id);
-            if (it == m_cacheRows.cend()) {
-                ok = false;
-                break;
-            }
-            out.append(*it);
-        }
-    }
-    if (!db.commit()) {
-        db.rollback();
-        ok = false;
-    }
-    if (!ok) {
-        out.clear();
-        dropRowCache();
-    }
-    return ok;
-}
-
 QList<DriverRecord> DriverDatabase::allDrivers() const {
     static const QString where = QStringLiteral(" FROM drivers");
     static const QString order = QStringLiteral(" ORDER BY date_measured DESC, make, model");
     QList<DriverRecord> out;
     if (!requireOpen()) return out;
-    if (cachedQuery(where, order, QString(), out)) return out;
+    if (m_rowCache.select(m_db, where, order, QString(), out)) return out;
     return readAll(QStringLiteral("SELECT *") + where + order, QString());
 }
 
@@ -738,6 +374,6 @@ QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const {
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     QList<DriverRecord> out;
     if (!requireOpen()) return out;
-    if (cachedQuery(where, order, pattern, out)) return out;
+    if (m_rowCache.select(m_db, where, order, pattern, out)) return out;
     return readAll(QStringLiteral("SELECT *") + where + order, pattern);
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "driverrecord.h"
+#include "driverrowcache.h"
 
-#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
-
-#include <array>
 
 class QSqlQuery;
 
@@ -20,8 +18,9 @@ struct DriverAddResult {
 
 // The driver records in one SQLite file (table "drivers"), reached through the named
 // connection "kalvex_conn". Every call runs synchronously on the calling thread; failures
-// return false and leave a readable text in lastError(). One instance at a time: the
-// connection name is fixed.
+// return false (or an empty result) and leave a readable text in lastError(). While the
+// connection is closed every call fails that way at once, without a statement, so Qt logs
+// nothing. One instance at a time: the connection name is fixed.
 class DriverDatabase {
 public:
     // An empty path means "kalvex_drivers.db" in the per-user application data directory,
@@ -53,8 +52,8 @@ public:
     bool replaceAllDrivers(const QList<DriverRecord>& records);
     // Inserts `records` as new drivers in list order, in one transaction with one commit. A
     // record that fails is left out and the others stay. When the batch cannot be written at
-    // all (file locked, disk full at the commit) none is stored and every index is failed.
-    // lastError() has the text of the last failure.
+    // all (file locked, disk full: SQLite then undoes the whole transaction) none is stored
+    // and every index is failed. lastError() has the text of the last failure.
     DriverAddResult addDrivers(const QList<DriverRecord>& records);
 
     // A default record (id -1) when there is no such row or the read failed (lastError()
@@ -79,24 +78,12 @@ private:
     bool deleteAllRows();
     qint64 insertRow(QSqlQuery& insert, const DriverRecord& rec);
     bool createSchema();
-    void bindRecord(QSqlQuery& query, const DriverRecord& rec) const;
-    DriverRecord fromQuery(const QSqlQuery& query) const;
     QList<DriverRecord> readAll(const QString& sql, const QString& pattern) const;
-    bool checkRowCache() const;
-    void dropRowCache() const;
-    bool readVersion(std::array<qint64, 3>& version) const;
-    void keepRowCache(qint64 id, int changed, bool removed) const;
-    bool cachedQuery(const QString& where, const QString& order, const QString& pattern,
-                     QList<DriverRecord>& out) const;
 
     QString m_path;
     QSqlDatabase m_db;
     mutable QString m_lastError;
 
-    // Rows read by earlier listings and searches, by row id. Valid while data_version
-    // (commits of other connections), schema_version and total_changes are unchanged; this
-    // object's own saves and deletes update the one row they change.
-    mutable bool m_cacheValid = false;
-    mutable std::array<qint64, 3> m_cacheVersion{};
-    mutable QHash<qint64, DriverRecord> m_cacheRows;
+    // Rows read by earlier listings and searches (reads are const to the caller).
+    mutable DriverRowCache m_rowCache;
 };

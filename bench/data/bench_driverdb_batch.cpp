@@ -68,8 +68,8 @@ void BM_ReplaceAllDrivers10k(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAllDrivers10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor: one prepared statement with positional values, one transaction, no savepoints,
-// through a connection of its own on the file the database object created.
+// The floor: one prepared statement, one transaction, no savepoints, through a connection of
+// its own on the file the database object created.
 void BM_BareInsert10k(benchmark::State& state) {
     const QList<DriverRecord> list = collection();
     for (auto _ : state) {
@@ -88,31 +88,39 @@ void BM_BareInsert10k(benchmark::State& state) {
             q.exec("PRAGMA cache_size=-16384");
             state.ResumeTiming();
             db.transaction();
-            q.prepare("INSERT INTO drivers (make,model,date_measured,measured_by,notes,v_meas,"
-                      "r_series,voltage_mode,Re,fs,Zmax,f1,f2,delta_m,fo,Dd,Zmin,f3,Z12,"
-                      "fs_verify,R0,Qms,Qes,Qts,mms,Rms,BL,Cms,Sd,Vas,Le,Znom,fLe,KLe,Xmax,Xlim,"
-                      "Pe,Hg,Vd,is_dvc,dvc_wiring,field_origins,user_entered_fields,spl) VALUES "
-                      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                      "?,?,?,?,?,?,?)");
+            static const char* const columns =
+                "make,model,date_measured,measured_by,notes,v_meas,r_series,voltage_mode,Re,fs,"
+                "Zmax,f1,f2,delta_m,fo,Dd,Zmin,f3,Z12,fs_verify,R0,Qms,Qes,Qts,mms,Rms,BL,Cms,Sd,"
+                "Vas,Le,Znom,fLe,KLe,Xmax,Xlim,Pe,Hg,Vd,is_dvc,dvc_wiring,field_origins,"
+                "user_entered_fields,spl";
+            // Named values, the names made once: Qt SQL formats a name for every positional
+            // value it binds, which costs more than the insert.
+            QStringList names;
+            for (int k = 0; k < 44; ++k)
+                names << QStringLiteral(":v%1").arg(k);
+            q.prepare(QStringLiteral("INSERT INTO drivers (%1) VALUES (%2)")
+                          .arg(QLatin1String(columns), names.join(',')));
             for (const DriverRecord& r : list) {
-                q.addBindValue(r.make);
-                q.addBindValue(r.model);
-                q.addBindValue(r.date_measured.toString(Qt::ISODate));
-                q.addBindValue(r.measured_by);
-                q.addBindValue(r.notes);
+                int k = 0;
+                auto put = [&](const QVariant& v) { q.bindValue(names[k++], v); };
+                put(r.make);
+                put(r.model);
+                put(r.date_measured.toString(Qt::ISODate));
+                put(r.measured_by);
+                put(r.notes);
                 for (double v : {r.v_meas, r.r_series})
-                    q.addBindValue(v);
-                q.addBindValue(r.voltage_mode);
+                    put(v);
+                put(r.voltage_mode);
                 for (double v : {r.Re,   r.fs,  r.Zmax, r.f1,        r.f2, r.delta_m, r.fo,  r.Dd,
                                  r.Zmin, r.f3,  r.Z12,  r.fs_verify, r.R0, r.Qms,     r.Qes, r.Qts,
                                  r.mms,  r.Rms, r.BL,   r.Cms,       r.Sd, r.Vas,     r.Le,  r.Znom,
                                  r.fLe,  r.KLe, r.Xmax, r.Xlim,      r.Pe, r.Hg,      r.Vd})
-                    q.addBindValue(v);
-                q.addBindValue(r.is_dvc ? 1 : 0);
-                q.addBindValue(r.dvc_wiring);
-                q.addBindValue(qint64(r.field_origins));
-                q.addBindValue(qint64(r.user_entered_fields));
-                q.addBindValue(r.spl);
+                    put(v);
+                put(r.is_dvc ? 1 : 0);
+                put(r.dvc_wiring);
+                put(qint64(r.field_origins));
+                put(qint64(r.user_entered_fields));
+                put(r.spl);
                 if (!q.exec()) state.SkipWithError(qPrintable(q.lastError().text()));
             }
             if (!db.commit()) state.SkipWithError("commit failed");
