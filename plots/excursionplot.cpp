@@ -2,7 +2,6 @@
 
 #include "drivelimits.h"
 #include "plotmath.h"
-#include "plotoverlays.h"
 #include "ppcore.h"
 
 #include <QPainter>
@@ -11,14 +10,10 @@
 #include <cmath>
 
 using plotframe::CurveStroker;
-using plotframe::FreqMap;
-using plotframe::LevelMap;
-using plotframe::penWidth;
 using plotframe::withAlpha;
 
 namespace {
 
-constexpr int kCurvePoints = 501;
 constexpr int kScanPoints = 81;
 
 // The plot hands the filtered power to the excursion, so the cone unloads below the filter.
@@ -59,16 +54,11 @@ void ExcursionPlot::sample(double fmin, double fmax) {
     }
 }
 
-void ExcursionPlot::paintEvent(QPaintEvent*) {
-    const QRectF area = plotframe::plotRect(width(), height(), 16);
-
-    const axisscale::Range fr = drawnFreqRange();
+ModelPlot::Layout ExcursionPlot::layout(const axisscale::Range& fr) {
     sample(fr.lo, fr.hi);
-
-    const int n = int(models.size());
     bool anyData = false;
     double maxX = 1;
-    for (int i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < models.size(); ++i) {
         const Sampled& s = sampled[size_t(i)];
         if (!s.hasData) continue;
         anyData = true;
@@ -77,102 +67,73 @@ void ExcursionPlot::paintEvent(QPaintEvent*) {
         if (models.at(i).xmax_mm > 0) maxX = std::max(maxX, models.at(i).xmax_mm);
         if (models.at(i).xlim_mm > 0) maxX = std::max(maxX, models.at(i).xlim_mm);
     }
-    const std::optional<levelrange::Bounds> lock = levelLock();
-    const levelrange::Axis ax = levelrange::excursion(maxX, lock);
-    // Everything but the read-out is drawn into the kept frame, and only when something it
-    // shows has changed; a hover move draws just the read-out over it.
-    QPainter wp(this);
-    QPainter& fp = beginFrame(
-        wp, area, {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)});
-    setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Linear);
-    const LeftAxis axes = leftAxis(area, fr, ax.lo, ax.hi, ax.step);
-    const FreqMap& fx = axes.fx;
-    const LevelMap& ly = axes.ly;
+    const levelrange::Axis ax = levelrange::excursion(maxX, levelLock());
+    Layout l;
+    l.lo = ax.lo;
+    l.hi = ax.hi;
+    l.step = ax.step;
+    l.hasData = anyData;
+    return l;
+}
 
-    auto drawFrame = [&](QPainter& p) {
-        drawLeftAxis(p, area, axes, plotframe::oneDecimalBelowOneTick);
-        drawTitles(p, area, QStringLiteral("Cone Displacement  (mm peak)"));
+ModelPlot::Titles ExcursionPlot::titles() const {
+    return {QStringLiteral("Cone Displacement  (mm peak)"), {}};
+}
 
-        if (!anyData) {
-            plotframe::drawEmptyMessage(
-                p, area, QStringLiteral("Set Rₑ, BL, mms, Qms, and Fc to see cone excursion."));
-            return;
-        }
+QString ExcursionPlot::emptyMessage() const {
+    return QStringLiteral("Set Rₑ, BL, mms, Qms, and Fc to see cone excursion.");
+}
 
-        // Xmax and Xlim of every model, in its colour; the same widths on paper.
-        p.setBrush(Qt::NoBrush);
-        for (int i = 0; i < n; ++i) {
-            if (!sampled[size_t(i)].hasData) continue;
-            const BoxModel& m = models.at(i);
-            const QColor c = withAlpha(m.color, 130);
-            auto line = [&](double level, Qt::PenStyle style) {
-                // A lock may start above 0: a line below the shown range would cross the labels.
-                if (!(level > 0 && level <= ax.hi && level >= ax.lo)) return;
-                const double y = ly.y(level);
-                p.setPen(QPen(c, 1.2, style));
-                p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-            };
-            line(m.xmax_mm, Qt::DashLine);
-            line(m.xlim_mm, Qt::DotLine);
-        }
-
-        p.setClipRect(area);
-        const double limit = 1.5 * ax.hi;
-        auto decide = [limit](double v) {
-            return std::isfinite(v) && v <= limit ? CurveStroker::Point::Join
-                                                  : CurveStroker::Point::Skip;
+void ExcursionPlot::drawMarksUnder(QPainter& p) const {
+    // Xmax and Xlim of every model, in its colour; the same widths on paper.
+    const QRectF& area = plotArea;
+    const plotframe::LevelMap& ly = axes.ly;
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        if (!sampled[size_t(i)].hasData) continue;
+        const BoxModel& m = models.at(i);
+        const QColor c = withAlpha(m.color, 130);
+        auto line = [&](double level, Qt::PenStyle style) {
+            // A lock may start above 0: a line below the shown range would cross the labels.
+            if (!(level > 0 && level <= ly.hi && level >= ly.lo)) return;
+            const double y = ly.y(level);
+            p.setPen(QPen(c, 1.2, style));
+            p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         };
-        auto drawModel = [&](int i, bool hl) {
-            const Sampled& s = sampled[size_t(i)];
-            if (!s.hasData) return;
-            const QColor c = models.at(i).color;
-            p.setPen(
-                QPen(hl ? c : withAlpha(c, 100), penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
-            stroker.draw(p, fx, ly, s.mm.data(), kCurvePoints, decide);
-        };
-        inPaintOrder(
-            n, [](int i) { return i; }, drawModel);
-        p.setClipping(false);
-
-        if (!printMode) {
-            QList<LegendEntry> rows;
-            for (int i = 0; i < n; ++i) {
-                if (!sampled[size_t(i)].hasData) continue;
-                const BoxModel& m = models.at(i);
-                const bool hl = i == activeIndex;
-                rows.append({m.color, m.name, Qt::SolidLine, hl, false});
-                if (m.xmax_mm > 0) {
-                    rows.append({m.color, QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1),
-                                 Qt::DashLine, hl, true});
-                }
-                if (m.xlim_mm > 0) {
-                    rows.append({m.color, QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1),
-                                 Qt::DotLine, hl, true});
-                }
-            }
-            drawLegend(p, area, rows, true);
-        }
-    };
-    if (frameDrawing(fp, area)) drawFrame(fp);
-    finishFrame(wp);
-
-    // Read-out at the hover frequency.
-    QPainter& p = wp;
-    if (anyData && hoverFreq > 0) {
-        const double fh = hoverFreq;
-        QList<CursorEntry> rows;
-        for (int i = 0; i < n; ++i) {
-            if (!sampled[size_t(i)].hasData) continue;
-            const BoxModel& m = models.at(i);
-            const double x = excursionAt(m, modelPower(m), fh);
-            if (!std::isfinite(x)) continue;
-            QString text = QStringLiteral("%1 mm").arg(x, 0, 'f', 2);
-            if (m.xmax_mm > 0 && x > 0)
-                text += QStringLiteral("  (%1% Xmax)").arg(std::lround(100 * x / m.xmax_mm));
-            if (m.xlim_mm > 0 && x > 0)
-                text += QStringLiteral("  (%1% Xlim)").arg(std::lround(100 * x / m.xlim_mm));
-            rows.append({m.color, i == activeIndex, m.name, ly.y(x), text});
-        }
-        drawCursorOverlay(p, area, fx.x(fh), fh, rows);
+        line(m.xmax_mm, Qt::DashLine);
+        line(m.xlim_mm, Qt::DotLine);
     }
+}
+
+void ExcursionPlot::drawCurves(QPainter& p, int k, bool highlighted) {
+    const Sampled& s = sampled[size_t(k)];
+    if (!s.hasData) return;
+    const double limit = 1.5 * axes.ly.hi;
+    p.setPen(curvePen(models.at(k).color, highlighted));
+    stroke(p, axes.ly, s.mm.data(), [limit](double v) {
+        return std::isfinite(v) && v <= limit ? CurveStroker::Point::Join
+                                              : CurveStroker::Point::Skip;
+    });
+}
+
+void ExcursionPlot::legendRows(int k, LegendRows& rows) const {
+    if (!sampled[size_t(k)].hasData) return;
+    const BoxModel& m = models.at(k);
+    rows.row(m.name);
+    if (m.xmax_mm > 0)
+        rows.sub(QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1), Qt::DashLine);
+    if (m.xlim_mm > 0)
+        rows.sub(QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1), Qt::DotLine);
+}
+
+void ExcursionPlot::readout(int k, double fh, ReadoutRows& rows) {
+    if (!sampled[size_t(k)].hasData) return;
+    const BoxModel& m = models.at(k);
+    const double x = excursionAt(m, modelPower(m), fh);
+    if (!std::isfinite(x)) return;
+    QString text = QStringLiteral("%1 mm").arg(x, 0, 'f', 2);
+    if (m.xmax_mm > 0 && x > 0)
+        text += QStringLiteral("  (%1% Xmax)").arg(std::lround(100 * x / m.xmax_mm));
+    if (m.xlim_mm > 0 && x > 0)
+        text += QStringLiteral("  (%1% Xlim)").arg(std::lround(100 * x / m.xlim_mm));
+    rows.row(m.name, x, text);
 }

@@ -2,18 +2,12 @@
 
 #include "drivelimits.h"
 #include "plotmath.h"
-#include "plotoverlays.h"
 #include "ppcore.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-
-using plotframe::FreqMap;
-using plotframe::LevelMap;
-using plotframe::penWidth;
-using plotframe::withAlpha;
 
 namespace {
 
@@ -82,113 +76,81 @@ void MaxSplPlot::sample(double fmin, double fmax) {
     if (!curves.isEmpty()) kept = levelrange::Bounds{lo, hi};
 }
 
-void MaxSplPlot::paintEvent(QPaintEvent*) {
-    const QRectF area = plotframe::plotRect(width(), height(), 16);
-
-    const axisscale::Range fr = drawnFreqRange();
+ModelPlot::Layout MaxSplPlot::layout(const axisscale::Range& fr) {
     sample(fr.lo, fr.hi);
+    const levelrange::Axis ax = levelrange::maxSpl(kept, levelLock());
+    Layout l;
+    l.lo = ax.lo;
+    l.hi = ax.hi;
+    l.step = ax.step;
+    l.kind = axisscale::Kind::Decibel;
+    l.tickText = plotframe::truncatedTick;
+    l.hasData = !curves.isEmpty();
+    return l;
+}
 
-    const std::optional<levelrange::Bounds> lock = levelLock();
-    const levelrange::Axis ax = levelrange::maxSpl(kept, lock);
-    // Everything but the read-out is drawn into the kept frame, and only when something it
-    // shows has changed; a hover move draws just the read-out over it.
-    QPainter wp(this);
-    QPainter& fp = beginFrame(
-        wp, area, {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)});
-    setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Decibel);
-    const LeftAxis axes = leftAxis(area, fr, ax.lo, ax.hi, ax.step);
-    const FreqMap& fx = axes.fx;
-    const LevelMap& ly = axes.ly;
+ModelPlot::Titles MaxSplPlot::titles() const {
+    return {QStringLiteral("Max SPL  (dB / 1 m)"), {}};
+}
 
-    auto drawFrame = [&](QPainter& p) {
-        drawLeftAxis(p, area, axes, plotframe::truncatedTick);
-        drawTitles(p, area, QStringLiteral("Max SPL  (dB / 1 m)"));
+QString MaxSplPlot::emptyMessage() const {
+    return QStringLiteral("Set the driver's Xmax (large-signal data) to see the SPL ceiling.");
+}
 
-        if (curves.isEmpty()) {
-            plotframe::drawEmptyMessage(
-                p, area,
-                QStringLiteral(
-                    "Set the driver's Xmax (large-signal data) to see the SPL ceiling."));
-            return;
-        }
+void MaxSplPlot::strokePoints(QPainter& p, const QList<QPointF>& points) {
+    if (points.size() < 2) return;
+    pts.clear();
+    for (const QPointF& pt : points)
+        pts.emplace_back(axes.fx.x(pt.x()), axes.ly.y(pt.y()));
+    p.drawPolyline(pts.data(), int(pts.size()));
+}
 
-        p.setClipRect(area);
-        p.setBrush(Qt::NoBrush);
-        auto stroke = [&](const QList<QPointF>& points) {
-            if (points.size() < 2) return;
-            pts.clear();
-            for (const QPointF& pt : points)
-                pts.emplace_back(fx.x(pt.x()), ly.y(pt.y()));
-            p.drawPolyline(pts.data(), int(pts.size()));
-        };
-        auto drawCurve = [&](const Curve& c, bool hl) {
-            const QColor colour = models.at(c.modelIndex).color;
-            p.setPen(QPen(hl ? colour : withAlpha(colour, 100), penWidth(hl ? 3 : 1.8, printMode),
-                          Qt::SolidLine));
-            stroke(c.ceiling);
-            if (!c.thermal.isEmpty()) {
-                p.setPen(QPen(withAlpha(colour, hl ? 170 : 70), penWidth(hl ? 1.8 : 1.2, printMode),
-                              Qt::DashLine));
-                stroke(c.thermal);
-            }
-        };
-        inPaintOrder(
-            int(curves.size()), [&](int k) { return curves[k].modelIndex; },
-            [&](int k, bool hl) { drawCurve(curves[k], hl); });
-        p.setClipping(false);
-
-        if (!printMode) {
-            QList<LegendEntry> rows;
-            for (const Curve& c : curves) {
-                const BoxModel& m = models.at(c.modelIndex);
-                const bool hl = c.modelIndex == activeIndex;
-                rows.append({m.color, m.name, Qt::SolidLine, hl, false});
-                if (c.thermal.isEmpty()) continue;
-                const QString pe = QString::number(m.pe_W, 'f', 0);
-                rows.append({m.color,
-                             m.numDrivers > 1 ? QStringLiteral("Pe %1×%2 W (thermal)")
-                                                    .arg(QString::number(m.numDrivers), pe)
-                                              : QStringLiteral("Pe %1 W (thermal)").arg(pe),
-                             Qt::DashLine, hl, true});
-            }
-            drawLegend(p, area, rows, true);
-        }
-    };
-    if (frameDrawing(fp, area)) drawFrame(fp);
-    finishFrame(wp);
-
-    // Read-out at the hover frequency.
-    QPainter& p = wp;
-    if (!curves.isEmpty() && hoverFreq > 0) {
-        const double fh = hoverFreq;
-        QList<CursorEntry> rows;
-        for (qsizetype k = 0; k < curves.size(); ++k) {
-            const BoxModel& m = models.at(curves[k].modelIndex);
-            // The reference depends on the model alone and was built with the curves.
-            const SplContext ctx{refOutputs[size_t(k)]};
-            const PowerLimit lim = maxPowerAt(m, fh);
-            const double s1 = splSmallSignalDb(m, ctx, fh);
-            double level =
-                std::isfinite(s1) && lim.watts > 0 ? s1 + 10 * std::log10(lim.watts) : std::nan("");
-            QString label = lim.limiter == 1 ? QStringLiteral("port") : QStringLiteral("Xmax");
-            double shownPower = lim.watts;
-            // The lower ceiling applies: heat, when the rated power is below the limit.
-            const double pth = thermalPower(m);
-            if (m.pe_W > 0 && pth > 0 && lim.watts > pth) {
-                const double thermal = s1 + 10 * std::log10(pth);
-                if (std::isfinite(thermal)) {
-                    level = thermal;
-                    label = QStringLiteral("Pe");
-                    shownPower = pth;
-                }
-            }
-            if (!std::isfinite(level)) continue;
-            const QString watts = shownPower >= 100 ? QString::number(std::lround(shownPower))
-                                                    : QString::number(shownPower, 'f', 1);
-            rows.append({m.color, curves[k].modelIndex == activeIndex, m.name, ly.y(level),
-                         QStringLiteral("%1 dB @ %2 W (%3)")
-                             .arg(QString::number(level, 'f', 1), watts, label)});
-        }
-        drawCursorOverlay(p, area, fx.x(fh), fh, rows);
+void MaxSplPlot::drawCurves(QPainter& p, int k, bool highlighted) {
+    const Curve& c = curves[k];
+    const QColor colour = models.at(c.modelIndex).color;
+    p.setPen(curvePen(colour, highlighted));
+    strokePoints(p, c.ceiling);
+    if (!c.thermal.isEmpty()) {
+        p.setPen(componentPen(colour, highlighted, 170, Qt::DashLine));
+        strokePoints(p, c.thermal);
     }
+}
+
+void MaxSplPlot::legendRows(int k, LegendRows& rows) const {
+    const Curve& c = curves[k];
+    const BoxModel& m = models.at(c.modelIndex);
+    rows.row(m.name);
+    if (c.thermal.isEmpty()) return;
+    const QString pe = QString::number(m.pe_W, 'f', 0);
+    rows.sub(m.numDrivers > 1
+                 ? QStringLiteral("Pe %1×%2 W (thermal)").arg(QString::number(m.numDrivers), pe)
+                 : QStringLiteral("Pe %1 W (thermal)").arg(pe),
+             Qt::DashLine);
+}
+
+void MaxSplPlot::readout(int k, double fh, ReadoutRows& rows) {
+    const BoxModel& m = models.at(curves[k].modelIndex);
+    // The reference depends on the model alone and was built with the curves.
+    const SplContext ctx{refOutputs[size_t(k)]};
+    const PowerLimit lim = maxPowerAt(m, fh);
+    const double s1 = splSmallSignalDb(m, ctx, fh);
+    double level =
+        std::isfinite(s1) && lim.watts > 0 ? s1 + 10 * std::log10(lim.watts) : std::nan("");
+    QString label = lim.limiter == 1 ? QStringLiteral("port") : QStringLiteral("Xmax");
+    double shownPower = lim.watts;
+    // The lower ceiling applies: heat, when the rated power is below the limit.
+    const double pth = thermalPower(m);
+    if (m.pe_W > 0 && pth > 0 && lim.watts > pth) {
+        const double thermal = s1 + 10 * std::log10(pth);
+        if (std::isfinite(thermal)) {
+            level = thermal;
+            label = QStringLiteral("Pe");
+            shownPower = pth;
+        }
+    }
+    if (!std::isfinite(level)) return;
+    const QString watts = shownPower >= 100 ? QString::number(std::lround(shownPower))
+                                            : QString::number(shownPower, 'f', 1);
+    rows.row(m.name, level,
+             QStringLiteral("%1 dB @ %2 W (%3)").arg(QString::number(level, 'f', 1), watts, label));
 }

@@ -106,12 +106,12 @@ protected:
         QString right; // none without right axes
     };
 
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent* event) final;
 
     // Samples for the frequency range fr (see resample) and sizes the axes.
-    virtual Layout layout(const axisscale::Range&) { return {}; }
-    virtual Titles titles() const { return {}; }
-    virtual QString emptyMessage() const { return {}; }
+    virtual Layout layout(const axisscale::Range& fr) = 0;
+    virtual Titles titles() const = 0;
+    virtual QString emptyMessage() const = 0;
     // The items in paint order, legend and read-out, and the model each belongs to.
     virtual int itemCount() const { return int(models.size()); }
     virtual int itemModel(int k) const { return k; }
@@ -121,13 +121,13 @@ protected:
     virtual void drawMarksUnder(QPainter&) const {}
     virtual void drawMarksOver(QPainter&) const {}
     // Item k's curves with the pens of a highlighted or a dimmed model, clipped to the area.
-    virtual void drawCurves(QPainter&, int, bool) {}
+    virtual void drawCurves(QPainter& p, int k, bool highlighted) = 0;
     // Item k's legend rows, none to leave it out; then the key below all items' rows.
-    virtual void legendRows(int, LegendRows&) const {}
+    virtual void legendRows(int k, LegendRows& rows) const = 0;
     virtual void legendKey(LegendRows&) const {}
     virtual bool legendOnRight() const { return true; }
     // Item k's read-out rows at the hover frequency fh.
-    virtual void readout(int, double, ReadoutRows&) {}
+    virtual void readout(int k, double fh, ReadoutRows& rows) = 0;
 
     // Whether the values must be sampled afresh for key; when so, keeps it as the new key.
     bool resample(SampleKey key);
@@ -149,6 +149,7 @@ protected:
     axisscale::Range drawnFreq{10, 1000};
     LeftAxis axes;
 
+private:
     LeftAxis leftAxis(const QRectF& area, const axisscale::Range& fr, double lo, double hi,
                       double step) const;
     // Starts the frame under the key of view: the page filled and the plot area set.
@@ -172,13 +173,12 @@ protected:
     int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
     double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
-    plotframe::FrameCache frame;
-    plotframe::CurveStroker stroker;
-
-private:
     void drawFrame(QPainter& p, const Layout& l);
     void drawLegendBox(QPainter& p);
     void drawReadout(QPainter& p);
+
+    plotframe::FrameCache frame;
+    plotframe::CurveStroker stroker;
 
     SampleKey sampledFor;
     bool haveSamples = false;
@@ -210,7 +210,14 @@ public:
     void setCabinEnv(const std::optional<cabingain::CabinEnv>& env);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    Layout layout(const axisscale::Range& fr) override;
+    Titles titles() const override;
+    QString emptyMessage() const override;
+    void drawMarksOver(QPainter& p) const override;
+    void drawCurves(QPainter& p, int k, bool highlighted) override;
+    void legendRows(int k, LegendRows& rows) const override;
+    void legendKey(LegendRows& rows) const override;
+    void readout(int k, double fh, ReadoutRows& rows) override;
 
 private:
     // One model: what it takes part in, its level terms and its curves in dB at the curve
@@ -277,7 +284,16 @@ public:
     int mode = 0;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    Layout layout(const axisscale::Range& fr) override;
+    Titles titles() const override;
+    QString emptyMessage() const override;
+    void drawAxisMarks(QPainter& p) const override;
+    void drawMarksUnder(QPainter& p) const override;
+    void drawCurves(QPainter& p, int k, bool highlighted) override;
+    void legendRows(int k, LegendRows& rows) const override;
+    void legendKey(LegendRows& rows) const override;
+    bool legendOnRight() const override { return false; }
+    void readout(int k, double fh, ReadoutRows& rows) override;
 
 private:
     struct Sampled {
@@ -286,8 +302,11 @@ private:
         double maxV = 0, maxI = 0, maxZ = 0;   // of the range scan
     };
     void sample(double fmin, double fmax);
+    plotframe::LevelMap levelMap(const axisscale::Range& r) const;
 
     std::vector<Sampled> sampled;
+    // The ranges of the paint under way: voltage, current and impedance.
+    axisscale::Range voltRange, currentRange, impedanceRange;
 };
 
 // Peak cone travel at the applied power against Xmax and Xlim.
@@ -299,7 +318,13 @@ public:
     QString levelUnit() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    Layout layout(const axisscale::Range& fr) override;
+    Titles titles() const override;
+    QString emptyMessage() const override;
+    void drawMarksUnder(QPainter& p) const override;
+    void drawCurves(QPainter& p, int k, bool highlighted) override;
+    void legendRows(int k, LegendRows& rows) const override;
+    void readout(int k, double fh, ReadoutRows& rows) override;
 
 private:
     struct Sampled {
@@ -328,8 +353,22 @@ public:
         int penStyle = Qt::SolidLine;
     };
 
+    // Air speed in the vented port, or in the front and rear ports of a bandpass, from one solve.
+    struct Speeds {
+        double first = 0;  // vented port, or the bandpass front port
+        double second = 0; // 6th-order rear port
+    };
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    Layout layout(const axisscale::Range& fr) override;
+    Titles titles() const override;
+    QString emptyMessage() const override;
+    int itemCount() const override { return int(curves.size()); }
+    int itemModel(int k) const override { return curves[k].modelIndex; }
+    void drawAxisMarks(QPainter& p) const override;
+    void drawCurves(QPainter& p, int k, bool highlighted) override;
+    void legendRows(int k, LegendRows& rows) const override;
+    void readout(int k, double fh, ReadoutRows& rows) override;
 
 private:
     struct Sampled {
@@ -341,6 +380,7 @@ private:
 
     QList<PVCurve> curves;        // rebuilt in every paint
     std::vector<Sampled> sampled; // one per curve
+    Speeds hoverSpeeds;           // of the read-out's current model
 };
 
 // The loudest each model can play before Xmax or port noise, and at its rated power.
@@ -358,10 +398,18 @@ public:
     };
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    Layout layout(const axisscale::Range& fr) override;
+    Titles titles() const override;
+    QString emptyMessage() const override;
+    int itemCount() const override { return int(curves.size()); }
+    int itemModel(int k) const override { return curves[k].modelIndex; }
+    void drawCurves(QPainter& p, int k, bool highlighted) override;
+    void legendRows(int k, LegendRows& rows) const override;
+    void readout(int k, double fh, ReadoutRows& rows) override;
 
 private:
     void sample(double fmin, double fmax);
+    void strokePoints(QPainter& p, const QList<QPointF>& points);
 
     QList<Curve> curves;
     std::vector<double> refOutputs;         // each curve's model's small-signal reference

@@ -3,7 +3,6 @@
 #include "bandpass.h"
 #include "drivelimits.h"
 #include "plotmath.h"
-#include "plotoverlays.h"
 #include "ported.h"
 #include "theme.h"
 
@@ -13,25 +12,16 @@
 #include <cmath>
 
 using plotframe::CurveStroker;
-using plotframe::FreqMap;
-using plotframe::LevelMap;
-using plotframe::penWidth;
-using plotframe::withAlpha;
 
 namespace {
 
-constexpr int kCurvePoints = 501;
 constexpr int kScanPoints = 81;
 
 double mainPortArea(const BoxModel& m) {
     return pp::portArea_m2(m.portShape, m.portWidth_mm, m.portHeight_mm);
 }
 
-// Air speed in the vented port, or in the front and rear ports of a bandpass, from one solve.
-struct Speeds {
-    double first = 0;  // vented port, or the bandpass front port
-    double second = 0; // 6th-order rear port
-};
+using Speeds = PortVelocityPlot::Speeds;
 
 Speeds speedsAt(const BoxModel& m, double modelPower, double f) {
     const double p = modelPower * plotmath::hpfGain2(m.hpfOrder, m.hpfFreq, f);
@@ -106,111 +96,74 @@ void PortVelocityPlot::sample(double fmin, double fmax) {
     }
 }
 
-void PortVelocityPlot::paintEvent(QPaintEvent*) {
-    const Theme& theme = Theme::instance();
-    const QRectF area = plotframe::plotRect(width(), height(), 16);
-
-    const axisscale::Range fr = drawnFreqRange();
+ModelPlot::Layout PortVelocityPlot::layout(const axisscale::Range& fr) {
     buildCurves();
     sample(fr.lo, fr.hi);
-
     double maxV = 1;
     for (const Sampled& s : sampled)
         maxV = std::max(maxV, s.largest);
-    const std::optional<levelrange::Bounds> lock = levelLock();
-    const levelrange::Axis ax = levelrange::portSpeed(maxV, lock);
-    // Everything but the read-out is drawn into the kept frame, and only when something it
-    // shows has changed; a hover move draws just the read-out over it.
-    QPainter wp(this);
-    QPainter& fp = beginFrame(
-        wp, area, {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency)});
-    setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Linear);
-    const LeftAxis axes = leftAxis(area, fr, ax.lo, ax.hi, ax.step);
-    const FreqMap& fx = axes.fx;
-    const LevelMap& ly = axes.ly;
+    const levelrange::Axis ax = levelrange::portSpeed(maxV, levelLock());
+    Layout l;
+    l.lo = ax.lo;
+    l.hi = ax.hi;
+    l.step = ax.step;
+    l.hasData = !curves.isEmpty();
+    return l;
+}
 
-    auto drawFrame = [&](QPainter& p) {
-        drawLeftAxis(p, area, axes, plotframe::oneDecimalBelowOneTick);
+ModelPlot::Titles PortVelocityPlot::titles() const {
+    return {QStringLiteral("Port Air Velocity  (m/s peak)"), {}};
+}
 
-        // Noise limits of the highlighted curves, each port by its own flare.
-        QList<double> limits;
-        for (const PVCurve& c : curves) {
-            if (!printMode && c.modelIndex != activeIndex) continue;
-            const BoxModel& m = models.at(c.modelIndex);
-            const int flare = c.port == 1 ? pp::frontChamberPort(m).flare : m.portFlare;
-            const double limit = portAirSpeedLimit(flare);
-            if (!limits.contains(limit)) limits.append(limit);
-        }
-        if (!limits.isEmpty()) {
-            plotframe::setPointSize(p, 7);
-            for (double limit : limits) {
-                if (!(limit >= ax.lo && limit <= ax.hi)) continue;
-                const double y = ly.y(limit);
-                p.setPen(QPen(theme.statusError(), 1, Qt::DashLine));
-                p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-                p.drawText(QRectF(area.left() + 4, y - 13, 90, 12),
-                           Qt::AlignLeft | Qt::AlignVCenter,
-                           QStringLiteral("%1 m/s limit").arg(std::lround(limit)));
-            }
-            plotframe::setPointSize(p, 8);
-        }
+QString PortVelocityPlot::emptyMessage() const {
+    return QStringLiteral("Select a ported or bandpass enclosure to see port velocity.");
+}
 
-        drawTitles(p, area, QStringLiteral("Port Air Velocity  (m/s peak)"));
-
-        if (curves.isEmpty()) {
-            plotframe::drawEmptyMessage(
-                p, area,
-                QStringLiteral("Select a ported or bandpass enclosure to see port velocity."));
-            return;
-        }
-
-        p.setClipRect(area);
-        p.setBrush(Qt::NoBrush);
-        auto finite = [](double v) {
-            return std::isfinite(v) ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
-        };
-        auto drawCurve = [&](qsizetype k, bool hl) {
-            const PVCurve& c = curves[k];
-            const QColor colour = models.at(c.modelIndex).color;
-            p.setPen(QPen(hl ? colour : withAlpha(colour, 100), penWidth(hl ? 3 : 1.8, printMode),
-                          Qt::PenStyle(c.penStyle)));
-            stroker.draw(p, fx, ly, sampled[size_t(k)].speed.data(), kCurvePoints, finite);
-        };
-        inPaintOrder(
-            int(curves.size()), [&](int k) { return curves[k].modelIndex; }, drawCurve);
-        p.setClipping(false);
-
-        if (!printMode) {
-            QList<LegendEntry> rows;
-            for (const PVCurve& c : curves) {
-                const BoxModel& m = models.at(c.modelIndex);
-                rows.append({m.color, m.name + c.suffix, Qt::PenStyle(c.penStyle),
-                             c.modelIndex == activeIndex, false});
-            }
-            drawLegend(p, area, rows, true);
-        }
-    };
-    if (frameDrawing(fp, area)) drawFrame(fp);
-    finishFrame(wp);
-
-    // Read-out at the hover frequency.
-    QPainter& p = wp;
-    if (!curves.isEmpty() && hoverFreq > 0) {
-        const double fh = hoverFreq;
-        QList<CursorEntry> rows;
-        int solvedFor = -1;
-        Speeds sp;
-        for (const PVCurve& c : curves) {
-            const BoxModel& m = models.at(c.modelIndex);
-            if (c.modelIndex != solvedFor) {
-                sp = speedsAt(m, modelPower(m), fh);
-                solvedFor = c.modelIndex;
-            }
-            const double v = speedOf(sp, c.port);
-            if (!std::isfinite(v)) continue;
-            rows.append({m.color, c.modelIndex == activeIndex, m.name + c.suffix, ly.y(v),
-                         QStringLiteral("%1 m/s").arg(QString::number(v, 'f', 2))});
-        }
-        drawCursorOverlay(p, area, fx.x(fh), fh, rows);
+void PortVelocityPlot::drawAxisMarks(QPainter& p) const {
+    // Noise limits of the highlighted curves, each port by its own flare.
+    QList<double> limits;
+    for (const PVCurve& c : curves) {
+        if (!printMode && c.modelIndex != activeIndex) continue;
+        const BoxModel& m = models.at(c.modelIndex);
+        const int flare = c.port == 1 ? pp::frontChamberPort(m).flare : m.portFlare;
+        const double limit = portAirSpeedLimit(flare);
+        if (!limits.contains(limit)) limits.append(limit);
     }
+    if (limits.isEmpty()) return;
+    const QRectF& area = plotArea;
+    const plotframe::LevelMap& ly = axes.ly;
+    plotframe::setPointSize(p, 7);
+    for (double limit : limits) {
+        if (!(limit >= ly.lo && limit <= ly.hi)) continue;
+        const double y = ly.y(limit);
+        p.setPen(QPen(Theme::instance().statusError(), 1, Qt::DashLine));
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        p.drawText(QRectF(area.left() + 4, y - 13, 90, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("%1 m/s limit").arg(std::lround(limit)));
+    }
+    plotframe::setPointSize(p, 8);
+}
+
+void PortVelocityPlot::drawCurves(QPainter& p, int k, bool highlighted) {
+    const PVCurve& c = curves[k];
+    p.setPen(curvePen(models.at(c.modelIndex).color, highlighted, Qt::PenStyle(c.penStyle)));
+    stroke(p, axes.ly, sampled[size_t(k)].speed.data(), [](double v) {
+        return std::isfinite(v) ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
+    });
+}
+
+void PortVelocityPlot::legendRows(int k, LegendRows& rows) const {
+    const PVCurve& c = curves[k];
+    rows.row(models.at(c.modelIndex).name + c.suffix, Qt::PenStyle(c.penStyle));
+}
+
+void PortVelocityPlot::readout(int k, double fh, ReadoutRows& rows) {
+    const PVCurve& c = curves[k];
+    const BoxModel& m = models.at(c.modelIndex);
+    // The curves of one model follow each other and share its solve.
+    if (k == 0 || curves[k - 1].modelIndex != c.modelIndex)
+        hoverSpeeds = speedsAt(m, modelPower(m), fh);
+    const double v = speedOf(hoverSpeeds, c.port);
+    if (std::isfinite(v))
+        rows.row(m.name + c.suffix, v, QStringLiteral("%1 m/s").arg(QString::number(v, 'f', 2)));
 }

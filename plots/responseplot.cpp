@@ -13,14 +13,11 @@
 #include <limits>
 
 using plotframe::CurveStroker;
-using plotframe::FreqMap;
-using plotframe::LevelMap;
-using plotframe::penWidth;
 using plotframe::withAlpha;
 
 namespace {
 
-constexpr int kCurvePoints = 501;
+constexpr int kCurvePoints = ModelPlot::kCurvePoints;
 constexpr int kScanPoints = 301;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTwoPi = 2 * pp::kPi;
@@ -267,13 +264,8 @@ void ResponsePlot::sample(double fmin, double fmax) {
         sampleModel(models.at(i), sampled[i], l0, l1);
 }
 
-void ResponsePlot::paintEvent(QPaintEvent*) {
-    const Theme& theme = Theme::instance();
-    const QRectF area = plotframe::plotRect(width(), height(), 16);
-
-    const axisscale::Range fr = drawnFreqRange();
+ModelPlot::Layout ResponsePlot::layout(const axisscale::Range& fr) {
     sample(fr.lo, fr.hi);
-
     // Level range from the counted points of every model that took part.
     bool hasData = false;
     std::optional<levelrange::Bounds> counted;
@@ -286,218 +278,185 @@ void ResponsePlot::paintEvent(QPaintEvent*) {
                               : *s.counted;
         }
     }
-    const std::optional<levelrange::Bounds> lock = levelLock();
     levelrange::Memory memory{lastAutoLo, lastAutoHi};
-    const levelrange::Axis ax = levelrange::response(counted, hasData, lock, memory);
+    const levelrange::Axis ax = levelrange::response(counted, hasData, levelLock(), memory);
     lastAutoLo = memory.lo;
     lastAutoHi = memory.hi;
-    const int n = int(models.size());
-    // Everything but the read-out is drawn into the kept frame, and only when something it
-    // shows has changed; a hover move draws just the read-out over it.
-    QPainter wp(this);
-    QPainter& fp = beginFrame(
-        wp, area,
-        {ax.lo, ax.hi, ax.step, locked(AxisId::Left), locked(AxisId::Frequency), double(hasData)});
-    setShown(AxisId::Left, ax.lo, ax.hi, axisscale::Kind::Decibel);
-    const LeftAxis axes = leftAxis(area, fr, ax.lo, ax.hi, ax.step);
-    const FreqMap& fx = axes.fx;
-    const LevelMap& ly = axes.ly;
+    Layout l;
+    l.lo = ax.lo;
+    l.hi = ax.hi;
+    l.step = ax.step;
+    l.kind = axisscale::Kind::Decibel;
+    l.tickText = plotframe::truncatedTick;
+    l.hasData = hasData;
+    return l;
+}
 
-    auto drawFrame = [&](QPainter& p) {
-        drawLeftAxis(p, area, axes, plotframe::truncatedTick);
-        drawTitles(p, area,
-                   QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
-                       .arg(QString::number(power, 'g', 3),
-                            perDriver ? QStringLiteral("W/driver") : QStringLiteral("W")));
+ModelPlot::Titles ResponsePlot::titles() const {
+    return {QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
+                .arg(QString::number(power, 'g', 3),
+                     perDriver ? QStringLiteral("W/driver") : QStringLiteral("W")),
+            {}};
+}
 
-        if (!hasData) {
-            plotframe::drawEmptyMessage(
-                p, area, QStringLiteral("Add a model to see its frequency response."));
-            return;
-        }
+QString ResponsePlot::emptyMessage() const {
+    return QStringLiteral("Add a model to see its frequency response.");
+}
 
-        // Curves.
-        p.setClipRect(area);
-        p.setBrush(Qt::NoBrush);
-        auto drawModel = [&](int i, bool hl) {
-            const BoxModel& m = models.at(i);
-            const Sampled& s = sampled[size_t(i)];
-            if (!s.curves) return;
-            const Kind k = kindOf(m);
-            const bool line = k == Kind::Line;
-            auto decide = [line](double v) {
-                if (!std::isfinite(v)) return CurveStroker::Point::Skip;
-                if (line && v < -100) return CurveStroker::Point::Cut;
-                return CurveStroker::Point::Join;
-            };
-            p.setPen(QPen(hl ? m.color : withAlpha(m.color, 100), penWidth(hl ? 3 : 1.8, printMode),
-                          Qt::SolidLine));
-            stroker.draw(p, fx, ly, s.total.data(), kCurvePoints, decide);
-            if (k == Kind::Closed || k == Kind::Bandpass4) return;
-            const QColor c = withAlpha(m.color, hl ? 160 : 70);
-            const double w = penWidth(hl ? 1.8 : 1.2, printMode);
-            // The front port of a 6th-order box is its first component and is dotted.
-            const bool sixth = k == Kind::Bandpass6;
-            p.setPen(QPen(c, w, sixth ? Qt::DotLine : Qt::DashLine));
-            stroker.draw(p, fx, ly, s.first.data(), kCurvePoints, decide);
-            p.setPen(QPen(c, w, sixth ? Qt::DashLine : Qt::DotLine));
-            stroker.draw(p, fx, ly, s.second.data(), kCurvePoints, decide);
-        };
-        inPaintOrder(
-            n, [](int i) { return i; }, drawModel);
-        p.setClipping(false);
-
-        // Markers of the active model.
-        if (activeIndex >= 0 && activeIndex < n) {
-            const BoxModel& m = models.at(activeIndex);
-            const Sampled& s = sampled[size_t(activeIndex)];
-            const Kind k = kindOf(m);
-            auto marker = [&](double f, int alpha, Qt::PenStyle style, double w, double labelY,
-                              const QString& text) {
-                if (!(f > fr.lo && f < fr.hi)) return;
-                const double x = fx.x(f);
-                const QColor c = withAlpha(m.color, alpha);
-                p.setPen(QPen(c, w, style));
-                p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-                drawMarkerLabel(p, area, x, labelY, c, text);
-            };
-            double resonance = m.fc;
-            QString label;
-            switch (k) {
-            case Kind::Vented:
-                resonance = m.fb;
-                label = QStringLiteral("fb = %1 Hz");
-                break;
-            case Kind::Bandpass4:
-            case Kind::Bandpass6:
-                label = QStringLiteral("front fb = %1 Hz");
-                break;
-            case Kind::Line:
-                label = QStringLiteral("f¼ = %1 Hz");
-                break;
-            case Kind::Closed:
-                label = QStringLiteral("Fc = %1 Hz");
-                break;
-            }
-            marker(resonance, 180, Qt::DashLine, 1.2, area.top() + 4,
-                   label.arg(oneDecimal(resonance)));
-            marker(m.f3, 140, Qt::DashLine, 1.2, area.top() + 22,
-                   QStringLiteral("f₋₃ = %1 Hz").arg(oneDecimal(m.f3)));
-            if (k == Kind::Vented) {
-                marker(m.portPipeResonance, 110, Qt::DotLine, 1, area.bottom() - 22,
-                       QStringLiteral("port pipe %1 Hz")
-                           .arg(QString::number(m.portPipeResonance, 'f', 0)));
-            }
-            const double base = isBandpass(k) ? m.peakLevel_dB : m.sensitivity_dB;
-            if (base > 0) {
-                plotframe::setPointSize(p, 7);
-                const double r0 = base + s.lp;
-                const QColor faint = withAlpha(m.color, 110);
-                auto refLine = [&](double level, const QColor& lineColour, const QString& text,
-                                   const QColor& textColour, bool below) {
-                    if (!(level >= ax.lo && level <= ax.hi)) return;
-                    const double y = ly.y(level);
-                    p.setPen(QPen(lineColour, 1, Qt::DashLine));
-                    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-                    p.setPen(textColour);
-                    p.drawText(QRectF(area.right() - 42, below ? y + 2 : y - 13, 40, 12),
-                               Qt::AlignRight | Qt::AlignVCenter, text);
-                };
-                refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faint, false);
-                refLine(r0, theme.plotDimLine(),
-                        isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
-                        theme.plotTickLabel(), false);
-                refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faint, true);
-                plotframe::setPointSize(p, 8);
-            }
-        }
-
-        // Legend.
-        if (!printMode) {
-            QList<LegendEntry> rows;
-            for (int i = 0; i < n; ++i) {
-                const BoxModel& m = models.at(i);
-                if (!sampled[size_t(i)].legend) continue;
-                const bool hl = i == activeIndex;
-                rows.append({m.color, m.name, Qt::SolidLine, hl, false});
-                const bool dual = m.lineDualDriver != 0;
-                switch (kindOf(m)) {
-                case Kind::Vented:
-                    rows.append({m.color, QStringLiteral("Cone"), Qt::DashLine, hl, true});
-                    rows.append({m.color, QStringLiteral("Port"), Qt::DotLine, hl, true});
-                    break;
-                case Kind::Bandpass6:
-                    rows.append({m.color, QStringLiteral("Front port"), Qt::DotLine, hl, true});
-                    rows.append({m.color, QStringLiteral("Rear port"), Qt::DashLine, hl, true});
-                    break;
-                case Kind::Line:
-                    rows.append({m.color,
-                                 dual ? QStringLiteral("Driver 1") : QStringLiteral("Cone"),
-                                 Qt::DashLine, hl, true});
-                    rows.append({m.color,
-                                 dual ? QStringLiteral("Driver 2") : QStringLiteral("Open end"),
-                                 Qt::DotLine, hl, true});
-                    break;
-                default:
-                    break;
-                }
-            }
-            if (cabinEnv && !rows.isEmpty()) {
-                rows.append({theme.plotTickLabel(),
-                             QStringLiteral("in-cabin  f0=%1 Hz  Q=%2  %3%4 dB")
-                                 .arg(QString::number(cabinEnv->f0, 'f', 0),
-                                      QString::number(cabinEnv->Q, 'f', 1),
-                                      cabinEnv->gain >= 0 ? QStringLiteral("+") : QString(),
-                                      QString::number(cabinEnv->gain, 'f', 0)),
-                             Qt::DotLine, true, true});
-            }
-            drawLegend(p, area, rows, true);
-        }
+void ResponsePlot::drawCurves(QPainter& p, int k, bool highlighted) {
+    const BoxModel& m = models.at(k);
+    const Sampled& s = sampled[size_t(k)];
+    if (!s.curves) return;
+    const Kind kind = kindOf(m);
+    const bool line = kind == Kind::Line;
+    auto decide = [line](double v) {
+        if (!std::isfinite(v)) return CurveStroker::Point::Skip;
+        if (line && v < -100) return CurveStroker::Point::Cut;
+        return CurveStroker::Point::Join;
     };
-    if (frameDrawing(fp, area)) drawFrame(fp);
-    finishFrame(wp);
+    p.setPen(curvePen(m.color, highlighted));
+    stroke(p, axes.ly, s.total.data(), decide);
+    if (kind == Kind::Closed || kind == Kind::Bandpass4) return;
+    // The front port of a 6th-order box is its first component and is dotted.
+    const bool sixth = kind == Kind::Bandpass6;
+    p.setPen(componentPen(m.color, highlighted, 160, sixth ? Qt::DotLine : Qt::DashLine));
+    stroke(p, axes.ly, s.first.data(), decide);
+    p.setPen(componentPen(m.color, highlighted, 160, sixth ? Qt::DashLine : Qt::DotLine));
+    stroke(p, axes.ly, s.second.data(), decide);
+}
 
-    // Read-out at the hover frequency.
-    QPainter& p = wp;
-    if (hasData && hoverFreq > 0) {
-        const double fh = hoverFreq;
-        QList<CursorEntry> rows;
-        for (int i = 0; i < n; ++i) {
-            const BoxModel& m = models.at(i);
-            const Sampled& s = sampled[size_t(i)];
-            if (!s.readout) continue;
-            const bool hl = i == activeIndex;
-            const Kind k = kindOf(m);
-            const double corr = correctionDb(m, fh);
-            auto add = [&](const QColor& c, bool highlighted, const QString& label, double level) {
-                if (std::isfinite(level))
-                    rows.append({c, highlighted, label, ly.y(level),
-                                 QStringLiteral("%1 dB").arg(oneDecimal(level))});
-            };
-            if (k == Kind::Closed) {
-                add(m.color, hl, m.name, closedLevel(m, s.lp, fh) + corr);
-                continue;
-            }
-            const Flows fl = flowsAt(m, k, s.power, fh);
-            const double offset = s.base + s.lp + corr;
-            auto level = [&](double flow) { return offset + 20 * std::log10(flow / s.ref); };
-            if (isBandpass(k)) {
-                if (fl.total > 0) add(m.color, hl, m.name, level(fl.total));
-                continue;
-            }
-            if (k == Kind::Vented || fl.total > 0)
-                add(m.color, hl, m.name + QStringLiteral(" (total)"), level(fl.total));
-            const QColor c = withAlpha(m.color, hl ? 200 : 120);
-            const bool dual = m.lineDualDriver != 0;
-            const QString first = k == Kind::Vented ? QStringLiteral("  cone")
-                                  : dual            ? QStringLiteral("  driver 1")
-                                                    : QStringLiteral("  cone");
-            const QString second = k == Kind::Vented ? QStringLiteral("  port")
-                                   : dual            ? QStringLiteral("  driver 2")
-                                                     : QStringLiteral("  open end");
-            if (fl.first > 0) add(c, false, first, level(fl.first));
-            if (fl.second > 0) add(c, false, second, level(fl.second));
-        }
-        drawCursorOverlay(p, area, fx.x(fh), fh, rows);
+void ResponsePlot::drawMarksOver(QPainter& p) const {
+    // Markers of the active model.
+    if (activeIndex < 0 || activeIndex >= models.size()) return;
+    const Theme& theme = Theme::instance();
+    const QRectF& area = plotArea;
+    const plotframe::FreqMap& fx = axes.fx;
+    const plotframe::LevelMap& ly = axes.ly;
+    const axisscale::Range& fr = drawnFreq;
+    const BoxModel& m = models.at(activeIndex);
+    const Sampled& s = sampled[size_t(activeIndex)];
+    const Kind k = kindOf(m);
+    auto marker = [&](double f, int alpha, Qt::PenStyle style, double w, double labelY,
+                      const QString& text) {
+        if (!(f > fr.lo && f < fr.hi)) return;
+        const double x = fx.x(f);
+        const QColor c = withAlpha(m.color, alpha);
+        p.setPen(QPen(c, w, style));
+        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        drawMarkerLabel(p, area, x, labelY, c, text);
+    };
+    double resonance = m.fc;
+    QString label;
+    switch (k) {
+    case Kind::Vented:
+        resonance = m.fb;
+        label = QStringLiteral("fb = %1 Hz");
+        break;
+    case Kind::Bandpass4:
+    case Kind::Bandpass6:
+        label = QStringLiteral("front fb = %1 Hz");
+        break;
+    case Kind::Line:
+        label = QStringLiteral("f¼ = %1 Hz");
+        break;
+    case Kind::Closed:
+        label = QStringLiteral("Fc = %1 Hz");
+        break;
     }
+    marker(resonance, 180, Qt::DashLine, 1.2, area.top() + 4, label.arg(oneDecimal(resonance)));
+    marker(m.f3, 140, Qt::DashLine, 1.2, area.top() + 22,
+           QStringLiteral("f₋₃ = %1 Hz").arg(oneDecimal(m.f3)));
+    if (k == Kind::Vented) {
+        marker(m.portPipeResonance, 110, Qt::DotLine, 1, area.bottom() - 22,
+               QStringLiteral("port pipe %1 Hz").arg(QString::number(m.portPipeResonance, 'f', 0)));
+    }
+    const double base = isBandpass(k) ? m.peakLevel_dB : m.sensitivity_dB;
+    if (!(base > 0)) return;
+    plotframe::setPointSize(p, 7);
+    const double r0 = base + s.lp;
+    const QColor faint = withAlpha(m.color, 110);
+    auto refLine = [&](double level, const QColor& lineColour, const QString& text,
+                       const QColor& textColour, bool below) {
+        if (!(level >= ly.lo && level <= ly.hi)) return;
+        const double y = ly.y(level);
+        p.setPen(QPen(lineColour, 1, Qt::DashLine));
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        p.setPen(textColour);
+        p.drawText(QRectF(area.right() - 42, below ? y + 2 : y - 13, 40, 12),
+                   Qt::AlignRight | Qt::AlignVCenter, text);
+    };
+    refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faint, false);
+    refLine(r0, theme.plotDimLine(), isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
+            theme.plotTickLabel(), false);
+    refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faint, true);
+    plotframe::setPointSize(p, 8);
+}
+
+void ResponsePlot::legendRows(int k, LegendRows& rows) const {
+    const BoxModel& m = models.at(k);
+    if (!sampled[size_t(k)].legend) return;
+    rows.row(m.name);
+    const bool dual = m.lineDualDriver != 0;
+    switch (kindOf(m)) {
+    case Kind::Vented:
+        rows.sub(QStringLiteral("Cone"), Qt::DashLine);
+        rows.sub(QStringLiteral("Port"), Qt::DotLine);
+        break;
+    case Kind::Bandpass6:
+        rows.sub(QStringLiteral("Front port"), Qt::DotLine);
+        rows.sub(QStringLiteral("Rear port"), Qt::DashLine);
+        break;
+    case Kind::Line:
+        rows.sub(dual ? QStringLiteral("Driver 1") : QStringLiteral("Cone"), Qt::DashLine);
+        rows.sub(dual ? QStringLiteral("Driver 2") : QStringLiteral("Open end"), Qt::DotLine);
+        break;
+    default:
+        break;
+    }
+}
+
+void ResponsePlot::legendKey(LegendRows& rows) const {
+    if (!cabinEnv) return;
+    rows.sub(QStringLiteral("in-cabin  f0=%1 Hz  Q=%2  %3%4 dB")
+                 .arg(QString::number(cabinEnv->f0, 'f', 0), QString::number(cabinEnv->Q, 'f', 1),
+                      cabinEnv->gain >= 0 ? QStringLiteral("+") : QString(),
+                      QString::number(cabinEnv->gain, 'f', 0)),
+             Qt::DotLine);
+}
+
+void ResponsePlot::readout(int k, double fh, ReadoutRows& rows) {
+    const BoxModel& m = models.at(k);
+    const Sampled& s = sampled[size_t(k)];
+    if (!s.readout) return;
+    const Kind kind = kindOf(m);
+    const double corr = correctionDb(m, fh);
+    auto text = [](double level) { return QStringLiteral("%1 dB").arg(oneDecimal(level)); };
+    auto row = [&](const QString& label, double level) {
+        if (std::isfinite(level)) rows.row(label, level, text(level));
+    };
+    auto sub = [&](const QString& label, double level) {
+        if (std::isfinite(level)) rows.sub(label, level, text(level));
+    };
+    if (kind == Kind::Closed) {
+        row(m.name, closedLevel(m, s.lp, fh) + corr);
+        return;
+    }
+    const Flows fl = flowsAt(m, kind, s.power, fh);
+    const double offset = s.base + s.lp + corr;
+    auto level = [&](double flow) { return offset + 20 * std::log10(flow / s.ref); };
+    if (isBandpass(kind)) {
+        if (fl.total > 0) row(m.name, level(fl.total));
+        return;
+    }
+    if (kind == Kind::Vented || fl.total > 0)
+        row(m.name + QStringLiteral(" (total)"), level(fl.total));
+    const bool dual = m.lineDualDriver != 0;
+    const QString first = kind == Kind::Vented ? QStringLiteral("  cone")
+                          : dual               ? QStringLiteral("  driver 1")
+                                               : QStringLiteral("  cone");
+    const QString second = kind == Kind::Vented ? QStringLiteral("  port")
+                           : dual               ? QStringLiteral("  driver 2")
+                                                : QStringLiteral("  open end");
+    if (fl.first > 0) sub(first, level(fl.first));
+    if (fl.second > 0) sub(second, level(fl.second));
 }

@@ -2,7 +2,6 @@
 
 #include "bandpass.h"
 #include "plotmath.h"
-#include "plotoverlays.h"
 #include "ported.h"
 #include "theme.h"
 #include "tline.h"
@@ -14,14 +13,12 @@
 #include <limits>
 
 using plotframe::CurveStroker;
-using plotframe::FreqMap;
 using plotframe::LevelMap;
 using plotframe::penWidth;
 using plotframe::withAlpha;
 
 namespace {
 
-constexpr int kCurvePoints = 501;
 constexpr int kScanPoints = 61;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -136,14 +133,8 @@ void VoltagePlot::sample(double fmin, double fmax) {
     }
 }
 
-void VoltagePlot::paintEvent(QPaintEvent*) {
-    const Theme& theme = Theme::instance();
-    const bool ohmsOnly = mode == 1;
-    const QRectF area = plotframe::plotRect(width(), height(), ohmsOnly ? 16 : 88);
-
-    const axisscale::Range fr = drawnFreqRange();
+ModelPlot::Layout VoltagePlot::layout(const axisscale::Range& fr) {
     sample(fr.lo, fr.hi);
-
     bool anyData = false;
     double maxV = 5, maxI = 0.5, maxZ = 10;
     for (const Sampled& s : sampled) {
@@ -153,152 +144,127 @@ void VoltagePlot::paintEvent(QPaintEvent*) {
         maxI = std::max(maxI, s.maxI);
         maxZ = std::max(maxZ, s.maxZ);
     }
-    axisscale::Range vr{0, levelrange::voltageTop(maxV)};
-    axisscale::Range ir{0, levelrange::currentTop(maxI)};
-    axisscale::Range zr{0, levelrange::impedanceTop(maxZ)};
-    if (levelMin && levelMax && *levelMin < *levelMax) vr = {*levelMin, *levelMax};
-    if (innerRange) ir = *innerRange;
-    if (outerRange) zr = *outerRange;
-    const axisscale::Range left = ohmsOnly ? zr : vr;
-    const double leftStep = levelrange::leftStep(left.hi, ohmsOnly);
-    const int n = int(models.size());
-    // Everything but the read-out is drawn into the kept frame, and only when something it
-    // shows has changed; a hover move draws just the read-out over it.
-    QPainter wp(this);
-    QPainter& fp = beginFrame(wp, area,
-                              {left.lo, left.hi, leftStep, ir.lo, ir.hi, zr.lo, zr.hi, double(mode),
-                               locked(AxisId::Left), locked(AxisId::InnerRight),
-                               locked(AxisId::OuterRight), locked(AxisId::Frequency)});
-    setShown(AxisId::Left, left.lo, left.hi, axisscale::Kind::Linear);
+    voltRange = {0, levelrange::voltageTop(maxV)};
+    currentRange = {0, levelrange::currentTop(maxI)};
+    impedanceRange = {0, levelrange::impedanceTop(maxZ)};
+    if (levelMin && levelMax && *levelMin < *levelMax) voltRange = {*levelMin, *levelMax};
+    if (innerRange) currentRange = *innerRange;
+    if (outerRange) impedanceRange = *outerRange;
+    const bool ohmsOnly = mode == 1;
+    const axisscale::Range left = ohmsOnly ? impedanceRange : voltRange;
+    Layout l;
+    l.rightMargin = ohmsOnly ? 16 : 88;
+    l.lo = left.lo;
+    l.hi = left.hi;
+    l.step = levelrange::leftStep(left.hi, ohmsOnly);
+    l.tickText = plotframe::truncatedTick;
     if (!ohmsOnly) {
-        setShown(AxisId::InnerRight, ir.lo, ir.hi, axisscale::Kind::Linear);
-        setShown(AxisId::OuterRight, zr.lo, zr.hi, axisscale::Kind::Linear);
+        l.inner = currentRange;
+        l.outer = impedanceRange;
     }
-    const LeftAxis axes = leftAxis(area, fr, left.lo, left.hi, leftStep);
-    const FreqMap& fx = axes.fx;
-    const LevelMap& ly = axes.ly;
-    const LevelMap iy{area.top(), area.height(), ir.lo, ir.hi};
-    const LevelMap zy = ohmsOnly ? ly : LevelMap{area.top(), area.height(), zr.lo, zr.hi};
+    l.hasData = anyData;
+    return l;
+}
 
-    auto drawFrame = [&](QPainter& p) {
-        drawLeftAxis(p, area, axes, plotframe::truncatedTick);
-        if (!ohmsOnly) {
-            p.setPen(axisInk(AxisId::InnerRight, theme.plotTickLabel()));
-            const double iStep = levelrange::currentStep(ir.hi);
-            for (double t : axisscale::ticks(ir.lo, ir.hi, iStep)) {
-                p.drawText(QRectF(area.right() + 4, iy.y(t) - 8, 26, 16),
-                           Qt::AlignLeft | Qt::AlignVCenter, currentTick(t, iStep));
-            }
-            p.setPen(axisInk(AxisId::OuterRight, theme.plotTickLabel()));
-            const double zStep = levelrange::impedanceStep(zr.hi);
-            for (double t : axisscale::ticks(zr.lo, zr.hi, zStep)) {
-                p.drawText(QRectF(area.right() + 34, zy.y(t) - 8, 24, 16),
-                           Qt::AlignLeft | Qt::AlignVCenter, plotframe::truncatedTick(t, zStep));
-            }
-        }
-        if (ohmsOnly) {
-            drawTitles(p, area, QStringLiteral("Impedance  (Ω)"));
-        } else {
-            drawTitles(p, area, QStringLiteral("Voltage  (V RMS)"),
-                       QStringLiteral("Current  (A RMS)   ·   Impedance  (Ω)"));
-        }
+plotframe::LevelMap VoltagePlot::levelMap(const axisscale::Range& r) const {
+    return {plotArea.top(), plotArea.height(), r.lo, r.hi};
+}
 
-        if (!anyData) {
-            plotframe::drawEmptyMessage(
-                p, area,
-                QStringLiteral("Set Rₑ, BL, mms, and Qms to see voltage, current and impedance."));
-            return;
-        }
+ModelPlot::Titles VoltagePlot::titles() const {
+    if (mode == 1) return {QStringLiteral("Impedance  (Ω)"), {}};
+    return {QStringLiteral("Voltage  (V RMS)"),
+            QStringLiteral("Current  (A RMS)   ·   Impedance  (Ω)")};
+}
 
-        const bool activeValid = activeIndex >= 0 && activeIndex < n;
+QString VoltagePlot::emptyMessage() const {
+    return QStringLiteral("Set Rₑ, BL, mms, and Qms to see voltage, current and impedance.");
+}
 
-        // Re marker on the impedance axis.
-        if (activeValid && sampled[size_t(activeIndex)].hasData) {
-            const double r = wiredRe(models.at(activeIndex));
-            if (r > 0 && r < zr.hi) {
-                const double y = zy.y(r);
-                p.setPen(QPen(theme.plotDimLine(), 1, Qt::DotLine));
-                p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-                plotframe::setPointSize(p, 7);
-                p.setPen(theme.plotTickLabel());
-                p.drawText(QRectF(area.right() - 42, y - 13, 40, 12),
-                           Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Rₑ"));
-                plotframe::setPointSize(p, 8);
-            }
-        }
+void VoltagePlot::drawAxisMarks(QPainter& p) const {
+    if (mode == 1) return;
+    // Labels of the current and impedance axes on the right.
+    const Theme& theme = Theme::instance();
+    const QRectF& area = plotArea;
+    const axisscale::Range& ir = currentRange;
+    const axisscale::Range& zr = impedanceRange;
+    const plotframe::LevelMap iy = levelMap(ir);
+    const plotframe::LevelMap zy = levelMap(zr);
+    p.setPen(axisInk(AxisId::InnerRight, theme.plotTickLabel()));
+    const double iStep = levelrange::currentStep(ir.hi);
+    for (double t : axisscale::ticks(ir.lo, ir.hi, iStep)) {
+        p.drawText(QRectF(area.right() + 4, iy.y(t) - 8, 26, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   currentTick(t, iStep));
+    }
+    p.setPen(axisInk(AxisId::OuterRight, theme.plotTickLabel()));
+    const double zStep = levelrange::impedanceStep(zr.hi);
+    for (double t : axisscale::ticks(zr.lo, zr.hi, zStep)) {
+        p.drawText(QRectF(area.right() + 34, zy.y(t) - 8, 24, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   plotframe::truncatedTick(t, zStep));
+    }
+}
 
-        // Curves; a value above 1.5 times its axis top is left out.
-        p.setClipRect(area);
-        p.setBrush(Qt::NoBrush);
-        auto below = [](double top) {
-            return [limit = 1.5 * top](double v) {
-                return v <= limit ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
-            };
+void VoltagePlot::drawMarksUnder(QPainter& p) const {
+    // Re on the impedance axis.
+    if (activeIndex < 0 || activeIndex >= models.size()) return;
+    if (!sampled[size_t(activeIndex)].hasData) return;
+    const double r = wiredRe(models.at(activeIndex));
+    if (!(r > 0 && r < impedanceRange.hi)) return;
+    const Theme& theme = Theme::instance();
+    const QRectF& area = plotArea;
+    const double y = levelMap(impedanceRange).y(r);
+    p.setPen(QPen(theme.plotDimLine(), 1, Qt::DotLine));
+    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    plotframe::setPointSize(p, 7);
+    p.setPen(theme.plotTickLabel());
+    p.drawText(QRectF(area.right() - 42, y - 13, 40, 12), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("Rₑ"));
+    plotframe::setPointSize(p, 8);
+}
+
+void VoltagePlot::drawCurves(QPainter& p, int k, bool highlighted) {
+    // A value above 1.5 times its axis top is left out.
+    auto below = [](double top) {
+        return [limit = 1.5 * top](double v) {
+            return v <= limit ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
         };
-        auto drawModel = [&](int i, bool hl) {
-            const BoxModel& m = models.at(i);
-            const Sampled& s = sampled[size_t(i)];
-            if (!s.hasData) return;
-            const QColor dim = hl ? m.color : withAlpha(m.color, 100);
-            if (ohmsOnly) {
-                p.setPen(QPen(dim, penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
-                stroker.draw(p, fx, ly, s.ohms.data(), kCurvePoints, below(zr.hi));
-                return;
-            }
-            p.setPen(QPen(dim, penWidth(hl ? 3 : 1.8, printMode), Qt::SolidLine));
-            stroker.draw(p, fx, ly, s.volts.data(), kCurvePoints, below(vr.hi));
-            p.setPen(QPen(dim, penWidth(hl ? 2 : 1.2, printMode), Qt::DashLine));
-            stroker.draw(p, fx, iy, s.amps.data(), kCurvePoints, below(ir.hi));
-            p.setPen(QPen(withAlpha(m.color, hl ? 170 : 70), penWidth(hl ? 1.8 : 1.2, printMode),
-                          Qt::DotLine));
-            stroker.draw(p, fx, zy, s.ohms.data(), kCurvePoints, below(zr.hi));
-        };
-        inPaintOrder(
-            n, [](int i) { return i; }, drawModel);
-        p.setClipping(false);
-
-        if (!printMode) {
-            QList<LegendEntry> rows;
-            for (int i = 0; i < n; ++i) {
-                if (sampled[size_t(i)].hasData)
-                    rows.append({models.at(i).color, models.at(i).name, Qt::SolidLine,
-                                 i == activeIndex, false});
-            }
-            if (!rows.isEmpty()) {
-                const QColor key = theme.plotTickLabel();
-                rows.append(
-                    {key, QStringLiteral("Voltage (left axis)"), Qt::SolidLine, true, true});
-                rows.append(
-                    {key, QStringLiteral("Current (inner right)"), Qt::DashLine, true, true});
-                rows.append(
-                    {key, QStringLiteral("Impedance (outer right)"), Qt::DotLine, true, true});
-            }
-            drawLegend(p, area, rows, false);
-        }
     };
-    if (frameDrawing(fp, area)) drawFrame(fp);
-    finishFrame(wp);
-
-    // Read-out at the hover frequency.
-    QPainter& p = wp;
-    if (anyData && hoverFreq > 0) {
-        const double fh = hoverFreq;
-        QList<CursorEntry> rows;
-        for (int i = 0; i < n; ++i) {
-            const BoxModel& m = models.at(i);
-            if (!sampled[size_t(i)].hasData) continue;
-            const Load ld = loadAt(m, modelPower(m), fh);
-            if (!(ld.ohms > 0)) continue;
-            const QString ohms = ld.ohms < 10 ? QString::number(ld.ohms, 'f', 1)
-                                              : QString::number(std::lround(ld.ohms));
-            // The dot sits on the curve drawn on the left axis: the voltage, or in
-            // impedance-only mode the impedance.
-            const double y = ohmsOnly ? ly.y(ld.ohms) : ly.y(ld.volts);
-            rows.append({m.color, i == activeIndex, m.name, y,
-                         QStringLiteral("%1 V  |  %2 A  |  %3 Ω")
-                             .arg(QString::number(ld.volts, 'f', 2),
-                                  QString::number(ld.amps, 'f', 2), ohms)});
-        }
-        drawCursorOverlay(p, area, fx.x(fh), fh, rows);
+    const BoxModel& m = models.at(k);
+    const Sampled& s = sampled[size_t(k)];
+    if (!s.hasData) return;
+    const LevelMap zy = levelMap(impedanceRange);
+    p.setPen(curvePen(m.color, highlighted));
+    if (mode == 1) {
+        stroke(p, axes.ly, s.ohms.data(), below(impedanceRange.hi));
+        return;
     }
+    stroke(p, axes.ly, s.volts.data(), below(voltRange.hi));
+    p.setPen(QPen(highlighted ? m.color : withAlpha(m.color, 100),
+                  penWidth(highlighted ? 2 : 1.2, printMode), Qt::DashLine));
+    stroke(p, levelMap(currentRange), s.amps.data(), below(currentRange.hi));
+    p.setPen(componentPen(m.color, highlighted, 170, Qt::DotLine));
+    stroke(p, zy, s.ohms.data(), below(impedanceRange.hi));
+}
+
+void VoltagePlot::legendRows(int k, LegendRows& rows) const {
+    if (sampled[size_t(k)].hasData) rows.row(models.at(k).name);
+}
+
+void VoltagePlot::legendKey(LegendRows& rows) const {
+    rows.sub(QStringLiteral("Voltage (left axis)"), Qt::SolidLine);
+    rows.sub(QStringLiteral("Current (inner right)"), Qt::DashLine);
+    rows.sub(QStringLiteral("Impedance (outer right)"), Qt::DotLine);
+}
+
+void VoltagePlot::readout(int k, double fh, ReadoutRows& rows) {
+    const BoxModel& m = models.at(k);
+    if (!sampled[size_t(k)].hasData) return;
+    const Load ld = loadAt(m, modelPower(m), fh);
+    if (!(ld.ohms > 0)) return;
+    const QString ohms =
+        ld.ohms < 10 ? QString::number(ld.ohms, 'f', 1) : QString::number(std::lround(ld.ohms));
+    // The dot sits on the curve drawn on the left axis: the voltage, or in impedance-only mode
+    // the impedance.
+    rows.row(m.name, mode == 1 ? ld.ohms : ld.volts,
+             QStringLiteral("%1 V  |  %2 A  |  %3 Ω")
+                 .arg(QString::number(ld.volts, 'f', 2), QString::number(ld.amps, 'f', 2), ohms));
 }
