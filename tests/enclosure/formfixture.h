@@ -54,13 +54,14 @@ protected:
         QVERIFY(row < combo->count());
         combo->setCurrentIndex(row);
     }
-    // Replaces the value of a spin box by typing, as after a click into it, and Return.
-    static void retype(QAbstractSpinBox* box, const QString& text) {
+    // Replaces the value of a spin box by typing, as after a click into it, then Return (which
+    // emits the value once more).
+    static void retype(QAbstractSpinBox* box, const QString& text, bool pressReturn = true) {
         QVERIFY(box);
         box->setFocus(Qt::MouseFocusReason);
         box->selectAll();
         QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
+        if (pressReturn) QTest::keyClick(box, Qt::Key_Return);
     }
     static void retype(QAbstractSpinBox* box, double value, int decimals) {
         retype(box, QString::number(value, 'f', decimals));
