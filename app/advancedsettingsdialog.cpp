@@ -1,6 +1,7 @@
 #include "advancedsettingsdialog.h"
 
 #include "measurementdefaults.h"
+#include "screenfit.h"
 #include "spinboxes.h"
 
 #include <QButtonGroup>
@@ -26,6 +27,11 @@ QLabel* caption(const QString& text, bool wrap = true) {
     label->setWordWrap(wrap);
     return label;
 }
+
+// Wide enough for "200.0 m/s" in the input face.
+constexpr int kRangeBoxWidth = 104;
+// Title bar, margins and the button row around the scrolling groups.
+constexpr int kReservedHeight = 120;
 
 struct BoxSetup {
     double low, high, step;
@@ -76,7 +82,10 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& current,
     setObjectName(QStringLiteral("advancedSettingsDialog"));
     setWindowTitle(QStringLiteral("Advanced Settings"));
     setMinimumWidth(420);
-    auto* layout = new QVBoxLayout(this);
+    // The groups scroll when the screen is too short for them; the buttons stay in view.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     const QSettings settings;
 
     // Appearance: the radio buttons switch the theme at once.
@@ -145,10 +154,10 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& current,
         RangeRow row{new QCheckBox(QStringLiteral("Fixed")),
                      numberBox({spec.low, spec.high, 1, spec.decimals,
                                 stored ? *storedMin : spec.low, suffix},
-                               80, stem + QStringLiteral("Min")),
+                               kRangeBoxWidth, stem + QStringLiteral("Min")),
                      numberBox({spec.low, spec.high, 1, spec.decimals,
                                 stored ? *storedMax : spec.high, suffix},
-                               80, stem + QStringLiteral("Max")),
+                               kRangeBoxWidth, stem + QStringLiteral("Max")),
                      spec.min, spec.max};
         row.fixed->setObjectName(stem + QStringLiteral("Fixed"));
         row.fixed->setChecked(stored);
@@ -209,7 +218,10 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& current,
     connect(buttons, &QDialogButtonBox::accepted, this, &AdvancedSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &AdvancedSettingsDialog::reject);
     connect(reset, &QPushButton::clicked, this, &AdvancedSettingsDialog::resetToDefaults);
-    layout->addWidget(buttons);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(new ui::ScreenFitScrollArea(content, kReservedHeight));
+    outer->addWidget(buttons);
 }
 
 AirConditions AdvancedSettingsDialog::air() const {

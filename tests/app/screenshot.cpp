@@ -142,9 +142,12 @@ int main(int argc, char** argv) {
         shot(QStringLiteral("drivers"));
         if (auto* table = window.findChild<QTableWidget*>()) {
             table->selectAll();
+            // Found first and clicked after: the dialog's event loop may delete other buttons.
+            QPushButton* compare = nullptr;
             for (QPushButton* b : window.findChildren<QPushButton*>())
                 if (b->text() == QStringLiteral("Compare") && b->isVisible() && b->isEnabled())
-                    dialog(QStringLiteral("comparison"), [b] { b->click(); });
+                    compare = b;
+            if (compare) dialog(QStringLiteral("comparison"), [compare] { compare->click(); });
             table->clearSelection();
         }
         if (!ids.isEmpty()) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QScrollArea>
+
+class QWidget;
+
+namespace ui {
+
+// A frameless scroll area that asks for its content's full size, but never for more height
+// than the screen has, less what the window needs around it (title bar, buttons, margins).
+// A dialog built around one therefore opens at its natural size on a large screen and scrolls
+// its content on a small one, with its buttons in view.
+class ScreenFitScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit ScreenFitScrollArea(QWidget* content, int reservedHeight, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+private:
+    int m_reserved;
+};
+
+// The height a window may take on the screen it is on (or the primary one).
+int availableHeight(const QWidget* widget);
+
+} // namespace ui
