@@ -38,7 +38,8 @@ class ResponsePlot;
 class VoltagePlot;
 namespace ui {
 class FormGrid;
-}
+class SuggestionButton;
+} // namespace ui
 
 // The enclosure modeller page: models side by side, their parameters, results and plots.
 //
@@ -180,6 +181,10 @@ private:
     void updatePortReadouts();
     void updateResults();
     void updateSuggestions();
+    // The suggestion buttons in the ENCLOSURE tab's "Size it for…" group.
+    void buildSuggestionButtons();
+    // Copies suggestion `index` into the box fields and the active model.
+    void applySuggestion(int index);
     void updateEnclosureDiagram();
     void rebuildCabinCombo();
     void showCabinManager();
@@ -198,6 +203,7 @@ private:
     QList<alignments::Suggestion> suggestions;
     BoxModel suggestionInput;
     bool suggestionInputValid = false;
+    QList<ui::SuggestionButton*> suggestionButtons;
     // One database id per row of driverCombo; row 0 is -1 for "(manual entry)".
     QList<int> driverIds;
     PlotRangeSettings m_plotRanges;

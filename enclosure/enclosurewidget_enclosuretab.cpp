@@ -9,6 +9,7 @@ QWidget* EnclosureWidget::buildEnclosureTab() {
     enclosureTab = new EnclosureTab;
     connect(enclosureTab, &EnclosureTab::edited, this, &EnclosureWidget::onParamChanged);
     connect(enclosureTab, &EnclosureTab::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
+    buildSuggestionButtons();
     return enclosureTab;
 }
 
