@@ -137,8 +137,9 @@ void TestReportWriter::documentReadsInOrder() {
     qsizetype at = 0;
     for (const QString& phrase : inOrder) {
         const qsizetype found = text.indexOf(phrase, at);
-        QVERIFY2(found >= 0,
-                 qPrintable(QStringLiteral("missing after %1: %2").arg(at).arg(phrase)));
+        QVERIFY2(
+            found >= 0,
+            qPrintable(QStringLiteral("missing after %1: %2").arg(QString::number(at), phrase)));
         at = found + phrase.size();
     }
     // User texts stay as typed: no markup, no second substitution.
