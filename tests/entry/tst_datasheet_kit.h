@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cmath>
+
 // The widget in the row of any form layout inside `page` whose label reads `label`.
 inline QWidget* fieldWidget(QWidget* page, const QString& label) {
     for (QFormLayout* form : page->findChildren<QFormLayout*>()) {
