@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -113,6 +114,12 @@ protected:
         box->setFocus(Qt::MouseFocusReason);
         box->selectAll();
         QTest::keyClicks(box, text);
+    }
+    // The DRIVER tab's "Quantity" box (1 to 16).
+    QSpinBox* quantity() const {
+        for (QSpinBox* s : page->findChildren<QSpinBox*>())
+            if (s->minimum() == 1 && s->maximum() == 16) return s;
+        return nullptr;
     }
     QListWidget* list() const { return find<QListWidget>(QStringLiteral("encModelList")); }
     QComboBox* driverCombo() const { return find<QComboBox>(QStringLiteral("encDriverCombo")); }

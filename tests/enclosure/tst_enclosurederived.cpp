@@ -19,6 +19,8 @@ private slots:
     void isobaricPairsHalveTheCompliance();
     void addedMassLowersTheResonance();
     void missingInputsClearEveryResult();
+    void ventedPortPipeResonance();
+    void bandpassResultsClearedWithTheirInputs();
 
 private:
     const BoxModel& active() const { return models()[page->activeModelIndex()]; }
@@ -63,8 +65,7 @@ void TestEnclosureDerived::efficiencyAndSensitivity() {
     QVERIFY(std::abs(active().sensitivity_dB - 87.17) < 0.01);
 
     // Two drivers: twice the compliance volume, +3 dB.
-    QSpinBox* quantity = page->findChild<QSpinBox*>();
-    type(quantity, QStringLiteral("2"));
+    type(quantity(), QStringLiteral("2"));
     QCOMPARE(active().numDrivers, 2);
     QVERIFY(std::abs(active().eta0 - 2 * 0.0032731) < 2e-6);
     QVERIFY(std::abs(active().sensitivity_dB - (87.17 + 3.0103)) < 0.01);
@@ -124,6 +125,59 @@ void TestEnclosureDerived::missingInputsClearEveryResult() {
     for (double v : {m.alpha, m.fc, m.Qtc, m.f3, m.eta0, m.sensitivity_dB, m.portPipeResonance,
                      m.passbandLow, m.passbandHigh, m.ripple_dB, m.peakLevel_dB})
         QCOMPARE(v, 0.0);
+}
+
+void TestEnclosureDerived::ventedPortPipeResonance() {
+    // 40 L tuned to 35 Hz with one round 75 mm port, c = 344 m/s:
+    // A = π·0.0375² = 4.4179e-3 m², ω = 2π·35 = 219.91 /s,
+    // Leff = A·c²/(V·ω²) = 4.4179e-3·118336/(0.04·48361) = 0.27026 m,
+    // pipe resonance = c/Leff = 344/0.27026 = 1272.8 Hz.
+    const int id = store(storedWoofer());
+    makePage();
+    page->addDriverModel(id);
+    auto* encType = find<QComboBox>(QStringLiteral("encType"));
+    QVERIFY(encType);
+    encType->setFocus();
+    QTest::keyClick(encType, Qt::Key_Down);
+    QCOMPARE(active().encType, 1);
+    QCOMPARE(active().volumeL, 40.0);
+    QCOMPARE(active().fb, 35.0);
+    QCOMPARE(active().portWidth_mm, 75.0);
+    QVERIFY2(std::abs(active().portPipeResonance - 1272.8) < 1.0,
+             qPrintable(QString::number(active().portPipeResonance)));
+    QCOMPARE(active().fc, 35.0);
+    QCOMPARE(active().Qtc, 0.0);
+    // Back to sealed: no port, no pipe resonance.
+    QTest::keyClick(encType, Qt::Key_Up);
+    QCOMPARE(active().encType, 0);
+    QCOMPARE(active().portPipeResonance, 0.0);
+}
+
+void TestEnclosureDerived::bandpassResultsClearedWithTheirInputs() {
+    const int id = store(storedWoofer());
+    makePage();
+    page->addDriverModel(id);
+    auto* encType = find<QComboBox>(QStringLiteral("encType"));
+    QVERIFY(encType);
+    encType->setFocus();
+    QTest::keyClick(encType, Qt::Key_Down);
+    QTest::keyClick(encType, Qt::Key_Down); // "Bandpass, 4th order"
+    QCOMPARE(active().encType, 3);
+    QVERIFY(active().passbandLow > 0);
+    QVERIFY(active().passbandHigh > active().passbandLow);
+    QVERIFY(active().peakLevel_dB > 0);
+    QCOMPARE(active().fc, 60.0);
+    // Without Qes nothing is computed, and nothing of the earlier bandpass stays behind.
+    click(QStringLiteral("Edit values"));
+    QDoubleSpinBox* qes = spin(QStringLiteral("Electrical Q"));
+    type(qes, QStringLiteral("0.01"));
+    QTest::keyClick(qes, Qt::Key_Return);
+    const BoxModel& m = active();
+    QCOMPARE(m.Qes, 0.0);
+    for (double v : {m.alpha, m.fc, m.Qtc, m.f3, m.eta0, m.sensitivity_dB, m.portPipeResonance,
+                     m.passbandLow, m.passbandHigh, m.ripple_dB, m.peakLevel_dB})
+        QCOMPARE(v, 0.0);
+    QCOMPARE(list()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("0 – 0 Hz"));
 }
 
 QTEST_MAIN(TestEnclosureDerived)

@@ -212,7 +212,7 @@ void TestEnclosureDriverTab::missingRecordValuesCompareAsMissing() {
     QCOMPARE(spin(QStringLiteral("Electrical Q"))->text(), QStringLiteral("–"));
     QCOMPARE(sourceText(), QStringLiteral("As in the database"));
     QVERIFY(!button(QStringLiteral("Reset"))->isEnabled());
-    type(page->findChild<QSpinBox*>(), QStringLiteral("2"));
+    type(quantity(), QStringLiteral("2"));
     QCOMPARE(active().numDrivers, 2);
     QCOMPARE(active().Qes, 0.0);
     QCOMPARE(active().Qms, 0.0);
@@ -223,13 +223,13 @@ void TestEnclosureDriverTab::dashedFieldsStayMissingAfterAnUnrelatedEdit() {
     makePage();
     click(QStringLiteral("Add"));
     // Edits that have nothing to do with the driver values.
-    type(page->findChild<QSpinBox*>(), QStringLiteral("3"));
+    type(quantity(), QStringLiteral("3"));
     type(spin(QStringLiteral("Extra mass on the cone")), QStringLiteral("5"));
-    if (auto* volume = find<QDoubleSpinBox>(QStringLiteral("encVolume")))
-        type(volume, QStringLiteral("55"));
+    type(find<QDoubleSpinBox>(QStringLiteral("encVolume")), QStringLiteral("55"));
     const BoxModel& m = active();
     QCOMPARE(m.numDrivers, 3);
     QCOMPARE(m.addedMass_g, 5.0);
+    QCOMPARE(m.volumeL, 55.0);
     for (double v : {m.fs, m.Vas_L, m.Qts, m.Qes, m.Qms, m.Re, m.BL, m.mms_g, m.Sd_cm2})
         QCOMPARE(v, 0.0);
     for (double v : {m.alpha, m.fc, m.Qtc, m.f3, m.eta0, m.sensitivity_dB, m.portPipeResonance,
@@ -307,7 +307,7 @@ void TestEnclosureDriverTab::isobaricMountingAndWiring() {
     QVERIFY(!isoHint->isVisible());
     QVERIFY(!radio(QStringLiteral("Separate"))->isEnabled());
     // Two drivers need the wiring again.
-    type(page->findChild<QSpinBox*>(), QStringLiteral("2"));
+    type(quantity(), QStringLiteral("2"));
     QVERIFY(radio(QStringLiteral("Separate"))->isEnabled());
     QTest::mouseClick(radio(QStringLiteral("Separate")), Qt::LeftButton);
     QCOMPARE(active().wiringMode, 2);

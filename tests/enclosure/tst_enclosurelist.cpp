@@ -187,11 +187,12 @@ void TestEnclosureList::emptyListShowsTheHint() {
 void TestEnclosureList::portSpeedTabNeedsAPortedModel() {
     makePage();
     auto* type = find<QComboBox>(QStringLiteral("encType"));
-    if (!type) QSKIP("the ENCLOSURE tab has no type combo yet");
+    QVERIFY(type);
     QTabBar* plots = find<QTabBar>(QStringLiteral("encPlotTabs"));
     click(QStringLiteral("Add"));
     click(QStringLiteral("Add"));
-    type->setCurrentIndex(1); // "Vented (ported)"
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down); // "Vented (ported)"
     QCOMPARE(models()[1].encType, 1);
     QVERIFY(plots->isTabEnabled(2));
     plots->setCurrentIndex(2);

@@ -430,9 +430,7 @@ void TestEnclosureState::deletedDriverNamesFallBackToDriver() {
     page->refreshDriverList();
     QCOMPARE(driverCombo()->count(), 1);
     // The next edit renames it; the model keeps its driver id.
-    QSpinBox* quantity = page->findChild<QSpinBox*>();
-    QVERIFY(quantity);
-    quantity->setValue(2);
+    type(quantity(), QStringLiteral("2"));
     QCOMPARE(models()[0].driverId, id);
     QCOMPARE(models()[0].name, QStringLiteral("Driver / 40 L / sealed"));
 }
