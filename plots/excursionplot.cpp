@@ -23,7 +23,8 @@ double excursionAt(const BoxModel& m, double modelPower, double f) {
 
 } // namespace
 
-ExcursionPlot::ExcursionPlot(QWidget* parent) : ModelPlot(280, 1.0, parent) {}
+ExcursionPlot::ExcursionPlot(QWidget* parent)
+    : ModelPlot(280, 1.0, axisscale::Kind::Linear, plotframe::oneDecimalBelowOneTick, parent) {}
 
 QString ExcursionPlot::levelUnit() const {
     return QStringLiteral("mm");
@@ -67,13 +68,7 @@ ModelPlot::Layout ExcursionPlot::layout(const axisscale::Range& fr) {
         if (models.at(i).xmax_mm > 0) maxX = std::max(maxX, models.at(i).xmax_mm);
         if (models.at(i).xlim_mm > 0) maxX = std::max(maxX, models.at(i).xlim_mm);
     }
-    const levelrange::Axis ax = levelrange::excursion(maxX, levelLock());
-    Layout l;
-    l.lo = ax.lo;
-    l.hi = ax.hi;
-    l.step = ax.step;
-    l.hasData = anyData;
-    return l;
+    return Layout(levelrange::excursion(maxX, levelLock()), anyData);
 }
 
 ModelPlot::Titles ExcursionPlot::titles() const {

@@ -87,7 +87,8 @@ double delayAt(const BoxModel& m, double f) {
 
 } // namespace
 
-GroupDelayPlot::GroupDelayPlot(QWidget* parent) : ModelPlot(280, 1.0, parent) {}
+GroupDelayPlot::GroupDelayPlot(QWidget* parent)
+    : ModelPlot(280, 1.0, axisscale::Kind::Linear, plotframe::oneDecimalBelowOneTick, parent) {}
 
 QString GroupDelayPlot::levelUnit() const {
     return QStringLiteral("ms");
@@ -136,13 +137,7 @@ ModelPlot::Layout GroupDelayPlot::layout(const axisscale::Range& fr) {
         hasData = true;
         if (std::isfinite(s.largest)) largest = std::max(largest, s.largest);
     }
-    const levelrange::Axis ax = levelrange::groupDelay(largest, levelLock());
-    Layout l;
-    l.lo = ax.lo;
-    l.hi = ax.hi;
-    l.step = ax.step;
-    l.hasData = hasData;
-    return l;
+    return Layout(levelrange::groupDelay(largest, levelLock()), hasData);
 }
 
 ModelPlot::Titles GroupDelayPlot::titles() const {

@@ -24,7 +24,8 @@ bool keptLevel(double level) {
 
 } // namespace
 
-MaxSplPlot::MaxSplPlot(QWidget* parent) : ModelPlot(280, 1.0, parent) {}
+MaxSplPlot::MaxSplPlot(QWidget* parent)
+    : ModelPlot(280, 1.0, axisscale::Kind::Decibel, plotframe::truncatedTick, parent) {}
 
 void MaxSplPlot::sample(double fmin, double fmax) {
     // Neither the applied power nor the filter plays a part here.
@@ -78,15 +79,7 @@ void MaxSplPlot::sample(double fmin, double fmax) {
 
 ModelPlot::Layout MaxSplPlot::layout(const axisscale::Range& fr) {
     sample(fr.lo, fr.hi);
-    const levelrange::Axis ax = levelrange::maxSpl(kept, levelLock());
-    Layout l;
-    l.lo = ax.lo;
-    l.hi = ax.hi;
-    l.step = ax.step;
-    l.kind = axisscale::Kind::Decibel;
-    l.tickText = plotframe::truncatedTick;
-    l.hasData = !curves.isEmpty();
-    return l;
+    return Layout(levelrange::maxSpl(kept, levelLock()), !curves.isEmpty());
 }
 
 ModelPlot::Titles MaxSplPlot::titles() const {

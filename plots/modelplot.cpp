@@ -8,8 +8,9 @@
 using plotframe::penWidth;
 using plotframe::withAlpha;
 
-ModelPlot::ModelPlot(int minHeight, double power, QWidget* parent)
-    : PlotBase(minHeight, power, parent) {}
+ModelPlot::ModelPlot(int minHeight, double power, axisscale::Kind levelKind,
+                     plotframe::TickText tickText, QWidget* parent)
+    : PlotBase(minHeight, power, parent), levelKind(levelKind), tickText(tickText) {}
 
 void ModelPlot::LegendRows::row(const QString& label, Qt::PenStyle style) {
     rows.append({colour, label, style, highlighted, false});
@@ -43,7 +44,7 @@ void ModelPlot::paintEvent(QPaintEvent*) {
                                inner.lo, inner.hi, double(l.outer.has_value()), outer.lo, outer.hi,
                                locked(AxisId::Left), locked(AxisId::InnerRight),
                                locked(AxisId::OuterRight), locked(AxisId::Frequency)});
-    setShown(AxisId::Left, l.lo, l.hi, l.kind);
+    setShown(AxisId::Left, l.lo, l.hi, levelKind);
     if (l.inner) setShown(AxisId::InnerRight, inner.lo, inner.hi, axisscale::Kind::Linear);
     if (l.outer) setShown(AxisId::OuterRight, outer.lo, outer.hi, axisscale::Kind::Linear);
     axes = leftAxis(area, drawnFreq, l.lo, l.hi, l.step);
@@ -55,7 +56,7 @@ void ModelPlot::paintEvent(QPaintEvent*) {
 
 void ModelPlot::drawFrame(QPainter& p, const Layout& l) {
     const QRectF& area = plotArea;
-    drawLeftAxis(p, area, axes, l.tickText);
+    drawLeftAxis(p, area, axes, tickText);
     drawAxisMarks(p);
     const Titles t = titles();
     drawTitles(p, area, t.left, t.right);

@@ -35,7 +35,9 @@ class ModelPlot : public PlotBase {
     Q_OBJECT
 
 public:
-    ModelPlot(int minHeight, double power, QWidget* parent = nullptr);
+    // levelKind and tickText: how the left axis steps and labels its ticks.
+    ModelPlot(int minHeight, double power, axisscale::Kind levelKind, plotframe::TickText tickText,
+              QWidget* parent = nullptr);
 
     // Curve points of every plot sampled on the grid, from the left to the right end.
     static constexpr int kCurvePoints = 501;
@@ -43,13 +45,13 @@ public:
 protected:
     // What a plot's layout decides for one paint.
     struct Layout {
+        Layout(const levelrange::Axis& left, bool hasData)
+            : lo(left.lo), hi(left.hi), step(left.step), hasData(hasData) {}
         double rightMargin = 16;
         // The primary level axis on the left.
-        double lo = 0;
-        double hi = 1;
-        double step = 1;
-        axisscale::Kind kind = axisscale::Kind::Linear;
-        plotframe::TickText tickText = plotframe::oneDecimalBelowOneTick;
+        double lo;
+        double hi;
+        double step;
         // Linear level axes right of the area, inner and outer, when the plot has them.
         std::optional<axisscale::Range> inner, outer;
         // Whether anything takes part; without, the frame shows the empty message.
@@ -177,6 +179,8 @@ private:
     void drawLegendBox(QPainter& p);
     void drawReadout(QPainter& p);
 
+    axisscale::Kind levelKind;
+    plotframe::TickText tickText;
     plotframe::FrameCache frame;
     plotframe::CurveStroker stroker;
 

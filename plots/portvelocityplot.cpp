@@ -36,7 +36,8 @@ double speedOf(const Speeds& s, int port) {
 
 } // namespace
 
-PortVelocityPlot::PortVelocityPlot(QWidget* parent) : ModelPlot(280, 100.0, parent) {}
+PortVelocityPlot::PortVelocityPlot(QWidget* parent)
+    : ModelPlot(280, 100.0, axisscale::Kind::Linear, plotframe::oneDecimalBelowOneTick, parent) {}
 
 QString PortVelocityPlot::levelUnit() const {
     return QStringLiteral("m/s");
@@ -102,13 +103,7 @@ ModelPlot::Layout PortVelocityPlot::layout(const axisscale::Range& fr) {
     double maxV = 1;
     for (const Sampled& s : sampled)
         maxV = std::max(maxV, s.largest);
-    const levelrange::Axis ax = levelrange::portSpeed(maxV, levelLock());
-    Layout l;
-    l.lo = ax.lo;
-    l.hi = ax.hi;
-    l.step = ax.step;
-    l.hasData = !curves.isEmpty();
-    return l;
+    return Layout(levelrange::portSpeed(maxV, levelLock()), !curves.isEmpty());
 }
 
 ModelPlot::Titles PortVelocityPlot::titles() const {

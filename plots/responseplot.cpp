@@ -119,7 +119,8 @@ QString oneDecimal(double v) {
 
 } // namespace
 
-ResponsePlot::ResponsePlot(QWidget* parent) : ModelPlot(300, 1.0, parent) {}
+ResponsePlot::ResponsePlot(QWidget* parent)
+    : ModelPlot(300, 1.0, axisscale::Kind::Decibel, plotframe::truncatedTick, parent) {}
 
 void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv>& env) {
     cabinEnv = env;
@@ -282,14 +283,7 @@ ModelPlot::Layout ResponsePlot::layout(const axisscale::Range& fr) {
     const levelrange::Axis ax = levelrange::response(counted, hasData, levelLock(), memory);
     lastAutoLo = memory.lo;
     lastAutoHi = memory.hi;
-    Layout l;
-    l.lo = ax.lo;
-    l.hi = ax.hi;
-    l.step = ax.step;
-    l.kind = axisscale::Kind::Decibel;
-    l.tickText = plotframe::truncatedTick;
-    l.hasData = hasData;
-    return l;
+    return Layout(ax, hasData);
 }
 
 ModelPlot::Titles ResponsePlot::titles() const {

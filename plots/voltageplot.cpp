@@ -92,7 +92,8 @@ QString currentTick(double tick, double) {
 
 } // namespace
 
-VoltagePlot::VoltagePlot(QWidget* parent) : ModelPlot(280, 1.0, parent) {}
+VoltagePlot::VoltagePlot(QWidget* parent)
+    : ModelPlot(280, 1.0, axisscale::Kind::Linear, plotframe::truncatedTick, parent) {}
 
 QString VoltagePlot::levelUnit() const {
     return QStringLiteral("V, A, Ω");
@@ -152,17 +153,12 @@ ModelPlot::Layout VoltagePlot::layout(const axisscale::Range& fr) {
     if (outerRange) impedanceRange = *outerRange;
     const bool ohmsOnly = mode == 1;
     const axisscale::Range left = ohmsOnly ? impedanceRange : voltRange;
-    Layout l;
-    l.rightMargin = ohmsOnly ? 16 : 88;
-    l.lo = left.lo;
-    l.hi = left.hi;
-    l.step = levelrange::leftStep(left.hi, ohmsOnly);
-    l.tickText = plotframe::truncatedTick;
-    if (!ohmsOnly) {
-        l.inner = currentRange;
-        l.outer = impedanceRange;
-    }
-    l.hasData = anyData;
+    Layout l({left.lo, left.hi, levelrange::leftStep(left.hi, ohmsOnly)}, anyData);
+    if (ohmsOnly) return l;
+    // Room on the right for the labels of the current and impedance axes.
+    l.rightMargin = 88;
+    l.inner = currentRange;
+    l.outer = impedanceRange;
     return l;
 }
 
