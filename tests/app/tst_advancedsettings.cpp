@@ -17,11 +17,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -153,19 +156,19 @@ void TestAdvancedSettings::numberFields_data() {
                               << 2 << " hPa" << 130;
     // Range rows: the minimum box here, its maximum box is checked alike.
     QTest::newRow("SPL") << "splMin" << ranges << "SPL Response:" << -40.0 << 140.0 << 0.0 << 0
-                         << " dB" << 80;
+                         << " dB" << 104;
     QTest::newRow("group delay") << "gdMin" << ranges << "Group Delay:" << 0.0 << 500.0 << 0.0 << 0
-                                 << " ms" << 80;
+                                 << " ms" << 104;
     QTest::newRow("voltage") << "voltMin" << ranges << "Voltage:" << 0.0 << 500.0 << 0.0 << 0
-                             << " V" << 80;
+                             << " V" << 104;
     QTest::newRow("excursion") << "excMin" << ranges << "Excursion:" << 0.0 << 200.0 << 0.0 << 1
-                               << " mm" << 80;
+                               << " mm" << 104;
     QTest::newRow("port speed") << "pvMin" << ranges << "Port speed:" << 0.0 << 200.0 << 0.0 << 1
-                                << " m/s" << 80;
+                                << " m/s" << 104;
     QTest::newRow("max SPL") << "maxMin" << ranges << "Max SPL:" << -40.0 << 200.0 << 0.0 << 0
-                             << " dB" << 80;
+                             << " dB" << 104;
     QTest::newRow("frequency") << "freqMin" << ranges << "Frequency:" << 5.0 << 2000.0 << 0.0 << 0
-                               << " Hz" << 80;
+                               << " Hz" << 104;
     QTest::newRow("series resistor")
         << "seriesResistorBox" << defaults << "Series resistor Rₛ:" << 1.0 << 1000.0 << 1.0 << 1
         << " Ω" << 130;
@@ -201,22 +204,36 @@ void TestAdvancedSettings::numberFields() {
         QCOMPARE(box->minimumWidth(), width);
         QCOMPARE(box->maximumWidth(), width);
     }
+    // The widest value with its unit is shown whole, in the face the style sheet gives.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (FlexibleDoubleSpinBox* box : boxes) {
+        auto* edit = box->findChild<QLineEdit*>();
+        const QString widest = box->textFromValue(box->maximum()) + box->suffix();
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(widest) <= edit->contentsRect().width(),
+                 qPrintable(widest));
+    }
 }
 
 void TestAdvancedSettings::groupsCaptionsAndButtons() {
     AdvancedSettingsDialog dlg(PlotRangeSettings{});
-    // Top to bottom: four groups, the air caption between the second and the third, buttons.
+    // Top to bottom: four groups, the air caption between the second and the third (all in
+    // the scrolling part), then the buttons.
     QStringList order;
-    QLayout* top = dlg.layout();
-    for (int i = 0; i < top->count(); ++i) {
-        QWidget* w = top->itemAt(i)->widget();
-        if (auto* g = qobject_cast<QGroupBox*>(w))
-            order << g->title();
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            order << l->text();
-        else if (qobject_cast<QDialogButtonBox*>(w))
-            order << QStringLiteral("buttons");
-    }
+    const std::function<void(QLayout*)> walk = [&](QLayout* layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QWidget* w = layout->itemAt(i)->widget();
+            if (auto* g = qobject_cast<QGroupBox*>(w))
+                order << g->title();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                order << l->text();
+            else if (qobject_cast<QDialogButtonBox*>(w))
+                order << QStringLiteral("buttons");
+            else if (auto* area = qobject_cast<QScrollArea*>(w))
+                walk(area->widget()->layout());
+        }
+    };
+    walk(dlg.layout());
     QCOMPARE(order, (QStringList{"Appearance", "Air Conditions",
                                  "Affects all vented-box enclosure calculations.\nFormula: ISO "
                                  "9613-1 / Cramer (1993).",
