@@ -37,7 +37,12 @@ QString copyTo(const QString& source, const QString& downloadDir) {
     const QString target = QDir(downloadDir).filePath(QFileInfo(source).fileName());
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) return source;
-    if (out.write(bytes) != bytes.size() || !out.commit()) return source;
+    // commit() alone has been seen to succeed after a failed flush, so both are checked.
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        out.cancelWriting();
+        return source;
+    }
+    if (!out.commit()) return source;
     return target;
 }
 
