@@ -24,11 +24,14 @@ const QStringList HEADERS = {
 
 constexpr int kMeasuredByColumn = 3;
 
-// A cell that sorts by the number it shows, not by its text.
+// A cell that sorts by the number it shows, not by its text. The value also sits in
+// Qt::UserRole + 1; the member spares a QVariant per comparison.
 class NumericItem : public QTableWidgetItem {
 public:
+    static constexpr int Type = QTableWidgetItem::UserType + 1;
+
     NumericItem(double value, int decimals)
-        : QTableWidgetItem(QString::number(value, 'f', decimals)) {
+        : QTableWidgetItem(QString::number(value, 'f', decimals), Type), m_value(value) {
         setData(Qt::UserRole + 1, value);
         setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setFlags(flags() & ~Qt::ItemIsEditable);
@@ -36,8 +39,13 @@ public:
     ~NumericItem() override = default;
 
     bool operator<(const QTableWidgetItem& other) const override {
-        return data(Qt::UserRole + 1).toDouble() < other.data(Qt::UserRole + 1).toDouble();
+        const double theirs = other.type() == Type ? static_cast<const NumericItem&>(other).m_value
+                                                   : other.data(Qt::UserRole + 1).toDouble();
+        return m_value < theirs;
     }
+
+private:
+    double m_value;
 };
 
 QTableWidgetItem* textItem(const QString& text) {
@@ -148,6 +156,9 @@ void DriverListWidget::buildTable() {
     header->setSectionResizeMode(kMeasuredByColumn, QHeaderView::Stretch);
     header->setStretchLastSection(false);
     m_table->setShowGrid(false);
+    // Column widths from the first rows only: measuring every cell of thousands of rows
+    // would cost more than the fill itself.
+    header->setResizeContentsPrecision(200);
 }
 
 bool DriverListWidget::databaseOpen() const {
@@ -171,8 +182,9 @@ void DriverListWidget::populate(const QList<DriverRecord>& drivers) {
     // Rows must not move, and the view must not repaint, while the cells go in.
     m_table->setSortingEnabled(false);
     m_table->setUpdatesEnabled(false);
-    m_table->clearContents();
+    // Dropping the surplus rows first leaves fewer cells for the reset to clear.
     m_table->setRowCount(int(drivers.size()));
+    m_table->clearContents();
     for (int row = 0; row < drivers.size(); ++row) {
         const DriverRecord& r = drivers[row];
         QTableWidgetItem* make = textItem(r.make);
