@@ -60,6 +60,7 @@ class SuggestionButton;
 //   enclosurewidget_cabin.cpp      cabin environments
 //   enclosurewidget_suggestions.cpp  suggested sizes
 //   formkit.h/.cpp                 the form widgets and helpers all tabs use
+//   modelnames.h/.cpp              automatic model names and the model list's summary line
 class EnclosureWidget : public QWidget {
     Q_OBJECT
 
