@@ -246,7 +246,7 @@ void TestWizardDrawings::impedanceTexts() {
     const QList<probe::TextRun> runs = texts(Impedance, size);
     const double left = 44, top = 8, aw = 406, ah = 144, bottom = top + ah;
 
-    // Rotated, so a fallback glyph (Ω) is recorded as a piece of its own.
+    // Rotated, so a fallback glyph (Ω) is recorded as a text run of its own.
     const probe::TextRun* yTitle = find(runs, QStringLiteral("Impedance ("));
     QVERIFY(yTitle);
     QCOMPARE(yTitle->start.x(), 12.0);

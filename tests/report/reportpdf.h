@@ -22,6 +22,8 @@ struct Info {
     int pages = 0;
     double widthPt = 0;
     double heightPt = 0;
+    QString title;
+    QString creator;
 };
 
 inline Info info(const QString& path) {
@@ -39,6 +41,14 @@ inline Info info(const QString& path) {
         out.widthPt = size.captured(1).toDouble();
         out.heightPt = size.captured(2).toDouble();
     }
+    const auto field = [&text](const char* name) {
+        return QRegularExpression(QStringLiteral("^%1:[ \\t]+(.*)$").arg(QLatin1String(name)),
+                                  QRegularExpression::MultilineOption)
+            .match(text)
+            .captured(1);
+    };
+    out.title = field("Title");
+    out.creator = field("Creator");
     return out;
 }
 

@@ -66,6 +66,8 @@ private slots:
     void initTestCase();
 
     void writesA4PagesWithFooter();
+    void documentTitleAndCreator_data();
+    void documentTitleAndCreator();
     void documentReadsInOrder();
     void paintReportCallsNewPageBetweenPages();
     void noPageHoldsOnlyItsFooter();
@@ -107,6 +109,29 @@ void TestReportWriter::writesA4PagesWithFooter() {
         QVERIFY2(page.contains(QStringLiteral("Page %1 of %2").arg(j).arg(info.pages)),
                  qPrintable(page.right(200)));
     }
+}
+
+void TestReportWriter::documentTitleAndCreator_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("titled") << kTitle << kTitle;
+    QTest::newRow("untitled") << QString() << QStringLiteral("Kalvex Report");
+}
+
+void TestReportWriter::documentTitleAndCreator() {
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    QString path = m_pdf;
+    QTemporaryDir dir;
+    if (title != m_options.title) {
+        PdfReportOptions options = m_options;
+        options.title = title;
+        path = dir.filePath(QStringLiteral("untitled.pdf"));
+        QVERIFY(PdfReport::writeReport(path, {reportfixture::sealed()}, options));
+    }
+    const reportpdf::Info info = reportpdf::info(path);
+    QCOMPARE(info.title, shown);
+    QCOMPARE(info.creator, QStringLiteral("Kalvex"));
 }
 
 void TestReportWriter::documentReadsInOrder() {
