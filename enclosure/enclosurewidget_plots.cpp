@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -255,9 +256,11 @@ void EnclosureWidget::setPlotRanges(const PlotRangeSettings& ranges) {
     for (int pair = 0; pair < int(entries.size()); ++pair) {
         const std::optional<double>& lo = ranges.*entries[pair].min;
         const std::optional<double>& hi = ranges.*entries[pair].max;
-        // Both ends, the top above the bottom, or the axis follows the curves.
+        // Both ends, finite, the top above the bottom, or the axis follows the curves (a corrupt
+        // stored value must not leave an earlier lock in place).
         std::optional<axisscale::Range> r;
-        if (lo && hi && *hi > *lo) r = axisscale::Range{*lo, *hi};
+        if (lo && hi && std::isfinite(*lo) && std::isfinite(*hi) && *hi > *lo)
+            r = axisscale::Range{*lo, *hi};
         if (pair == kFrequencyPair) {
             for (int tab = 0; tab < 6; ++tab)
                 plot(tab)->setAxisRange(AxisId::Frequency, r);

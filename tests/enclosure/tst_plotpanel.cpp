@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTabBar>
 
+#include <limits>
 #include <optional>
 
 Q_DECLARE_METATYPE(BoxModel)
@@ -219,6 +220,10 @@ void TestPlotPanel::storedRanges_data() {
     reversed.excMin = 9;
     reversed.excMax = 3;
     QTest::newRow("min above max") << reversed << 1 << 0 << std::optional<Range>();
+    PlotRangeSettings endless;
+    endless.splMin = 50;
+    endless.splMax = std::numeric_limits<double>::infinity();
+    QTest::newRow("infinite top") << endless << 0 << 0 << std::optional<Range>();
     PlotRangeSettings half;
     half.freqMin = 20;
     QTest::newRow("one value") << half << 4 << 3 << std::optional<Range>();
