@@ -1,0 +1,369 @@
+#pragma once
+
+// What the journeys share: a program started as main() starts it, inside a home folder of its
+// own, and the ways a user reaches the window's pages, boxes, buttons, tabs and menus.
+
+#include "driverdb.h"
+#include "driverrecord.h"
+#include "enclosurewidget.h"
+#include "mainwindow.h"
+#include "ppcore.h"
+#include "startup.h"
+#include "testsupport.h"
+#include "theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace journey {
+
+// A home folder that lives as long as the test program: HOME and the XDG folders point into
+// it before the application object exists, so settings and the database are real files that
+// no user ever owned.
+class Home {
+public:
+    Home() {
+        const QString root = m_dir.path();
+        qputenv("HOME", QFile::encodeName(root));
+        for (const auto& [variable, sub] :
+             {std::pair{"XDG_CONFIG_HOME", "/config"}, std::pair{"XDG_DATA_HOME", "/data"},
+              std::pair{"XDG_CACHE_HOME", "/cache"}}) {
+            QDir().mkpath(root + QLatin1String(sub));
+            qputenv(variable, QFile::encodeName(root + QLatin1String(sub)));
+        }
+    }
+    static QString path() { return QDir::homePath(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The driver database file the window opens.
+inline QString databasePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/kalvex_drivers.db");
+}
+
+// Every folder the program writes to lies inside the temporary home.
+inline bool insideHome() {
+    const QString home = Home::path();
+    return home.startsWith(QDir::tempPath()) && databasePath().startsWith(home) &&
+           QSettings().fileName().startsWith(home);
+}
+
+// A first start: no database file, no settings, the dark theme, the default speed of sound.
+inline void freshStart() {
+    const QString db = databasePath();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(db + suffix);
+    QSettings().clear();
+    QSettings().sync();
+    Theme::instance().setMode(Theme::Dark);
+    pp::g_C = 344.0;
+}
+
+// Drivers already in the database before the window opens; their ids in order.
+inline QList<int> storeDrivers(QList<DriverRecord> records) {
+    QList<int> ids;
+    DriverDatabase db;
+    if (!db.open()) {
+        qWarning() << db.lastError();
+        return ids;
+    }
+    for (DriverRecord& r : records) {
+        if (!db.saveDriver(r)) qWarning() << db.lastError();
+        ids << r.id;
+    }
+    db.close();
+    return ids;
+}
+
+// Runs statements on the database file through a connection of the test's own, as another
+// program on the machine would.
+inline bool execOnFile(const QStringList& statements) {
+    bool ok = true;
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("journey_other"));
+        other.setDatabaseName(databasePath());
+        ok = other.open();
+        QSqlQuery q(other);
+        for (const QString& s : statements) {
+            if (!ok) break;
+            ok = q.exec(s);
+            if (!ok) qWarning() << q.lastError().text();
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("journey_other"));
+    return ok;
+}
+
+// Rows of "make|model|fs" read from the file by that other connection, in id order.
+inline QStringList storedDrivers() {
+    QStringList rows;
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("journey_other"));
+        other.setDatabaseName(databasePath());
+        if (other.open()) {
+            QSqlQuery q(other);
+            if (q.exec(QStringLiteral("SELECT make, model, fs FROM drivers ORDER BY id")))
+                while (q.next())
+                    rows << QStringLiteral("%1|%2|%3")
+                                .arg(q.value(0).toString(), q.value(1).toString(),
+                                     QString::number(q.value(2).toDouble()));
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("journey_other"));
+    return rows;
+}
+
+// ---- Finding what the user sees -------------------------------------------------------------
+
+template <class T = QWidget> T* named(QWidget* root, const QString& objectName) {
+    T* w = root->findChild<T*>(objectName);
+    if (!w) qWarning() << "no widget named" << objectName;
+    return w;
+}
+
+// The button whose text, without the padding blanks, is `text`.
+inline QPushButton* button(QWidget* root, const QString& text) {
+    for (QPushButton* b : root->findChildren<QPushButton*>())
+        if (b->text().trimmed() == text) return b;
+    qWarning() << "no button" << text;
+    return nullptr;
+}
+
+// The field of the form row whose label reads `label`; for a row that holds several widgets,
+// the first T inside it.
+template <class T> T* field(QWidget* root, const QString& label) {
+    for (QFormLayout* form : root->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* l = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* f = form->itemAt(row, QFormLayout::FieldRole);
+            auto* caption = l ? qobject_cast<QLabel*>(l->widget()) : nullptr;
+            if (!caption || caption->text() != label || !f || !f->widget()) continue;
+            if (auto* direct = qobject_cast<T*>(f->widget())) return direct;
+            if (auto* inner = f->widget()->findChild<T*>()) return inner;
+        }
+    }
+    qWarning() << "no form row" << label;
+    return nullptr;
+}
+
+// The spin box whose tooltip starts with `tip`.
+template <class T = QDoubleSpinBox> T* byTip(QWidget* root, const QString& tip) {
+    for (T* s : root->findChildren<T*>())
+        if (s->toolTip().startsWith(tip)) return s;
+    qWarning() << "no box with the tip" << tip;
+    return nullptr;
+}
+
+// The label whose text is exactly `text`.
+inline QLabel* label(QWidget* root, const QString& text) {
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (l->text() == text) return l;
+    return nullptr;
+}
+
+// ---- Acting as the user ---------------------------------------------------------------------
+
+inline bool click(QAbstractButton* b) {
+    if (!b || !b->isVisible() || !b->isEnabled()) {
+        qWarning() << "cannot click" << (b ? b->text() : QStringLiteral("(none)"));
+        return false;
+    }
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    return true;
+}
+
+// Clicks into the box (which selects its text) and types over it; Return at the end unless
+// `enter` is false (in a dialog Return presses the default button).
+inline void type(QAbstractSpinBox* box, const QString& text, bool enter = true) {
+    if (!box) return;
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    if (enter) QTest::keyClick(box, Qt::Key_Return);
+}
+
+inline void type(QLineEdit* edit, const QString& text) {
+    if (!edit) return;
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// Picks an entry of a closed combo from the keyboard: Home, then Down until it is current.
+inline bool choose(QComboBox* combo, const QString& text) {
+    if (!combo) return false;
+    const int row = combo->findText(text);
+    if (row < 0) {
+        qWarning() << "no entry" << text << "in" << combo->objectName();
+        return false;
+    }
+    combo->setFocus(Qt::TabFocusReason);
+    if (combo->currentIndex() != row) {
+        if (row < combo->currentIndex()) QTest::keyClick(combo, Qt::Key_Home);
+        for (int guard = 0; combo->currentIndex() < row && guard < combo->count(); ++guard)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+    return combo->currentIndex() == row;
+}
+
+// Clicks the tab whose text is `text`.
+inline bool clickTab(QTabBar* bar, const QString& text) {
+    if (!bar) return false;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i).remove(QLatin1Char('&')) != text) continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        return bar->currentIndex() == i;
+    }
+    qWarning() << "no tab" << text;
+    return false;
+}
+
+inline bool clickTab(QTabWidget* tabs, const QString& text) {
+    return tabs && clickTab(tabs->tabBar(), text);
+}
+
+// Clicks a row of a list.
+inline void clickRow(QListWidget* list, int row) {
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// Opens the "New Entry" menu of the sidebar and clicks the entry that contains `entry`.
+inline bool newEntry(MainWindow& w, const QString& entry) {
+    QPushButton* opener = button(&w, QStringLiteral("New Entry  ▾"));
+    bool picked = false;
+    QTimer::singleShot(0, &w, [&picked, entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) {
+            if (!a->text().contains(entry)) continue;
+            picked = true;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            return;
+        }
+        menu->close();
+    });
+    return click(opener) && picked;
+}
+
+// A sidebar entry ("Enclosure Model", "Driver Database", "Advanced Settings", ...).
+inline bool sidebar(MainWindow& w, const QString& entry) {
+    return click(button(named(&w, QStringLiteral("sidebar")), entry));
+}
+
+// ---- Looking at pictures --------------------------------------------------------------------
+
+inline bool nearColour(QRgb pixel, const QColor& c, int tolerance) {
+    return std::abs(qRed(pixel) - c.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - c.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - c.blue()) <= tolerance;
+}
+
+// The widget as it is on screen.
+inline QImage picture(QWidget* w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Columns of the picture that hold a pixel of this colour: a curve drawn across the plot
+// fills hundreds, a legend swatch a dozen.
+inline int columnsWith(const QImage& img, const QColor& c, int tolerance = 24) {
+    int columns = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        for (int y = 0; y < img.height(); ++y) {
+            if (nearColour(img.pixel(x, y), c, tolerance)) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// Mean height of the coloured pixels in each column (-1 where there is none).
+inline QList<double> curveRows(const QImage& img, const QColor& c, int tolerance = 24) {
+    QList<double> rows(img.width(), -1.0);
+    for (int x = 0; x < img.width(); ++x) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            if (nearColour(img.pixel(x, y), c, tolerance)) {
+                sum += y;
+                ++n;
+            }
+        if (n > 0) rows[x] = sum / n;
+    }
+    return rows;
+}
+
+// ---- Reading files back ---------------------------------------------------------------------
+
+// Output of a tool run to its end; empty when it could not run.
+inline QString runTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The "Pages:" line of pdfinfo; 0 when the file is no PDF.
+inline int pdfPages(const QString& path) {
+    const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+    for (const QString& line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    return 0;
+}
+
+inline QString pdfText(const QString& path) {
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+} // namespace journey
+
+// main() as the program's own: the temporary home first, then the application object prepared
+// as start-up prepares it.
+#define KV_JOURNEY_MAIN(TestObject)                                                                \
+    int main(int argc, char** argv) {                                                              \
+        journey::Home home;                                                                        \
+        QApplication app(argc, argv);                                                              \
+        prepareApplication(app);                                                                   \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
