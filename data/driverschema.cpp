@@ -77,6 +77,8 @@ static_assert(std::get<qint32 DriverRecord::*>(kColumns[0].member) == &DriverRec
               "the statements leave out the first column, the row id");
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
+// Spelled out for compilers without deduction for aggregates (clang 14, the fuzz build).
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 QString declaration(const Column& c) {
     QString text = QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(c.type);
