@@ -134,8 +134,9 @@ int PdfReport::paintReport(QPaintDevice* device, const std::function<void()>& ne
         QTextDocument scratch;
         scratch.setDocumentMargin(0);
         scratch.documentLayout()->setPaintDevice(device);
-        scratch.setHtml(head + fragment + QStringLiteral("</body></html>"));
+        // The width first: set after the text, it lays the text out a second time.
         scratch.setTextWidth(contentWidth);
+        scratch.setHtml(head + fragment + QStringLiteral("</body></html>"));
         return scratch.size().height();
     };
 

@@ -134,8 +134,8 @@ Sizes reportSizes(const QList<reportdoc::Entry>& entries, const QList<reportdoc:
         QTextDocument scratch;
         scratch.setDocumentMargin(0);
         scratch.documentLayout()->setPaintDevice(&writer);
-        scratch.setHtml(head + fragment + QStringLiteral("</body></html>"));
         scratch.setTextWidth(contentWidth);
+        scratch.setHtml(head + fragment + QStringLiteral("</body></html>"));
         return scratch.size().height();
     };
     double budget = contentHeight;
