@@ -2,6 +2,7 @@
 
 #include "driverdb.h"
 #include "driverliststyles.h"
+#include "drivertablemodel.h"
 #include "theme.h"
 
 #include <QAbstractItemView>
@@ -12,47 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-
-const QStringList HEADERS = {
-    QStringLiteral("Make"),        QStringLiteral("Model"),   QStringLiteral("Date"),
-    QStringLiteral("Measured By"), QStringLiteral("fₛ (Hz)"), QStringLiteral("Qts"),
-    QStringLiteral("Vas (L)"),     QStringLiteral("BL (Tm)"), QStringLiteral("Rₑ (Ω)")};
-
-constexpr int kMeasuredByColumn = 3;
-
-// A cell that sorts by the number it shows, not by its text. The value also sits in
-// Qt::UserRole + 1; the member spares a QVariant per comparison.
-class NumericItem : public QTableWidgetItem {
-public:
-    static constexpr int Type = QTableWidgetItem::UserType + 1;
-
-    NumericItem(double value, int decimals)
-        : QTableWidgetItem(QString::number(value, 'f', decimals), Type), m_value(value) {
-        setData(Qt::UserRole + 1, value);
-        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setFlags(flags() & ~Qt::ItemIsEditable);
-    }
-    ~NumericItem() override = default;
-
-    bool operator<(const QTableWidgetItem& other) const override {
-        const double theirs = other.type() == Type ? static_cast<const NumericItem&>(other).m_value
-                                                   : other.data(Qt::UserRole + 1).toDouble();
-        return m_value < theirs;
-    }
-
-private:
-    double m_value;
-};
-
-QTableWidgetItem* textItem(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
 
 QString plural(qsizetype n) {
     return n == 1 ? QString() : QStringLiteral("s");
@@ -90,8 +54,8 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     layout->addWidget(m_table);
 
     connect(m_search, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, &DriverListWidget::onRowDoubleClicked);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this,
+    connect(m_table, &QTableView::doubleClicked, this, &DriverListWidget::onRowDoubleClicked);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DriverListWidget::onSelectionChanged);
     connect(m_refreshButton, &QPushButton::clicked, this, &DriverListWidget::refresh);
     connect(m_useButton, &QPushButton::clicked, this, &DriverListWidget::onUseClicked);
@@ -142,9 +106,10 @@ void DriverListWidget::buildToolbar() {
 }
 
 void DriverListWidget::buildTable() {
-    m_table = new QTableWidget(0, int(HEADERS.size()));
+    m_model = new DriverTableModel(this);
+    m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("driverTable"));
-    m_table->setHorizontalHeaderLabels(HEADERS);
+    m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -153,7 +118,7 @@ void DriverListWidget::buildTable() {
     m_table->verticalHeader()->setVisible(false);
     QHeaderView* header = m_table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(kMeasuredByColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(DriverTableModel::MeasuredBy, QHeaderView::Stretch);
     header->setStretchLastSection(false);
     m_table->setShowGrid(false);
     // Column widths from the first rows only: measuring every cell of thousands of rows
@@ -179,34 +144,10 @@ void DriverListWidget::refresh() {
 }
 
 void DriverListWidget::populate(const QList<DriverRecord>& drivers) {
-    // Rows must not move, and the view must not repaint, while the cells go in.
-    m_table->setSortingEnabled(false);
-    m_table->setUpdatesEnabled(false);
-    // Dropping the surplus rows first leaves fewer cells for the reset to clear.
-    m_table->setRowCount(int(drivers.size()));
-    m_table->clearContents();
-    for (int row = 0; row < drivers.size(); ++row) {
-        const DriverRecord& r = drivers[row];
-        QTableWidgetItem* make = textItem(r.make);
-        make->setData(Qt::UserRole, r.id);
-        m_table->setItem(row, 0, make);
-        m_table->setItem(row, 1, textItem(r.model));
-        m_table->setItem(row, 2,
-                         textItem(r.date_measured.isValid()
-                                      ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd"))
-                                      : QString()));
-        m_table->setItem(row, 3, textItem(r.measured_by));
-        m_table->setItem(row, 4, new NumericItem(r.fs, 1));
-        m_table->setItem(row, 5, new NumericItem(r.Qts, 3));
-        m_table->setItem(row, 6, new NumericItem(r.Vas * 1000.0, 2));
-        m_table->setItem(row, 7, new NumericItem(r.BL, 2));
-        m_table->setItem(row, 8, new NumericItem(r.Re, 2));
-    }
-    m_table->setSortingEnabled(true);
+    // One reset, sorted by the model before the view sees a row; the selection goes with it.
+    m_model->setDrivers(drivers);
     m_table->resizeColumnsToContents();
-    m_table->setUpdatesEnabled(true);
-    m_table->clearSelection();
-    for (QPushButton* b : {m_useButton, m_editButton, m_deleteButton})
+    for (QPushButton* b : {m_useButton, m_editButton, m_deleteButton, m_compareButton})
         b->setEnabled(false);
     m_countLabel->setText(
         QStringLiteral("%1 driver%2").arg(QString::number(drivers.size()), plural(drivers.size())));
@@ -227,25 +168,20 @@ void DriverListWidget::onSelectionChanged() {
 }
 
 int DriverListWidget::selectedId() const {
-    const QList<QTableWidgetItem*> items = m_table->selectedItems();
-    if (items.isEmpty()) return -1;
-    const QTableWidgetItem* first = m_table->item(items.first()->row(), 0);
-    return first ? first->data(Qt::UserRole).toInt() : -1;
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows(0);
+    return rows.isEmpty() ? -1 : m_model->idAt(rows.first().row());
 }
 
 QList<int> DriverListWidget::selectedIds() const {
     QList<int> ids;
-    const QItemSelectionModel* selection = m_table->selectionModel();
-    if (!selection) return ids;
-    for (const QModelIndex& index : selection->selectedRows(0))
-        if (const QTableWidgetItem* first = m_table->item(index.row(), 0))
-            ids.append(first->data(Qt::UserRole).toInt());
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows(0))
+        ids.append(m_model->idAt(index.row()));
     return ids;
 }
 
-void DriverListWidget::onRowDoubleClicked(int row, int) {
-    if (const QTableWidgetItem* first = m_table->item(row, 0))
-        emit driverSelected(first->data(Qt::UserRole).toInt());
+void DriverListWidget::onRowDoubleClicked(const QModelIndex& index) {
+    const int id = m_model->idAt(index.row());
+    if (id >= 0) emit driverSelected(id);
 }
 
 void DriverListWidget::onUseClicked() {

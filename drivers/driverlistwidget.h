@@ -9,11 +9,13 @@
 #include <QWidget>
 
 class DriverDatabase;
+class DriverTableModel;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QModelIndex;
+class QTableView;
 
 // The driver table page: search, filters, comparison, copy and CSV exchange. It shows and
 // hands on drivers by id; the only writes it makes itself are a confirmed delete and an
@@ -45,7 +47,7 @@ signals:
 
 private slots:
     void onSearch(const QString& text);
-    void onRowDoubleClicked(int row, int col);
+    void onRowDoubleClicked(const QModelIndex& index);
     void onSelectionChanged();
     void onEditClicked();
     void onDeleteClicked();
@@ -72,7 +74,8 @@ private:
     Prompt* m_prompt = &Prompt::standard();
     DriverDatabase* m_db;
     QLabel* m_title = nullptr;
-    QTableWidget* m_table = nullptr;
+    QTableView* m_table = nullptr;
+    DriverTableModel* m_model = nullptr;
     QLineEdit* m_search = nullptr;
     QLabel* m_countLabel = nullptr;
     QPushButton* m_editButton = nullptr;

@@ -428,17 +428,17 @@ QTabWidget#encParamTabs::pane {
 }
 
 /* ---- Driver table ----------------------------------------------------- */
-QTableWidget#driverTable {
+QTableView#driverTable {
     border: 1px solid %border%;
     border-radius: 4px;
     background: %panel%;
 }
-QTableWidget#driverTable::item {
+QTableView#driverTable::item {
     padding: 4px 8px;
     color: %text%;
     background: %panel%;
 }
-QTableWidget#driverTable::item:selected {
+QTableView#driverTable::item:selected {
     background: %accentHov%;
     color: %onAccent%;
 }

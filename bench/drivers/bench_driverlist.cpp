@@ -106,7 +106,8 @@ void BM_SearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A header click with every row listed, alternately ascending and descending, so each call
-// reorders the table: Vas (a number) and Make (text, eight values over 10,000 rows).
+// reorders the table: Vas (a number), Make (text, eight values over 10,000 rows) and Model
+// (10,000 different texts).
 void BM_SortByColumn(benchmark::State& state, int column) {
     Page& p = shared();
     if (!p.ready()) return state.SkipWithError("no page");
@@ -123,6 +124,7 @@ void BM_SortByColumn(benchmark::State& state, int column) {
 }
 BENCHMARK_CAPTURE(BM_SortByColumn, vas, 6)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SortByColumn, make, 0)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortByColumn, model, 1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What the page asks the database for: every row for the empty search, else the search.
 void BM_DatabaseOnly(benchmark::State& state) {

@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         shot(QStringLiteral("enclosure"));
         window.showDatabase();
         shot(QStringLiteral("drivers"));
-        if (auto* table = window.findChild<QTableWidget*>()) {
+        if (auto* table = window.findChild<QTableView*>(QStringLiteral("driverTable"))) {
             table->selectAll();
             // Found first and clicked after: the dialog's event loop may delete other buttons.
             QPushButton* compare = nullptr;

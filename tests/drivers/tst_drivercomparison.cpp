@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -110,11 +111,11 @@ bool TestDriverComparison::compareAll(const std::function<void(QDialog*)>& act) 
     DriverListWidget page(m_db.get());
     page.show();
     if (!QTest::qWaitForWindowExposed(&page)) return false;
-    auto* table = page.findChild<QTableWidget*>(QStringLiteral("driverTable"));
-    for (int r = 0; r < table->rowCount(); ++r)
+    auto* table = page.findChild<QTableView*>(QStringLiteral("driverTable"));
+    for (int r = 0; r < table->model()->rowCount(); ++r)
         QTest::mouseClick(table->viewport(), Qt::LeftButton,
                           r == 0 ? Qt::NoModifier : Qt::ControlModifier,
-                          table->visualItemRect(table->item(r, 1)).center());
+                          table->visualRect(table->model()->index(r, 1)).center());
     OnModal modal([&](QDialog* d) {
         act(d);
         d->reject();

@@ -7,13 +7,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
-QTableWidget* tableOf(QWidget* page) {
-    return page->findChild<QTableWidget*>(QStringLiteral("driverTable"));
+QTableView* tableOf(QWidget* page) {
+    return page->findChild<QTableView*>(QStringLiteral("driverTable"));
+}
+
+int rowsOf(QWidget* page) {
+    return tableOf(page)->model()->rowCount();
+}
+
+QModelIndex cell(QTableView* table, int row, int col) {
+    return table->model()->index(row, col);
 }
 
 QString countText(QWidget* page) {
@@ -25,22 +36,34 @@ QPushButton* buttonOf(QWidget* page, const char* name) {
 }
 
 // The texts of one column from top to bottom, as the user sees them.
-QStringList column(QTableWidget* table, int col) {
+QStringList column(QTableView* table, int col) {
     QStringList out;
-    for (int r = 0; r < table->rowCount(); ++r)
-        out << table->item(r, col)->text();
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        out << cell(table, r, col).data().toString();
     return out;
 }
 
-int rowOfModel(QTableWidget* table, const QString& model) {
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (table->item(r, 1)->text() == model) return r;
+int rowOfModel(QTableView* table, const QString& model) {
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        if (cell(table, r, 1).data().toString() == model) return r;
     return -1;
 }
 
-void clickRow(QTableWidget* table, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    const QRect rect = table->visualItemRect(table->item(row, 1));
+void clickRow(QTableView* table, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QRect rect = table->visualRect(cell(table, row, 1));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, mods, rect.center());
+}
+
+// Clicks a column header until the column is sorted in `order`.
+void sortByHeader(QTableView* table, int section, Qt::SortOrder order) {
+    QHeaderView* header = table->horizontalHeader();
+    const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(x, header->height() / 2));
+        if (header->sortIndicatorSection() == section && header->sortIndicatorOrder() == order)
+            return;
+    }
 }
 
 // Types a value into a range box and confirms it with Enter, as the user does.
@@ -67,6 +90,8 @@ private slots:
     void closedDatabaseShowsNothingQuietly();
     void rowShowsStoredValues();
     void numericColumnsSortByValue();
+    void sortKeepsTheSelection_data();
+    void sortKeepsTheSelection();
     void searchFollowsEveryKeystroke();
     void selectionEnablesActions_data();
     void selectionEnablesActions();
@@ -86,14 +111,14 @@ private slots:
 
 void TestDriverList::countsAndPlural() {
     DriverListWidget page(m_db.get());
-    QCOMPARE(tableOf(&page)->rowCount(), 0);
+    QCOMPARE(rowsOf(&page), 0);
     QCOMPARE(countText(&page), QStringLiteral("0 drivers"));
     QVERIFY(!store({driver("Acme", "W8", 30)}).isEmpty());
     page.refresh();
     QCOMPARE(countText(&page), QStringLiteral("1 driver"));
     QVERIFY(!store({driver("Acme", "W10", 25), driver("Brand", "T1", 900)}).isEmpty());
     page.refresh();
-    QCOMPARE(tableOf(&page)->rowCount(), 3);
+    QCOMPARE(rowsOf(&page), 3);
     QCOMPARE(countText(&page), QStringLiteral("3 drivers"));
 }
 
@@ -107,7 +132,7 @@ void TestDriverList::closedDatabaseShowsNothingQuietly() {
     page.setPrompt(&prompt);
     page.refresh();
     QTest::keyClicks(page.findChild<QLineEdit*>(QStringLiteral("driverSearch")), "Ac");
-    QCOMPARE(tableOf(&page)->rowCount(), 0);
+    QCOMPARE(rowsOf(&page), 0);
     QCOMPARE(countText(&page), QStringLiteral("0 drivers"));
     QVERIFY(prompt.calls.isEmpty());
 
@@ -124,20 +149,21 @@ void TestDriverList::rowShowsStoredValues() {
     const QList<int> ids = store({r, undated});
     QVERIFY(!ids.isEmpty());
     DriverListWidget page(m_db.get());
-    QTableWidget* t = tableOf(&page);
+    QTableView* t = tableOf(&page);
     const int row = rowOfModel(t, "W8");
     QVERIFY(row >= 0);
     const QStringList expected = {"Acme",  "W8",    "2024-02-29", "Zoë", "32.5",
                                   "0.381", "36.46", "9.88",       "5.68"};
     for (int c = 0; c < expected.size(); ++c) {
-        QCOMPARE(t->item(row, c)->text(), expected[c]);
-        QVERIFY(!(t->item(row, c)->flags() & Qt::ItemIsEditable));
+        QCOMPARE(cell(t, row, c).data().toString(), expected[c]);
+        QVERIFY(!(cell(t, row, c).flags() & Qt::ItemIsEditable));
     }
-    QCOMPARE(t->item(row, 0)->data(Qt::UserRole).toInt(), ids[0]);
-    QCOMPARE(t->item(row, 4)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(cell(t, row, 0).data(Qt::UserRole).toInt(), ids[0]);
+    QCOMPARE(cell(t, row, 4).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
     // Missing values are zeros with the column's decimals; no date is an empty cell.
     const int bare = rowOfModel(t, "Bare");
-    QCOMPARE(t->item(bare, 2)->text(), QString());
+    QCOMPARE(cell(t, bare, 2).data().toString(), QString());
     QCOMPARE(column(t, 4).at(bare), QStringLiteral("0.0"));
     QCOMPARE(column(t, 6).at(bare), QStringLiteral("0.00"));
 }
@@ -149,24 +175,57 @@ void TestDriverList::numericColumnsSortByValue() {
     DriverListWidget page(m_db.get());
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTableWidget* t = tableOf(&page);
-    QHeaderView* header = t->horizontalHeader();
-    auto clickHeader = [&](int section) {
-        const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(x, header->height() / 2));
-    };
-    clickHeader(6);
-    if (header->sortIndicatorOrder() == Qt::DescendingOrder) clickHeader(6);
+    QTableView* t = tableOf(&page);
+    sortByHeader(t, 6, Qt::AscendingOrder);
     QCOMPARE(column(t, 6), QStringList({"9.50", "10.00", "100.00"}));
     // Text columns sort as text; the sort stays after a refresh.
-    clickHeader(1);
-    if (header->sortIndicatorOrder() == Qt::DescendingOrder) clickHeader(1);
+    sortByHeader(t, 1, Qt::AscendingOrder);
     QCOMPARE(column(t, 1), QStringList({"A", "B", "C"}));
-    clickHeader(6);
-    if (header->sortIndicatorOrder() == Qt::AscendingOrder) clickHeader(6);
+    sortByHeader(t, 6, Qt::DescendingOrder);
     page.refresh();
     QCOMPARE(column(t, 6), QStringList({"100.00", "10.00", "9.50"}));
+}
+
+void TestDriverList::sortKeepsTheSelection_data() {
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QStringList>("ascending");
+    // M1 "beta", undated, fs 30; M2 "Alpha", 2024-02-29, 100 Hz; M3 "Ärger", 2023-12-31, 9.5 Hz.
+    QTest::newRow("make, in the locale's order") << 0 << QStringList({"M2", "M3", "M1"});
+    QTest::newRow("date, undated first") << 2 << QStringList({"M1", "M3", "M2"});
+    QTest::newRow("fs") << 4 << QStringList({"M3", "M1", "M2"});
+}
+
+void TestDriverList::sortKeepsTheSelection() {
+    QFETCH(int, section);
+    QFETCH(QStringList, ascending);
+    // English collation puts Ä beside A; code-point order would put it after every letter.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    DriverRecord m2 = driver("Alpha", "M2", 100);
+    m2.date_measured = QDate(2024, 2, 29);
+    DriverRecord m3 = driver("Ärger", "M3", 9.5);
+    m3.date_measured = QDate(2023, 12, 31);
+    const QList<int> ids = store({driver("beta", "M1", 30), m2, m3});
+    QVERIFY(!ids.isEmpty());
+    DriverListWidget page(m_db.get());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView* t = tableOf(&page);
+    clickRow(t, rowOfModel(t, "M1"));
+    QSignalSpy useSpy(&page, &DriverListWidget::useRequested);
+
+    sortByHeader(t, section, Qt::AscendingOrder);
+    QCOMPARE(column(t, 1), ascending);
+    sortByHeader(t, section, Qt::DescendingOrder);
+    std::reverse(ascending.begin(), ascending.end());
+    QCOMPARE(column(t, 1), ascending);
+    // The selection went with its driver.
+    QCOMPARE(t->selectionModel()->selectedRows(1).size(), 1);
+    QCOMPARE(t->selectionModel()->selectedRows(1).first().data().toString(), QStringLiteral("M1"));
+    QTest::mouseClick(buttonOf(&page, "driverUse"), Qt::LeftButton);
+    QCOMPARE(useSpy.size(), 1);
+    QCOMPARE(useSpy.at(0).at(0).toInt(), ids[0]);
 }
 
 void TestDriverList::searchFollowsEveryKeystroke() {
@@ -178,15 +237,15 @@ void TestDriverList::searchFollowsEveryKeystroke() {
     DriverListWidget page(m_db.get());
     auto* search = page.findChild<QLineEdit*>(QStringLiteral("driverSearch"));
     QTest::keyClick(search, Qt::Key_A);
-    QCOMPARE(tableOf(&page)->rowCount(), 4); // every make or model has an "a"
+    QCOMPARE(rowsOf(&page), 4); // every make or model has an "a"
     QTest::keyClick(search, Qt::Key_C);
-    QCOMPARE(tableOf(&page)->rowCount(), 3); // Acme, Acorn, Acheson
+    QCOMPARE(rowsOf(&page), 3); // Acme, Acorn, Acheson
     QTest::keyClick(search, Qt::Key_M);
     QCOMPARE(column(tableOf(&page), 1), QStringList({"W8"}));
     QCOMPARE(countText(&page), QStringLiteral("1 driver"));
     search->clear();
     QTest::keyClicks(search, "   ");
-    QCOMPARE(tableOf(&page)->rowCount(), 4);
+    QCOMPARE(rowsOf(&page), 4);
 }
 
 void TestDriverList::selectionEnablesActions_data() {
@@ -211,7 +270,7 @@ void TestDriverList::selectionEnablesActions() {
     DriverListWidget page(m_db.get());
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTableWidget* t = tableOf(&page);
+    QTableView* t = tableOf(&page);
     for (int i = 0; i < selected; ++i)
         clickRow(t, i, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
     for (const char* name : {"driverUse", "driverEdit", "driverDelete"})
@@ -229,14 +288,14 @@ void TestDriverList::doubleClickHandsOnTheRowsDriver() {
     DriverListWidget page(m_db.get());
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTableWidget* t = tableOf(&page);
+    QTableView* t = tableOf(&page);
     QSignalSpy selectedSpy(&page, &DriverListWidget::driverSelected);
     clickRow(t, rowOfModel(t, "W8"));
     const int row = rowOfModel(t, "T1");
-    const QRect cell = t->visualItemRect(t->item(row, 7));
+    const QRect rect = t->visualRect(cell(t, row, 7));
     // A double click is a press and release, then the double-click press and its release.
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QCOMPARE(selectedSpy.size(), 1);
     QCOMPARE(selectedSpy.at(0).at(0).toInt(), ids[1]);
 }
@@ -291,7 +350,7 @@ void TestDriverList::deleteAsksFirst() {
         QCOMPARE(m_db->driverCount(), 1);
     } else {
         QVERIFY(deleted.isEmpty());
-        QCOMPARE(tableOf(&page)->rowCount(), 2);
+        QCOMPARE(rowsOf(&page), 2);
         QCOMPARE(m_db->driverCount(), 2);
     }
 }
@@ -395,7 +454,7 @@ void TestDriverList::filterButtonCountsBounds() {
     typeBound(page.findChild<QDoubleSpinBox*>(QStringLiteral("filterFsFrom")), "80");
     typeBound(page.findChild<QDoubleSpinBox*>(QStringLiteral("filterFsTo")), "40");
     // From above to hides everything; nothing is corrected.
-    QCOMPARE(tableOf(&page)->rowCount(), 0);
+    QCOMPARE(rowsOf(&page), 0);
     QCOMPARE(countText(&page), QStringLiteral("0 drivers  (filtered)"));
     QCOMPARE(filters->text(), QStringLiteral("Filters · 2 ▴"));
     QVERIFY(filters->styleSheet() != neutral);
@@ -406,7 +465,7 @@ void TestDriverList::filterButtonCountsBounds() {
     QVERIFY(panel->isHidden());
     QCOMPARE(filters->text(), QStringLiteral("Filters · 2 ▾"));
     page.refresh();
-    QCOMPARE(tableOf(&page)->rowCount(), 0);
+    QCOMPARE(rowsOf(&page), 0);
 }
 
 void TestDriverList::clearResetsEveryBound() {
@@ -425,7 +484,7 @@ void TestDriverList::clearResetsEveryBound() {
         QCOMPARE(box->value(), 0.0);
         QCOMPARE(box->text(), QStringLiteral("any"));
     }
-    QCOMPARE(tableOf(&page)->rowCount(), 2);
+    QCOMPARE(rowsOf(&page), 2);
     QCOMPARE(countText(&page), QStringLiteral("2 drivers"));
     QCOMPARE(buttonOf(&page, "driverFilters")->text(), QStringLiteral("Filters ▴"));
 }

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -138,7 +138,7 @@ void TestDriverListCsv::exportThenAddDoublesTheDrivers() {
              QStringLiteral("The database currently has <b>3 drivers</b>."));
     QCOMPARE(choice[0].buttons, QStringList({"Add to database", "Overwrite database", "Cancel"}));
     QCOMPARE(m_db->driverCount(), 6);
-    QCOMPARE(m_page->findChild<QTableWidget*>("driverTable")->rowCount(), 6);
+    QCOMPARE(m_page->findChild<QTableView*>("driverTable")->model()->rowCount(), 6);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toInt(), -1);
     const QList<RecordingPrompt::Call> done = m_prompt.callsOf("information");
@@ -228,7 +228,7 @@ void TestDriverListCsv::overwriteGivesExactlyTheImported() {
     QCOMPARE(ids(now), QList<int>({1, 2, 3}));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toInt(), -1);
-    QCOMPARE(m_page->findChild<QTableWidget*>("driverTable")->rowCount(), 2);
+    QCOMPARE(m_page->findChild<QTableView*>("driverTable")->model()->rowCount(), 2);
     QCOMPARE(m_prompt.callsOf("information").at(0).text,
              QStringLiteral("Imported <b>3 drivers</b> successfully."));
 }
