@@ -168,9 +168,12 @@ void TestReportWriter::documentReadsInOrder() {
         at = found + phrase.size();
     }
     // User texts stay as typed: no markup, no second substitution.
-    QVERIFY(text.contains(QStringLiteral("M1 ") + kOddName));
-    QVERIFY(text.contains(QStringLiteral("Vented 50 L")));
-    QVERIFY(text.contains(QStringLiteral("Bandpass 4th")));
+    // Every model under its tag, in the legends and the drawing captions alike.
+    const QList<BoxModel> models = threeModels();
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        const QString named = QStringLiteral("M%1 ").arg(i + 1) + models[i].name;
+        QVERIFY2(text.count(named) >= 2, qPrintable(named));
+    }
 }
 
 void TestReportWriter::paintReportCallsNewPageBetweenPages() {
