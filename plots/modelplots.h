@@ -55,7 +55,7 @@ protected:
         // Linear level axes right of the area, inner and outer, when the plot has them.
         std::optional<axisscale::Range> inner, outer;
         // Whether anything takes part; without, the frame shows the empty message.
-        bool hasData = false;
+        bool hasData;
     };
 
     // The maps and ticks of a frame with one level axis on the left.
@@ -146,7 +146,6 @@ protected:
         stroker.draw(p, axes.fx, ly, values, kCurvePoints, decide);
     }
 
-    std::uint64_t sampleGeneration = 0;
     // The frequency range and left axis of the paint under way.
     axisscale::Range drawnFreq{10, 1000};
     LeftAxis axes;
@@ -186,6 +185,7 @@ private:
 
     SampleKey sampledFor;
     bool haveSamples = false;
+    std::uint64_t sampleGeneration = 0;
 };
 
 template <class ModelOf, class Draw>
