@@ -117,6 +117,8 @@ QTableWidget* buildTable(const QList<DriverRecord>& drivers) {
     table->setVerticalHeaderLabels(rowHeaders);
     table->resizeColumnsToContents();
     table->resizeRowsToContents();
+    // The drivers share the dialog's width; no empty band beside the last one.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return table;
 }
 
