@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -39,6 +41,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -328,6 +331,104 @@ inline QList<double> curveRows(const QImage& img, const QColor& c, int tolerance
         if (n > 0) rows[x] = sum / n;
     }
     return rows;
+}
+
+// ---- Reading the texts a widget paints ------------------------------------------------------
+
+// A paint device that keeps every line of text drawn on it, where and in which colour. It
+// measures like an image of its size, so a widget lays its text out as on screen.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Run {
+        QPointF at; // baseline start, device pixels
+        QString text;
+        QColor colour;
+        double end = 0; // x where the text ends
+    };
+
+    explicit TextRecorder(const QSize& size) : m_size(size), m_engine(this) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<Run>& runs() const { return m_runs; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        static const QImage like(1, 1, QImage::Format_ARGB32_Premultiplied);
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return qRound(m_size.width() * 25.4 / like.logicalDpiX());
+        case PdmHeightMM:
+            return qRound(m_size.height() * 25.4 / like.logicalDpiY());
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return like.logicalDpiX();
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return like.logicalDpiY();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder* owner) : QPaintEngine(AllFeatures), m_owner(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyPen) m_colour = state.pen().color();
+            if (state.state() & DirtyTransform) m_transform = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            const QPointF at = m_transform.map(p);
+            QList<Run>& runs = m_owner->m_runs;
+            // A piece that goes on where the last one ended (a glyph from another font) joins it.
+            if (!runs.isEmpty() && std::abs(runs.last().at.y() - at.y()) < 0.01 &&
+                std::abs(runs.last().end - at.x()) < 0.01) {
+                runs.last().text += item.text();
+                runs.last().end += item.width();
+                return;
+            }
+            runs.append({at, item.text(), m_colour, at.x() + item.width()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder* m_owner;
+        QColor m_colour;
+        QTransform m_transform;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+    QList<Run> m_runs;
+};
+
+// The texts the widget paints, as it paints them on screen.
+inline QList<TextRecorder::Run> paintedTexts(QWidget* w) {
+    TextRecorder rec(w->size());
+    w->render(&rec);
+    return rec.runs();
+}
+
+inline bool paints(QWidget* w, const QString& text) {
+    for (const TextRecorder::Run& r : paintedTexts(w))
+        if (r.text == text) return true;
+    return false;
 }
 
 // ---- Reading files back ---------------------------------------------------------------------
