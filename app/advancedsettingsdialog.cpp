@@ -83,9 +83,12 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& current,
     setWindowTitle(QStringLiteral("Advanced Settings"));
     setMinimumWidth(420);
     // The groups scroll when the screen is too short for them; the buttons stay in view.
+    // Made before the buttons, so the focus starts in the groups and Enter means OK.
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(new ui::ScreenFitScrollArea(content, kReservedHeight));
     const QSettings settings;
 
     // Appearance: the radio buttons switch the theme at once.
@@ -219,9 +222,9 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& current,
     connect(buttons, &QDialogButtonBox::rejected, this, &AdvancedSettingsDialog::reject);
     connect(reset, &QPushButton::clicked, this, &AdvancedSettingsDialog::resetToDefaults);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(new ui::ScreenFitScrollArea(content, kReservedHeight));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     outer->addWidget(buttons);
+    ui::fitToScreenOnShow(this);
 }
 
 AirConditions AdvancedSettingsDialog::air() const {

@@ -1,8 +1,11 @@
 #include "screenfit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -23,6 +26,34 @@ QSize ScreenFitScrollArea::sizeHint() const {
         hint.rwidth() += verticalScrollBar()->sizeHint().width();
     }
     return hint;
+}
+
+namespace {
+
+// Resizes its window once, at the first show, then removes itself.
+class FitOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            // What the window manager adds above and around the window's own height.
+            constexpr int kFrameAllowance = 40;
+            QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+            size.setHeight(std::min(size.height(), availableHeight(window) - kFrameAllowance));
+            size = size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+            window->resize(size.width(), std::max(size.height(), window->minimumHeight()));
+            window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void fitToScreenOnShow(QWidget* window) {
+    window->installEventFilter(new FitOnShow(window));
 }
 
 int availableHeight(const QWidget* widget) {

@@ -24,4 +24,8 @@ private:
 // The height a window may take on the screen it is on (or the primary one).
 int availableHeight(const QWidget* widget);
 
+// Gives a window, when it is first shown, its whole size hint as far as the screen's available
+// height allows; Qt's own first sizing stops at two thirds of the screen.
+void fitToScreenOnShow(QWidget* window);
+
 } // namespace ui

@@ -275,6 +275,12 @@ void TestAdvancedSettings::groupsCaptionsAndButtons() {
     auto* reset = child<QPushButton>(&dlg, "resetDefaultsButton");
     QCOMPARE(reset->text(), QStringLiteral("Reset to defaults"));
     QCOMPARE(buttons->buttonRole(reset), QDialogButtonBox::ResetRole);
+
+    // Enter means OK, wherever the focus starts.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(buttons->button(QDialogButtonBox::Ok)->isDefault());
+    QVERIFY(!reset->isDefault());
 }
 
 void TestAdvancedSettings::readoutFollowsTheAirFields_data() {
