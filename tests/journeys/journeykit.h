@@ -227,7 +227,8 @@ inline void type(QLineEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-// Picks an entry of a closed combo from the keyboard: Home, then Down until it is current.
+// Picks an entry of a closed combo from the keyboard: Home when it lies above, then Down until
+// it is reached. True when the combo got there (it may move on by itself, as "Manage…" does).
 inline bool choose(QComboBox* combo, const QString& text) {
     if (!combo) return false;
     const int row = combo->findText(text);
@@ -235,13 +236,21 @@ inline bool choose(QComboBox* combo, const QString& text) {
         qWarning() << "no entry" << text << "in" << combo->objectName();
         return false;
     }
+    if (combo->currentIndex() == row) return true;
+    bool reached = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                         [&reached, row](int index) { reached = reached || index == row; });
     combo->setFocus(Qt::TabFocusReason);
-    if (combo->currentIndex() != row) {
-        if (row < combo->currentIndex()) QTest::keyClick(combo, Qt::Key_Home);
-        for (int guard = 0; combo->currentIndex() < row && guard < combo->count(); ++guard)
-            QTest::keyClick(combo, Qt::Key_Down);
+    int at = combo->currentIndex();
+    if (row < at) {
+        QTest::keyClick(combo, Qt::Key_Home);
+        at = 0;
     }
-    return combo->currentIndex() == row;
+    for (; at < row && !reached; ++at)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QObject::disconnect(watch);
+    return reached;
 }
 
 // Clicks the tab whose text is `text`.
@@ -450,9 +459,12 @@ inline int pdfPages(const QString& path) {
     return 0;
 }
 
+// The text of a PDF with its ligatures spelt out, so that "fi" and "fl" read as typed.
 inline QString pdfText(const QString& path) {
-    return runTool(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    text.replace(QChar(0xFB01), QStringLiteral("fi"));
+    text.replace(QChar(0xFB02), QStringLiteral("fl"));
+    return text;
 }
 
 } // namespace journey
