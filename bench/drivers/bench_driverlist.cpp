@@ -50,9 +50,12 @@ struct Page {
     }
 };
 
+// Made on first use and gone before the application object.
+std::unique_ptr<Page> g_page;
+
 Page& shared() {
-    static Page p;
-    return p;
+    if (!g_page) g_page = std::make_unique<Page>();
+    return *g_page;
 }
 
 // The time of the call alone (0) or of the call and the layout and paint that follow (1).
@@ -174,5 +177,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_page.reset();
     return 0;
 }
