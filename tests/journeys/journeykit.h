@@ -406,7 +406,7 @@ private:
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
             const QPointF at = m_transform.map(p);
             QList<Run>& runs = m_owner->m_runs;
-            // A piece that goes on where the last one ended (a glyph from another font) joins it.
+            // Text that goes on where the last run ended (a glyph from another font) joins it.
             if (!runs.isEmpty() && std::abs(runs.last().at.y() - at.y()) < 0.01 &&
                 std::abs(runs.last().end - at.x()) < 0.01) {
                 runs.last().text += item.text();

@@ -188,7 +188,7 @@ void TestJourneyThemes::themesThenReportOfThree() {
         QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(i).arg(pages)),
                  qPrintable(QString::number(i)));
     QVERIFY(!text.contains(QStringLiteral("Page %1 of").arg(pages + 1)));
-    // The theme plays no part in the report: the same words, on white paper.
+    // The theme does not reach the report: the same words, on white paper.
     QCOMPARE(pdfPages(darkPdf), pages);
     QCOMPARE(darkText, text);
     for (const QString& pdf : {darkPdf, lightPdf}) {
