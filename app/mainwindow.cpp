@@ -9,6 +9,7 @@
 #include "quickentrywidget.h"
 #include "tswizard.h"
 
+#include <QSplitter>
 #include <QStackedWidget>
 
 MainWindow::MainWindow(Prompt* prompt_) : prompt(prompt_ ? prompt_ : &Prompt::standard()) {
@@ -24,6 +25,8 @@ MainWindow::MainWindow(Prompt* prompt_) : prompt(prompt_ ? prompt_ : &Prompt::st
                          QStringLiteral("Cannot open driver database:\n") + db->lastError());
     }
 
+    // Frame first, pages into it: a widget styled inside a finished tree that is then moved
+    // under a new parent is styled again, with every widget below it.
     buildCentralWidget();
     buildSidebar();
     buildShortcuts();
@@ -34,20 +37,32 @@ MainWindow::MainWindow(Prompt* prompt_) : prompt(prompt_ ? prompt_ : &Prompt::st
 
 MainWindow::~MainWindow() {
     db->close();
-    // The pages hold the database pointer; delete them before it.
-    delete takeCentralWidget();
+    // The pages hold the database pointer; delete them before it, in place (taken out of the
+    // window first, every widget would be styled again on the way out).
+    delete centralWidget();
     delete db;
 }
 
 void MainWindow::buildCentralWidget() {
+    splitter = new QSplitter(Qt::Horizontal);
+    splitter->setHandleWidth(1);
+    sidebar = new QWidget;
     stack = new QStackedWidget;
+    splitter->addWidget(sidebar);
+    splitter->addWidget(stack);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
+    setCentralWidget(splitter);
 
-    enclosure = new EnclosureWidget(db);
+    // Each page is built as a child of the stack, where it stays.
+    enclosure = new EnclosureWidget(db, stack);
     enclosure->setPrompt(prompt);
     connect(enclosure, &EnclosureWidget::editDriverRequested, this, &MainWindow::onEditRequested);
     stack->addWidget(enclosure);
 
-    driverList = new DriverListWidget(db);
+    driverList = new DriverListWidget(db, stack);
     driverList->setPrompt(prompt);
     connect(driverList, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
     connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
@@ -56,7 +71,7 @@ void MainWindow::buildCentralWidget() {
     connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
     stack->addWidget(driverList);
 
-    driverDetail = new DriverDetailWidget;
+    driverDetail = new DriverDetailWidget(stack);
     driverDetail->setPrompt(prompt);
     connect(driverDetail, &DriverDetailWidget::editRequested, this, &MainWindow::onEditRequested);
     connect(driverDetail, &DriverDetailWidget::deleteRequested, this,
@@ -67,12 +82,12 @@ void MainWindow::buildCentralWidget() {
             &MainWindow::onReopenQuickRequested);
     stack->addWidget(driverDetail);
 
-    quickEntry = new QuickEntryWidget(db);
+    quickEntry = new QuickEntryWidget(db, stack);
     quickEntry->setPrompt(prompt);
     connect(quickEntry, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
     stack->addWidget(quickEntry);
 
-    datasheetEntry = new DatasheetEntryWidget(db);
+    datasheetEntry = new DatasheetEntryWidget(db, stack);
     datasheetEntry->setPrompt(prompt);
     connect(datasheetEntry, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
     stack->addWidget(datasheetEntry);

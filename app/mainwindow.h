@@ -64,11 +64,12 @@ private:
         QString label; // caption while the sidebar is unfolded
     };
 
-    // Page stack and signal routing (mainwindow.cpp).
+    // The splitter with the sidebar and the page stack, the pages, signal routing
+    // (mainwindow.cpp).
     void buildCentralWidget();
     void onReopenQuickRequested(int id);
 
-    // Sidebar (mainwindow_sidebar.cpp).
+    // Sidebar contents (mainwindow_sidebar.cpp).
     void buildSidebar();
     void applySidebarState();
     void toggleSidebar();

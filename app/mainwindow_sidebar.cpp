@@ -87,7 +87,6 @@ QPixmap navPixmap(const QString& key, const QColor& colour) {
 } // namespace
 
 void MainWindow::buildSidebar() {
-    sidebar = new QWidget;
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setFixedWidth(sidebarwidths::kExpanded);
     auto* layout = new QVBoxLayout(sidebar);
@@ -199,16 +198,6 @@ void MainWindow::buildSidebar() {
     connect(databaseNav, &QPushButton::clicked, this, &MainWindow::updateActiveNav);
 
     restyleSidebar();
-
-    splitter = new QSplitter(Qt::Horizontal);
-    splitter->setHandleWidth(1);
-    splitter->addWidget(sidebar);
-    splitter->addWidget(stack);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setCollapsible(0, false);
-    splitter->setCollapsible(1, false);
-    setCentralWidget(splitter);
 
     connect(stack, &QStackedWidget::currentChanged, this, &MainWindow::updateActiveNav);
     updateActiveNav();
