@@ -61,7 +61,7 @@ Expected workedOut(const Readings& r) {
 
 // The datasheet form's boxes, in display units.
 struct Review {
-    double re, fs, qms, qes, qts, mms_g, cms_mmN, rms, bl, sd_cm2, vas_L;
+    double re, fs, qms, qes, qts, mms_g, cms_mmN, rms, bl, sd_cm2, vas_L, le_mH, spl, znom;
 };
 
 Review reviewOf(QWidget* form) {
@@ -74,7 +74,8 @@ Review reviewOf(QWidget* form) {
             v("Qts – total Q-factor:"),        v("mms – moving mass (incl. air):"),
             v("Cms – suspension compliance:"), v("Rms – mechanical resistance:"),
             v("BL – force factor:"),           v("Sᵈ – effective piston area:"),
-            v("Vas – equivalent air volume:")};
+            v("Vas – equivalent air volume:"), v("Lₑ – voice-coil inductance:"),
+            v("SPL – reference sensitivity:"), v("Znom – nominal impedance:")};
 }
 
 QString fixed(double v, int decimals) {
@@ -140,6 +141,12 @@ void TestJourneyMeasure::compareReview(const Review& shown, const Expected& e, c
     QVERIFY2(std::abs(shown.bl - e.bl) < 6e-4, qPrintable(fixed(shown.bl, 4)));
     QVERIFY2(std::abs(shown.sd_cm2 - 1e4 * e.sd_m2) < 6e-3, qPrintable(fixed(shown.sd_cm2, 3)));
     QVERIFY2(std::abs(shown.vas_L - 1000 * e.vas_m3) < 6e-4, qPrintable(fixed(shown.vas_L, 4)));
+    // Sensitivity from the efficiency η0 = 4π²·fs³·Vas / (c³·Qes) at 344 m/s.
+    const double eta0 = 4 * kPi * kPi * std::pow(r.fs, 3) * e.vas_m3 / (std::pow(344.0, 3) * e.qes);
+    QVERIFY2(std::abs(shown.spl - (112.02 + 10 * std::log10(eta0))) < 0.051,
+             qPrintable(fixed(shown.spl, 2)));
+    // The nominal rating nearest to Re / 0.75: 8 Ω for 6 Ω (exactly 8), 4 Ω for 3.4 Ω (4.53).
+    QCOMPARE(shown.znom, r.re == 6.0 ? 8.0 : 4.0);
 }
 
 void TestJourneyMeasure::quickFormToPaintedVentedCurve() {
@@ -329,6 +336,9 @@ void TestJourneyMeasure::wizardAgreesWithQuickForm() {
     QCOMPARE(fromQuick.bl, fromWizard.bl);
     QCOMPARE(fromQuick.sd_cm2, fromWizard.sd_cm2);
     QCOMPARE(fromQuick.vas_L, fromWizard.vas_L);
+    QCOMPARE(fromQuick.le_mH, fromWizard.le_mH);
+    QCOMPARE(fromQuick.spl, fromWizard.spl);
+    QCOMPARE(fromQuick.znom, fromWizard.znom);
     QVERIFY(prompt.callsOf(QStringLiteral("critical")).isEmpty());
 }
 
