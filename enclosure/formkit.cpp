@@ -1,7 +1,5 @@
 #include "formkit.h"
 
-#include "theme.h"
-
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -179,6 +177,9 @@ QString plainTip(const QString& t) {
 QSplitter* mkSplit(Qt::Orientation orientation, QWidget* first, QWidget* second,
                    const QList<int>& sizes, int stretchSecond) {
     auto* split = new QSplitter(orientation);
+    // Matched by the application's sheet: a sheet of its own would restyle everything below
+    // the splitter whenever it or a parent moves.
+    split->setProperty("hairline", true);
     split->addWidget(first);
     split->addWidget(second);
     split->setChildrenCollapsible(false);
@@ -188,8 +189,6 @@ QSplitter* mkSplit(Qt::Orientation orientation, QWidget* first, QWidget* second,
     split->setStretchFactor(1, stretchSecond);
     split->setHandleWidth(1);
     split->setSizes(sizes);
-    split->setStyleSheet(themed(QStringLiteral(
-        "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}")));
     return split;
 }
 

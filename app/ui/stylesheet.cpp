@@ -261,6 +261,13 @@ QSplitter::handle:vertical {
 QSplitter::handle:hover {
     background: %accent%;
 }
+/* Hairline handles in the border colour, between the panes of a page. */
+QSplitter[hairline="true"]::handle {
+    background: %border%;
+}
+QSplitter[hairline="true"]::handle:hover {
+    background: %accent%;
+}
 
 /* ---- Lists ------------------------------------------------------------ */
 QListWidget {

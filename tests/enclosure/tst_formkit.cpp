@@ -1,6 +1,7 @@
 // The form kit: the caption/field grid, the label and control factories, silent setters, the
-// lock switch and the wheel rule of the scrolled forms.
+// lock switch, the wheel rule of the scrolled forms and the splitters' hairline handles.
 #include "formkit.h"
+#include "theme.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -44,6 +47,7 @@ private slots:
     void setLockedSwitchesReadOnlyAndLook();
     void wheelStepsOnlyWhileFocused();
     void clickSelectsTheWholeNumber();
+    void splitHandlesTakeTheBorderColourOfEachMode();
 };
 
 void TestFormKit::placeSizesFieldsAndKeepsEarlierTips() {
@@ -233,6 +237,37 @@ void TestFormKit::clickSelectsTheWholeNumber() {
     QTRY_COMPARE(edit->selectedText(), QStringLiteral("123"));
     QTest::keyClicks(edit, QStringLiteral("45"));
     QCOMPARE(spin->value(), 45);
+}
+
+void TestFormKit::splitHandlesTakeTheBorderColourOfEachMode() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KalvexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_formkit"));
+    Theme& theme = Theme::instance();
+    theme.setMode(Theme::Dark);
+    theme.applyToApplication(qApp);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QSplitter* split = ui::mkSplit(Qt::Horizontal, new QWidget, new QWidget, {100, 100}, 1);
+    layout->addWidget(split);
+    window.resize(201, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto handleColour = [split] {
+        const QRect r = split->handle(1)->geometry();
+        return QColor(split->grab().toImage().pixel(r.center()));
+    };
+    const QColor darkBorder = theme.border();
+    QCOMPARE(handleColour(), darkBorder);
+
+    // A switch of mode recolours the handle with the rest of the window.
+    theme.setMode(Theme::Light);
+    QCOMPARE(handleColour(), theme.border());
+    QVERIFY(theme.border() != darkBorder);
+    theme.setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestFormKit)
