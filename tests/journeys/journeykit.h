@@ -150,6 +150,26 @@ inline QStringList storedDrivers() {
     return rows;
 }
 
+// One number of every stored driver, in id order, read by that other connection.
+inline QList<double> storedColumn(const QString& column) {
+    QList<double> values;
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("journey_other"));
+        other.setDatabaseName(databasePath());
+        if (other.open()) {
+            QSqlQuery q(other);
+            // The column name is one of the test's own literals.
+            if (q.exec(QStringLiteral("SELECT %1 FROM drivers ORDER BY id").arg(column)))
+                while (q.next())
+                    values << q.value(0).toDouble();
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("journey_other"));
+    return values;
+}
+
 // ---- Finding what the user sees -------------------------------------------------------------
 
 template <class T = QWidget> T* named(QWidget* root, const QString& objectName) {

@@ -181,6 +181,17 @@ void TestJourneyMeasure::quickFormToPaintedVentedCurve() {
     QVERIFY(click(button(form, QStringLiteral("Save to Database"))));
     QVERIFY(prompt.callsOf(QStringLiteral("critical")).isEmpty());
     QCOMPARE(storedDrivers().size(), 1);
+    // Stored at full precision, not as the boxes round them.
+    const auto same = [](const QList<double>& stored, double expected) {
+        return stored.size() == 1 && std::abs(stored[0] - expected) <= 1e-9 * std::abs(expected);
+    };
+    QVERIFY(same(storedColumn(QStringLiteral("Qts")), e.qts));
+    QVERIFY(same(storedColumn(QStringLiteral("Qes")), e.qes));
+    QVERIFY(same(storedColumn(QStringLiteral("mms")), e.mms_kg));
+    QVERIFY(same(storedColumn(QStringLiteral("Cms")), e.cms));
+    QVERIFY(same(storedColumn(QStringLiteral("Vas")), e.vas_m3));
+    QVERIFY(same(storedColumn(QStringLiteral("BL")), e.bl));
+    QVERIFY(same(storedColumn(QStringLiteral("Zmax")), e.zmax));
     auto* sheet = qobject_cast<DriverDetailWidget*>(stack->currentWidget());
     QVERIFY2(sheet, "the driver sheet is not shown after saving");
     QCOMPARE(named<QLabel>(sheet, QStringLiteral("detailMake"))->text(), QStringLiteral("Acme"));
