@@ -33,10 +33,11 @@ QString ExcursionPlot::levelUnit() const {
 void ExcursionPlot::sample(double fmin, double fmax) {
     SampleKey key{models, power, perDriver, fmin, fmax, pp::g_C, {}};
     if (!resample(std::move(key))) return;
-    sampled.resize(size_t(models.size()));
+    placeSamples(sampled);
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
     for (qsizetype mi = 0; mi < models.size(); ++mi) {
+        if (!freshModel(mi)) continue;
         const BoxModel& m = models.at(mi);
         Sampled& s = sampled[size_t(mi)];
         s.hasData = hasSystemZData(m);

@@ -98,13 +98,14 @@ void GroupDelayPlot::sample(double fmin, double fmax) {
     // The applied power plays no part here.
     SampleKey key{models, 0, false, fmin, fmax, pp::g_C, {}};
     if (!resample(std::move(key))) return;
-    sampled.resize(size_t(models.size()));
+    placeSamples(sampled);
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
     // The range scan runs over 10 Hz to 1 kHz whatever is shown; on that range every other scan
     // point is a curve point.
     const bool defaultRange = fmin == 10 && fmax == 1000;
     for (qsizetype mi = 0; mi < models.size(); ++mi) {
+        if (!freshModel(mi)) continue;
         const BoxModel& m = models.at(mi);
         Sampled& s = sampled[size_t(mi)];
         s.takesPart = takesPart(m);

@@ -31,23 +31,22 @@ void MaxSplPlot::sample(double fmin, double fmax) {
     // Neither the applied power nor the filter plays a part here.
     SampleKey key{models, 0, false, fmin, fmax, pp::g_C, {}};
     if (!resample(std::move(key))) return;
-    curves.clear();
-    refOutputs.clear();
-    kept.reset();
+    placeSamples(sampled);
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
-    double lo = 1e9, hi = -1e9;
-    auto widen = [&](double level) {
-        lo = std::min(lo, level);
-        hi = std::max(hi, level);
-    };
     for (qsizetype mi = 0; mi < models.size(); ++mi) {
+        if (!freshModel(mi)) continue;
         const BoxModel& m = models.at(mi);
+        Sampled& s = sampled[size_t(mi)];
+        s = Sampled{};
         if (!hasSystemZData(m) || !(m.xmax_mm > 0)) continue;
+        auto widen = [&s](double level) {
+            s.lo = std::min(s.lo, level);
+            s.hi = std::max(s.hi, level);
+        };
         const SplContext ctx = makeSplContext(m);
         const double pth = thermalPower(m);
-        Curve c;
-        c.modelIndex = int(mi);
+        Curve& c = s.curve;
         c.ceiling.reserve(kPoints);
         if (pth > 0) c.thermal.reserve(kPoints);
         for (int i = 0; i < kPoints; ++i) {
@@ -70,9 +69,23 @@ void MaxSplPlot::sample(double fmin, double fmax) {
                 }
             }
         }
-        if (c.ceiling.isEmpty()) continue;
-        curves.append(c);
-        refOutputs.push_back(ctx.refOutput);
+        s.qualifies = !c.ceiling.isEmpty();
+        s.refOutput = ctx.refOutput;
+    }
+
+    // The extremes take in every kept point, also of a model whose ceiling kept none.
+    curves.clear();
+    refOutputs.clear();
+    kept.reset();
+    double lo = 1e9, hi = -1e9;
+    for (size_t mi = 0; mi < sampled.size(); ++mi) {
+        Sampled& s = sampled[mi];
+        lo = std::min(lo, s.lo);
+        hi = std::max(hi, s.hi);
+        if (!s.qualifies) continue;
+        s.curve.modelIndex = int(mi);
+        curves.append(s.curve);
+        refOutputs.push_back(s.refOutput);
     }
     if (!curves.isEmpty()) kept = levelrange::Bounds{lo, hi};
 }

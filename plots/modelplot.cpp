@@ -117,6 +117,32 @@ QPen ModelPlot::componentPen(const QColor& colour, bool highlighted, int highlig
 
 bool ModelPlot::resample(SampleKey key) {
     if (haveSamples && key.matches(sampledFor)) return false;
+    const QList<BoxModel>& now = key.models;
+    const QList<BoxModel>& was = sampledFor.models;
+    const size_t n = size_t(now.size());
+    keptFrom.assign(n, -1);
+    if (haveSamples && key.sharedMatches(sampledFor)) {
+        taken.assign(size_t(was.size()), 0);
+        auto keep = [&](size_t i, qsizetype j) {
+            keptFrom[i] = j;
+            taken[size_t(j)] = 1;
+        };
+        // A model in its old place first, then anywhere, as after a removal above it.
+        for (size_t i = 0; i < n && qsizetype(i) < was.size(); ++i) {
+            if (sameSampledInputs(now[qsizetype(i)], was[qsizetype(i)])) keep(i, qsizetype(i));
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (keptFrom[i] >= 0) continue;
+            for (qsizetype j = 0; j < was.size(); ++j) {
+                if (!taken[size_t(j)] && sameSampledInputs(now[qsizetype(i)], was[j])) {
+                    keep(i, j);
+                    break;
+                }
+            }
+        }
+    }
+    for (qsizetype j : keptFrom)
+        if (j < 0) ++freshCount;
     sampledFor = std::move(key);
     haveSamples = true;
     ++sampleGeneration;

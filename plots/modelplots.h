@@ -16,14 +16,16 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The six model plots. Each paint draws what the solvers give at the plot's points for the
 // current models, power, frequency range and speed of sound. Two things outlive a paint, each
-// only under a key of everything it was made from: the sampled values (SampleKey) and the drawn
-// frame without the read-out (plotframe::FrameKey). A hover move or a repaint with nothing
-// changed therefore neither solves nor strokes again, and any change of an input is sampled and
-// drawn afresh at the next paint.
+// only under a key of everything it was made from: the sampled values of each model (SampleKey
+// and the model's own inputs) and the drawn frame without the read-out (plotframe::FrameKey). A
+// hover move or a repaint with nothing changed therefore neither solves nor strokes again, an
+// edit of one model samples that model alone, and any change of an input is sampled and drawn
+// afresh at the next paint.
 
 // What the six model plots share. Its paint runs the same steps for each of them: the plot's
 // layout (sampling and the ranges of its axes), then into the kept frame the grid and labels,
@@ -41,6 +43,9 @@ public:
 
     // Curve points of every plot sampled on the grid, from the left to the right end.
     static constexpr int kCurvePoints = 501;
+
+    // How many times a model was sampled afresh since the plot was made.
+    std::uint64_t modelsSampled() const { return freshCount; }
 
 protected:
     // What a plot's layout decides for one paint.
@@ -131,8 +136,16 @@ protected:
     // Item k's read-out rows at the hover frequency fh.
     virtual void readout(int k, double fh, ReadoutRows& rows) = 0;
 
-    // Whether the values must be sampled afresh for key; when so, keeps it as the new key.
+    // Whether anything must be sampled afresh for key; when so, keeps it as the new key and
+    // decides which models keep their samples: those whose own inputs match a model sampled
+    // under the last key, when the shared inputs are the same.
     bool resample(SampleKey key);
+    // After resample returned true: gives samples one entry per model, each kept model's entry
+    // moved to the model's place; the other entries are to be filled (a discarded entry is
+    // handed on, so its buffers are reused).
+    template <class S> void placeSamples(std::vector<S>& samples) const;
+    // After resample returned true: whether model i must be sampled afresh.
+    bool freshModel(qsizetype i) const { return keptFrom[size_t(i)] < 0; }
     // The lock of the primary level axis, when set.
     std::optional<levelrange::Bounds> levelLock() const;
 
@@ -186,7 +199,33 @@ private:
     SampleKey sampledFor;
     bool haveSamples = false;
     std::uint64_t sampleGeneration = 0;
+    // For each model of the last key, the index of the model under the key before whose samples
+    // it keeps; -1 for none.
+    std::vector<qsizetype> keptFrom;
+    std::vector<char> taken;
+    std::uint64_t freshCount = 0;
 };
+
+template <class S> void ModelPlot::placeSamples(std::vector<S>& samples) const {
+    std::vector<S> old = std::move(samples);
+    samples.clear();
+    samples.resize(keptFrom.size());
+    std::vector<char> used(old.size(), 0);
+    for (size_t i = 0; i < keptFrom.size(); ++i) {
+        const qsizetype j = keptFrom[i];
+        if (j < 0 || size_t(j) >= old.size()) continue;
+        samples[i] = std::move(old[size_t(j)]);
+        used[size_t(j)] = 1;
+    }
+    size_t spare = 0;
+    for (size_t i = 0; i < keptFrom.size(); ++i) {
+        if (keptFrom[i] >= 0 && size_t(keptFrom[i]) < old.size()) continue;
+        while (spare < old.size() && used[spare])
+            ++spare;
+        if (spare == old.size()) break;
+        samples[i] = std::move(old[spare++]);
+    }
+}
 
 template <class ModelOf, class Draw>
 void ModelPlot::inPaintOrder(int count, ModelOf modelOf, Draw draw) const {
@@ -379,12 +418,18 @@ private:
         std::vector<double> speed; // m/s at the curve points
         double largest = 0;        // of the range scan
     };
+    // A model's ports: the vented port or the bandpass front port, then the 6th-order rear port.
+    using ModelSpeeds = std::array<Sampled, 2>;
     void buildCurves();
     void sample(double fmin, double fmax);
+    Sampled& samplesOf(const PVCurve& c) { return sampled[size_t(c.modelIndex)][c.port == 2]; }
+    const Sampled& samplesOf(const PVCurve& c) const {
+        return sampled[size_t(c.modelIndex)][c.port == 2];
+    }
 
-    QList<PVCurve> curves;        // rebuilt in every paint
-    std::vector<Sampled> sampled; // one per curve
-    Speeds hoverSpeeds;           // of the read-out's current model
+    QList<PVCurve> curves;            // rebuilt in every paint
+    std::vector<ModelSpeeds> sampled; // one per model
+    Speeds hoverSpeeds;               // of the read-out's current model
 };
 
 // The loudest each model can play before Xmax or port noise, and at its rated power.
@@ -412,10 +457,19 @@ protected:
     void readout(int k, double fh, ReadoutRows& rows) override;
 
 private:
+    // One model's ceilings, when it qualifies, and the extremes of its kept points.
+    struct Sampled {
+        bool qualifies = false;
+        Curve curve;
+        double refOutput = 0;
+        double lo = 1e9;
+        double hi = -1e9;
+    };
     void sample(double fmin, double fmax);
     void strokePoints(QPainter& p, const QList<QPointF>& points);
 
-    QList<Curve> curves;
+    std::vector<Sampled> sampled;           // one per model
+    QList<Curve> curves;                    // of the qualifying models, in model order
     std::vector<double> refOutputs;         // each curve's model's small-signal reference
     std::optional<levelrange::Bounds> kept; // extremes of every kept point
     std::vector<QPointF> pts;

@@ -63,7 +63,7 @@ void PortVelocityPlot::buildCurves() {
 void PortVelocityPlot::sample(double fmin, double fmax) {
     SampleKey key{models, power, perDriver, fmin, fmax, pp::g_C, {}};
     if (!resample(std::move(key))) return;
-    sampled.resize(size_t(curves.size()));
+    placeSamples(sampled);
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
     // The curves of one model follow each other; a 6th-order box's two ports share each solve.
@@ -72,23 +72,28 @@ void PortVelocityPlot::sample(double fmin, double fmax) {
         qsizetype end = c;
         while (end < curves.size() && curves[end].modelIndex == mi)
             ++end;
+        if (!freshModel(mi)) {
+            c = end;
+            continue;
+        }
         const BoxModel& m = models.at(mi);
         const double p = modelPower(m);
         for (qsizetype k = c; k < end; ++k) {
-            sampled[size_t(k)].speed.resize(kCurvePoints);
-            sampled[size_t(k)].largest = 0;
+            Sampled& s = samplesOf(curves[k]);
+            s.speed.resize(kCurvePoints);
+            s.largest = 0;
         }
         for (int i = 0; i < kCurvePoints; ++i) {
             const Speeds sp = speedsAt(m, p, plotmath::logPoint(l0, l1, i, kCurvePoints));
             for (qsizetype k = c; k < end; ++k)
-                sampled[size_t(k)].speed[size_t(i)] = speedOf(sp, curves[k].port);
+                samplesOf(curves[k]).speed[size_t(i)] = speedOf(sp, curves[k].port);
         }
         for (int i = 0; i < kScanPoints; ++i) {
             const int j = plotmath::sharedIndex(i, kScanPoints, kCurvePoints);
             Speeds sp;
             if (j < 0) sp = speedsAt(m, p, plotmath::logPoint(l0, l1, i, kScanPoints));
             for (qsizetype k = c; k < end; ++k) {
-                Sampled& s = sampled[size_t(k)];
+                Sampled& s = samplesOf(curves[k]);
                 const double v = j >= 0 ? s.speed[size_t(j)] : speedOf(sp, curves[k].port);
                 if (std::isfinite(v)) s.largest = std::max(s.largest, v);
             }
@@ -101,8 +106,8 @@ ModelPlot::Layout PortVelocityPlot::layout(const axisscale::Range& fr) {
     buildCurves();
     sample(fr.lo, fr.hi);
     double maxV = 1;
-    for (const Sampled& s : sampled)
-        maxV = std::max(maxV, s.largest);
+    for (const PVCurve& c : curves)
+        maxV = std::max(maxV, samplesOf(c).largest);
     return Layout(levelrange::portSpeed(maxV, levelLock()), !curves.isEmpty());
 }
 
@@ -142,7 +147,7 @@ void PortVelocityPlot::drawAxisMarks(QPainter& p) const {
 void PortVelocityPlot::drawCurves(QPainter& p, int k, bool highlighted) {
     const PVCurve& c = curves[k];
     p.setPen(curvePen(models.at(c.modelIndex).color, highlighted, Qt::PenStyle(c.penStyle)));
-    stroke(p, axes.ly, sampled[size_t(k)].speed.data(), [](double v) {
+    stroke(p, axes.ly, samplesOf(c).speed.data(), [](double v) {
         return std::isfinite(v) ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
     });
 }

@@ -258,11 +258,11 @@ void ResponsePlot::sample(double fmin, double fmax) {
     SampleKey key{models, power, perDriver, fmin, fmax, pp::g_C, {}};
     if (cabinEnv) key.extra = {1, cabinEnv->f0, cabinEnv->Q, cabinEnv->gain};
     if (!resample(std::move(key))) return;
-    sampled.resize(size_t(models.size()));
+    placeSamples(sampled);
     const double l0 = std::log10(fmin);
     const double l1 = std::log10(fmax);
     for (qsizetype i = 0; i < models.size(); ++i)
-        sampleModel(models.at(i), sampled[i], l0, l1);
+        if (freshModel(i)) sampleModel(models.at(i), sampled[size_t(i)], l0, l1);
 }
 
 ModelPlot::Layout ResponsePlot::layout(const axisscale::Range& fr) {

@@ -12,6 +12,8 @@ private slots:
     void init();
     void changesShowAtNextPaint_data();
     void changesShowAtNextPaint();
+    void modelsKeepTheirSamples_data();
+    void modelsKeepTheirSamples();
     void framesAtDeviceResolution_data();
     void framesAtDeviceResolution();
     void fractionalDeviceOffset();
@@ -98,12 +100,17 @@ void TestModelPlotCache::changesShowAtNextPaint() {
         return apply(*plot, s);
     };
     // The expected picture: a new plot through the same states, whose last paint can reuse
-    // nothing it kept (its models arrive as a new list, its frame was last drawn at another
-    // size), so that an input missing from what decides the reuse shows as a difference.
+    // nothing it kept (its earlier models carry another driver id, which nothing drawn depends
+    // on, and its frame was last drawn at another size), so that an input missing from what
+    // decides the reuse shows as a difference.
     auto replayed = [&] {
         const std::unique_ptr<PlotBase> fresh = makePlot(kind);
-        for (qsizetype i = 0; i + 1 < history.size(); ++i)
-            apply(*fresh, history[i]);
+        for (qsizetype i = 0; i + 1 < history.size(); ++i) {
+            State earlier = history[i];
+            for (BoxModel& model : earlier.models)
+                model.driverId = 99;
+            apply(*fresh, earlier);
+        }
         State last = history.back();
         last.models.detach();
         set(*fresh, last);
@@ -174,6 +181,127 @@ void TestModelPlotCache::changesShowAtNextPaint() {
     QApplication::setFont(appFont);
     pp::g_C = 344;
     Theme::instance().setMode(Theme::Dark);
+}
+
+void TestModelPlotCache::modelsKeepTheirSamples_data() {
+    // How many of ten models a plot samples afresh after one change: only the models whose own
+    // inputs changed, all ten after a change of an input they share.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("fresh");
+    for (const char* kind : {"response", "delay", "load", "excursion", "port", "max"}) {
+        const QString k(kind);
+        // Neither the group delay nor the maximum SPL depends on the applied power.
+        const int byPower = k == "delay" || k == "max" ? 0 : 10;
+        auto row = [&](const char* change, int fresh) {
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(k, change)))
+                << k << QString(change) << fresh;
+        };
+        row("edit of one model", 1);
+        row("edit of two models", 2);
+        row("colour and name", 0);
+        row("same models in a new list", 0);
+        row("removed", 0);
+        row("removed and added again", 1);
+        row("moved to the end", 0);
+        row("power", byPower);
+        row("per driver", byPower);
+        row("speed of sound", 10);
+        row("frequency range", 10);
+        if (k == "response") row("cabin curve", 10);
+    }
+}
+
+void TestModelPlotCache::modelsKeepTheirSamples() {
+    QFETCH(QString, kind);
+    QFETCH(QString, change);
+    QFETCH(int, fresh);
+    QList<BoxModel> models;
+    for (int i = 0; i < 10; ++i) {
+        BoxModel m = vented();
+        m.name = QStringLiteral("Vented %1").arg(i + 1);
+        m.fs = 28 + i;
+        m.volumeL = 40 + 4 * i;
+        m.fb = 26 + 2 * i;
+        m.xmax_mm = 8;
+        m.pe_W = 200;
+        m.numDrivers = 1 + i % 2;
+        m.color = QColor::fromHsv(36 * i, 200, 255);
+        models.append(m);
+    }
+    // The inputs every model shares.
+    auto shared = [&](PlotBase& plot) {
+        pp::g_C = change == "speed of sound" ? 330 : 344;
+        plot.setPower(change == "power" ? 200 : 20);
+        plot.setPerDriverMode(change == "per driver");
+        if (change == "frequency range")
+            plot.setAxisRange(AxisId::Frequency, axisscale::Range{20, 500});
+        if (change == "cabin curve")
+            qobject_cast<ResponsePlot*>(&plot)->setCabinEnv(cabingain::CabinEnv{40, 0.7, 10});
+    };
+    struct Step {
+        QList<BoxModel> models;
+        int active;
+    };
+    QList<Step> history{{models, 3}};
+    QList<BoxModel> edited = models;
+    int active = 3;
+    if (change == "edit of one model") {
+        edited[3].volumeL = 81;
+    } else if (change == "edit of two models") {
+        edited[0].fb = 33;
+        edited[9].hpfOrder = 2;
+    } else if (change == "colour and name") {
+        edited[5].color = Qt::white;
+        edited[5].name = QStringLiteral("Renamed");
+    } else if (change == "removed") {
+        edited.removeAt(1);
+        active = 2;
+    } else if (change == "removed and added again") {
+        // Its samples went with the removal.
+        edited.removeAt(1);
+        history.append({edited, 2});
+        edited.insert(1, models[1]);
+    } else if (change == "moved to the end") {
+        edited.move(0, 9);
+    }
+    edited.detach();
+
+    const std::unique_ptr<PlotBase> plot = makePlot(kind);
+    auto* modelPlot = qobject_cast<ModelPlot*>(plot.get());
+    QVERIFY(modelPlot);
+    plot->setPower(20);
+    for (const Step& step : history) {
+        plot->setModels(step.models, step.active);
+        render(*plot);
+    }
+    const std::uint64_t before = modelPlot->modelsSampled();
+    QCOMPARE(before, std::uint64_t(10));
+    shared(*plot);
+    plot->setModels(edited, active);
+    const QImage shown = render(*plot);
+    QCOMPARE(int(modelPlot->modelsSampled() - before), fresh);
+
+    // A new plot through the same steps, whose paints can keep nothing: the models of each step
+    // carry another driver id, which nothing drawn depends on. The response plot's range
+    // remembers the range it showed, so the steps are the same.
+    const std::unique_ptr<PlotBase> replay = makePlot(kind);
+    replay->setPower(20);
+    pp::g_C = 344;
+    qsizetype all = edited.size();
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        QList<BoxModel> step = history[i].models;
+        for (BoxModel& m : step)
+            m.driverId = int(100 + i);
+        replay->setModels(step, history[i].active);
+        render(*replay);
+        all += step.size();
+    }
+    shared(*replay);
+    replay->setModels(edited, active);
+    QCOMPARE(shown, render(*replay));
+    QCOMPARE(qobject_cast<ModelPlot*>(replay.get())->modelsSampled(), std::uint64_t(all));
+    pp::g_C = 344;
 }
 
 void TestModelPlotCache::framesAtDeviceResolution_data() {
