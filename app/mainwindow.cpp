@@ -68,6 +68,8 @@ void MainWindow::buildCentralWidget() {
     connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
     // The list has already deleted the driver itself (or imported a file): only reload.
     connect(driverList, &DriverListWidget::deleteRequested, driverList, &DriverListWidget::refresh);
+    connect(driverList, &DriverListWidget::driversReplaced, enclosure,
+            &EnclosureWidget::forgetDriverBindings);
     connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
     stack->addWidget(driverList);
 

@@ -43,6 +43,8 @@ signals:
     void editRequested(int id);
     // The page has already deleted the driver itself; -1 after a CSV import.
     void deleteRequested(int id);
+    // An import replaced every stored driver; old ids may now name other drivers.
+    void driversReplaced();
     void useRequested(int id);
 
 private slots:

@@ -184,6 +184,7 @@ void DriverListWidget::onImportCsv() {
 
     const qsizetype failed = k - saved;
     refresh();
+    if (picked == 1) emit driversReplaced();
     emit deleteRequested(-1);
     QString done = QStringLiteral("Imported <b>%1 driver%2</b> successfully.")
                        .arg(count(saved), plural(saved));

@@ -91,6 +91,9 @@ public:
 
 public slots:
     void refreshDriverList();
+    // After the stored drivers were replaced wholesale (their ids now name other drivers):
+    // every model lets go of its driver and keeps its own values and the name it shows.
+    void forgetDriverBindings();
     void addDriverModel(int driverId);
     // Sets the process-wide speed of sound (m/s); a value that is not a finite positive
     // number is ignored, since every solver divides by it.

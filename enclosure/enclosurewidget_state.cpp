@@ -88,6 +88,21 @@ void EnclosureWidget::refreshDriverList() {
     driverCombo->setCurrentIndex(row > 0 ? row : 0);
 }
 
+void EnclosureWidget::forgetDriverBindings() {
+    bool any = false;
+    for (BoxModel& m : models) {
+        if (m.driverId < 0) continue;
+        m.driverId = -1;
+        m.autoName = false; // an automatic name would now fall back to "Driver"
+        any = true;
+    }
+    activeDriverRecord.reset();
+    refreshDriverList();
+    if (!any) return;
+    updateModelList();
+    if (active()) loadModelIntoFields(activeIndex);
+}
+
 void EnclosureWidget::addDriverModel(int driverId) {
     if (!m_db || !m_db->isOpen()) return;
     const DriverRecord record = m_db->loadDriver(driverId);

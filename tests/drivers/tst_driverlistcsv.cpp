@@ -220,9 +220,11 @@ void TestDriverListCsv::overwriteGivesExactlyTheImported() {
     auto* search = m_page->findChild<QLineEdit*>("driverSearch");
     search->setText("N"); // the refreshed list still applies the search
     QSignalSpy changed(m_page.get(), &DriverListWidget::deleteRequested);
+    QSignalSpy replaced(m_page.get(), &DriverListWidget::driversReplaced);
     importText(drivercsv::exportCsv(
                    {driver("New", "N1", 40), driver("New", "N2", 41), driver("Other", "X", 50)}),
                1, QMessageBox::Yes);
+    QCOMPARE(replaced.size(), 1); // the old ids now name other drivers
     const QList<DriverRecord> now = m_db->allDrivers();
     QCOMPARE(models(now), QStringList({"N1", "N2", "X"}));
     QCOMPARE(ids(now), QList<int>({1, 2, 3}));
@@ -265,11 +267,13 @@ void TestDriverListCsv::addKeepsTheRowsThatSave() {
     QVERIFY(execOnConnection("CREATE TRIGGER refuse BEFORE INSERT ON drivers WHEN "
                              "NEW.model = 'Bad' BEGIN SELECT RAISE(ABORT, 'no bad drivers'); END"));
     QSignalSpy changed(m_page.get(), &DriverListWidget::deleteRequested);
+    QSignalSpy replaced(m_page.get(), &DriverListWidget::driversReplaced);
     importText(drivercsv::exportCsv(
                    {driver("New", "N1", 40), driver("New", "Bad", 41), driver("New", "N3", 42)}),
                0);
     QCOMPARE(models(m_db->allDrivers()), QStringList({"N1", "N3", "W8"}));
     QCOMPARE(changed.size(), 1);
+    QCOMPARE(replaced.size(), 0); // added drivers keep every old id
     QCOMPARE(m_prompt.callsOf("information").at(0).text,
              QStringLiteral("Imported <b>2 drivers</b> successfully.<br><span "
                             "style='color:red;'>1 row failed to save.</span>"));

@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QJsonObject>
+#include <QTabWidget>
 #include <QTableWidget>
 
 using namespace journey;
@@ -310,7 +312,8 @@ void TestJourneyCatalogue::overwriteWhileModelsAreBound() {
     const QStringList overwritten = storedDrivers();
     QCOMPARE(overwritten, (QStringList{"Cobalt|W20|60", "Acme|W21|62", "Borealis, Ltd|W22|64"}));
 
-    // The page's models keep their own driver values and names.
+    // The page's models keep their own driver values and names, and let go of the ids that
+    // now name other drivers.
     QVERIFY(sidebar(w, QStringLiteral("Enclosure Model")));
     QCOMPARE(list->item(0)->text(), names[0]);
     QCOMPARE(list->item(1)->text(), names[1]);
@@ -321,19 +324,24 @@ void TestJourneyCatalogue::overwriteWhileModelsAreBound() {
         const CatalogueDriver d = catalogueDriver(10 + row);
         QCOMPARE(fs->text(), QStringLiteral("%1 Hz").arg(QString::number(d.fs, 'f', 2)));
         QCOMPARE(qts->text(), QString::number(d.qts, 'f', 3));
-        QCOMPARE(boxmodelio::modelToJson(page->boxModels()[row]),
-                 boxmodelio::modelToJson(before[row]));
-        // Not bound to whichever new driver took over the old id.
-        QEXPECT_FAIL("",
-                     "the overwrite numbers the new drivers from 1 again, and the model shows "
-                     "the new driver that took its old id",
-                     Continue);
-        const QString shownDriver =
-            named<QComboBox>(page, QStringLiteral("encDriverCombo"))->currentText();
-        QVERIFY2(!shownDriver.startsWith(QStringLiteral("Cobalt W20")) &&
-                     !shownDriver.startsWith(QStringLiteral("Acme W21")),
-                 qPrintable(shownDriver));
+        QJsonObject now = boxmodelio::modelToJson(page->boxModels()[row]);
+        QJsonObject was = boxmodelio::modelToJson(before[row]);
+        QCOMPARE(page->boxModels()[row].driverId, -1);
+        QCOMPARE(page->boxModels()[row].name, before[row].name);
+        for (const char* key : {"driverId", "autoName"}) {
+            now.remove(QLatin1String(key));
+            was.remove(QLatin1String(key));
+        }
+        QCOMPARE(now, was);
+        QCOMPARE(named<QComboBox>(page, QStringLiteral("encDriverCombo"))->currentText(),
+                 QStringLiteral("(manual entry)"));
     }
+    // A later edit keeps the name the model had (an automatic one would now read "41 L").
+    clickRow(list, 0);
+    named<QTabWidget>(page, QStringLiteral("encParamTabs"))->setCurrentIndex(1);
+    type(named<QDoubleSpinBox>(page, QStringLiteral("encVolume")), QStringLiteral("41"));
+    QCOMPARE(page->boxModels()[0].volumeL, 41.0);
+    QCOMPARE(list->item(0)->text(), names[0]);
 
     // An overwrite the database refuses half-way leaves it as it was.
     QVERIFY(execOnFile({QStringLiteral("CREATE TRIGGER refuse_w11 BEFORE INSERT ON drivers "
