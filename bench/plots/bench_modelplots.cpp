@@ -1,6 +1,8 @@
 // Paint time of the six model plots with ten vented models at 100 W, 1000 x 400 px, rendered
 // offscreen into an image, beside the time of the bare solver calls for the same points.
-//   full:  the models arrive as a new list, so every curve is sampled again (a model edit);
+//   full:  every model edited (its volume moved by a millilitre), so every curve is sampled
+//          and stroked again;
+//   edit:  one model edited, the active one: its curves are sampled again, every curve stroked;
 //   hover: the pointer moves over the plot (a repaint with the read-out); hover150 the same at
 //          a pixel ratio of 1.5 with the plot starting inside a device pixel;
 //   solver: only the solver calls one full paint needs, without any drawing.
@@ -79,7 +81,10 @@ const char* const kNames[] = {"response",  "groupDelay", "ampLoad",
 
 // ratio: the image's pixel ratio; at 1.5 the plot is drawn 13 px in, so that it starts inside a
 // device pixel, as a widget at an odd position does on a screen scaled to 150 %.
-void paint(benchmark::State& state, int kind, bool hover, double ratio = 1) {
+enum class Change { All, One, Hover };
+
+void paint(benchmark::State& state, int kind, Change change, double ratio = 1) {
+    const bool hover = change == Change::Hover;
     const QList<BoxModel> models = tenVented();
     const std::unique_ptr<PlotBase> plot = makePlot(kind);
     plot->setPower(kWatts);
@@ -99,9 +104,11 @@ void paint(benchmark::State& state, int kind, bool hover, double ratio = 1) {
                              Qt::NoModifier);
             QCoreApplication::sendEvent(plot.get(), &move);
         } else {
-            // The same models as a new list, as the page hands them over after an edit.
+            // Edited models in a new list, as the page hands them over after an edit.
             QList<BoxModel> copy = models;
-            copy.detach();
+            const double dv = (++step & 1) ? 0.001 : 0;
+            for (qsizetype i = 0; i < (change == Change::All ? copy.size() : 1); ++i)
+                copy[i].volumeL += dv;
             plot->setModels(copy, 0);
         }
         plot->render(&img, offset);
@@ -197,14 +204,17 @@ void registerAll() {
     for (int kind = 0; kind < 6; ++kind) {
         const std::string name = kNames[kind];
         benchmark::RegisterBenchmark(("paint/full/" + name).c_str(), [kind](benchmark::State& s) {
-            paint(s, kind, false);
+            paint(s, kind, Change::All);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("paint/edit/" + name).c_str(), [kind](benchmark::State& s) {
+            paint(s, kind, Change::One);
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("paint/hover/" + name).c_str(), [kind](benchmark::State& s) {
-            paint(s, kind, true);
+            paint(s, kind, Change::Hover);
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("paint/hover150/" + name).c_str(), [kind](
                                                                              benchmark::State& s) {
-            paint(s, kind, true, 1.5);
+            paint(s, kind, Change::Hover, 1.5);
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("solver/" + name).c_str(), [kind](benchmark::State& s) {
             solvers(s, kind);
