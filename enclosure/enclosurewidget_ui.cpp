@@ -10,6 +10,14 @@
 #include <QVBoxLayout>
 
 void EnclosureWidget::buildUi() {
+    // The splitters are placed before they are filled and each panel is moved once, into its
+    // place: a finished tree moved under a new parent has every widget in it styled again.
+    // The panels are made and placed in the order that gives the keyboard's tab order.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QSplitter* page = ui::mkSplit(Qt::Horizontal);
+    layout->addWidget(page);
+
     paramTabs = new QTabWidget;
     paramTabs->setObjectName(QStringLiteral("encParamTabs"));
     paramTabs->addTab(ui::scrollable(buildDriverTab()), QStringLiteral("DRIVER"));
@@ -26,13 +34,17 @@ void EnclosureWidget::buildUi() {
     QWidget* results = buildResultsPanel();
     QWidget* plots = buildPlotPanel();
 
-    QSplitter* lower = ui::mkSplit(Qt::Horizontal, paramTabs, results, {656, 784}, 1);
-    QSplitter* right = ui::mkSplit(Qt::Vertical, plots, lower, {560, 370}, 0);
-    QSplitter* page = ui::mkSplit(Qt::Horizontal, buildModelPanel(), right, {240, 1200}, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    page->addWidget(buildModelPanel());
+    QSplitter* right = ui::mkSplit(Qt::Vertical);
+    page->addWidget(right);
+    right->addWidget(plots);
+    QSplitter* lower = ui::mkSplit(Qt::Horizontal);
+    right->addWidget(lower);
+    lower->addWidget(paramTabs);
+    lower->addWidget(results);
+    ui::setUpSplit(lower, {656, 784}, 1);
+    ui::setUpSplit(right, {560, 370}, 0);
+    ui::setUpSplit(page, {240, 1200}, 1);
 
     lockTsFields();
     showFieldsFor(BoxModel());

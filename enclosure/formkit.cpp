@@ -174,14 +174,15 @@ QString plainTip(const QString& t) {
     return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(t.toHtmlEscaped());
 }
 
-QSplitter* mkSplit(Qt::Orientation orientation, QWidget* first, QWidget* second,
-                   const QList<int>& sizes, int stretchSecond) {
+QSplitter* mkSplit(Qt::Orientation orientation) {
     auto* split = new QSplitter(orientation);
     // Matched by the application's sheet: a sheet of its own would restyle everything below
     // the splitter whenever it or a parent moves.
     split->setProperty("hairline", true);
-    split->addWidget(first);
-    split->addWidget(second);
+    return split;
+}
+
+void setUpSplit(QSplitter* split, const QList<int>& sizes, int stretchSecond) {
     split->setChildrenCollapsible(false);
     split->setCollapsible(0, false);
     split->setCollapsible(1, false);
@@ -189,7 +190,6 @@ QSplitter* mkSplit(Qt::Orientation orientation, QWidget* first, QWidget* second,
     split->setStretchFactor(1, stretchSecond);
     split->setHandleWidth(1);
     split->setSizes(sizes);
-    return split;
 }
 
 QScrollArea* scrollable(QWidget* widget) {

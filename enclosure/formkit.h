@@ -122,10 +122,12 @@ void setLocked(const QList<QDoubleSpinBox*>& spins, bool locked);
 QString plainTip(const QString& text);
 
 // Page layout helpers.
-// Two children that never collapse, a hairline handle; the second takes the extra space when
+// An empty splitter with hairline handles. Place it before filling it: a finished tree moved
+// under a new parent has every widget in it styled again.
+QSplitter* mkSplit(Qt::Orientation orientation);
+// Once its two children are in: neither ever collapses; the second takes the extra space when
 // stretchSecond is 1, the first when it is 0.
-QSplitter* mkSplit(Qt::Orientation orientation, QWidget* first, QWidget* second,
-                   const QList<int>& sizes, int stretchSecond);
+void setUpSplit(QSplitter* split, const QList<int>& sizes, int stretchSecond);
 // A frameless scroll area that resizes its widget and lets the page background show.
 QScrollArea* scrollable(QWidget* widget);
 // Groups side by side, aligned to the top, packed to the left.

@@ -250,8 +250,11 @@ void TestFormKit::splitHandlesTakeTheBorderColourOfEachMode() {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    QSplitter* split = ui::mkSplit(Qt::Horizontal, new QWidget, new QWidget, {100, 100}, 1);
+    QSplitter* split = ui::mkSplit(Qt::Horizontal);
     layout->addWidget(split);
+    split->addWidget(new QWidget);
+    split->addWidget(new QWidget);
+    ui::setUpSplit(split, {100, 100}, 1);
     window.resize(201, 60);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
