@@ -25,10 +25,12 @@ MainWindow::MainWindow(Prompt* prompt_) : prompt(prompt_ ? prompt_ : &Prompt::st
                          QStringLiteral("Cannot open driver database:\n") + db->lastError());
     }
 
-    // Frame first, pages into it: a widget styled inside a finished tree that is then moved
-    // under a new parent is styled again, with every widget below it.
-    buildCentralWidget();
+    // Frame first, then the sidebar and the pages into it: a widget styled inside a finished
+    // tree that is then moved under a new parent is styled again, with every widget below it.
+    // The sidebar comes before the pages in the keyboard's tab order.
+    buildFrame();
     buildSidebar();
+    buildPages();
     buildShortcuts();
     updateStatusBar();
     restoreWindowState();
@@ -43,7 +45,7 @@ MainWindow::~MainWindow() {
     delete db;
 }
 
-void MainWindow::buildCentralWidget() {
+void MainWindow::buildFrame() {
     splitter = new QSplitter(Qt::Horizontal);
     splitter->setHandleWidth(1);
     sidebar = new QWidget;
@@ -55,7 +57,9 @@ void MainWindow::buildCentralWidget() {
     splitter->setCollapsible(0, false);
     splitter->setCollapsible(1, false);
     setCentralWidget(splitter);
+}
 
+void MainWindow::buildPages() {
     // Each page is built as a child of the stack, where it stays.
     enclosure = new EnclosureWidget(db, stack);
     enclosure->setPrompt(prompt);

@@ -64,9 +64,10 @@ private:
         QString label; // caption while the sidebar is unfolded
     };
 
-    // The splitter with the sidebar and the page stack, the pages, signal routing
-    // (mainwindow.cpp).
-    void buildCentralWidget();
+    // The splitter with the sidebar strip and the page stack; the pages and their signal
+    // routing (mainwindow.cpp).
+    void buildFrame();
+    void buildPages();
     void onReopenQuickRequested(int id);
 
     // Sidebar contents (mainwindow_sidebar.cpp).

@@ -129,6 +129,7 @@ private slots:
     void speedOfSoundOnlyFinitePositive();
 
     void sidebarEntries();
+    void keyboardStartsInTheSidebar();
     void navClicksShowPages_data();
     void navClicksShowPages();
     void activeNavFollowsStack_data();
@@ -434,6 +435,26 @@ void TestMainWindow::sidebarEntries() {
     QVERIFY(logo->text().contains(Theme::instance().accent().name()));
     QCOMPARE(w.findChild<QWidget*>(QStringLiteral("sidebar"))->width(), 210);
     QCOMPARE(w.findChildren<QFrame*>(QStringLiteral("sidebarSep")).size(), 2);
+}
+
+void TestMainWindow::keyboardStartsInTheSidebar() {
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The focus opens on the logo; Tab walks the sidebar, then goes into the page shown.
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 w.findChild<QPushButton*>(QStringLiteral("appTitle")));
+    const QList<QPushButton*> nav = navButtons(w);
+    for (QPushButton* b : nav) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), b);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(),
+             w.findChild<QPushButton*>(QStringLiteral("sidebarVersion")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.findChild<QWidget*>(QStringLiteral("encModelList")));
 }
 
 void TestMainWindow::navClicksShowPages_data() {
