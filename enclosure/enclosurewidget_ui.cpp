@@ -18,19 +18,9 @@ void EnclosureWidget::buildUi() {
     QSplitter* page = ui::mkSplit(Qt::Horizontal);
     layout->addWidget(page);
 
-    paramTabs = new QTabWidget;
-    paramTabs->setObjectName(QStringLiteral("encParamTabs"));
-    paramTabs->addTab(ui::scrollable(buildDriverTab()), QStringLiteral("DRIVER"));
-    paramTabs->addTab(ui::scrollable(buildEnclosureTab()), QStringLiteral("ENCLOSURE"));
-    paramTabs->addTab(ui::scrollable(buildPortTab()), QStringLiteral("PORT"));
-    paramTabs->setTabToolTip(
-        0, QStringLiteral("The driver, how many, how they are wired and mounted"));
-    paramTabs->setTabToolTip(
-        1, QStringLiteral("Type and size of the box, its tuning, and suggested sizes"));
-    paramTabs->setTabToolTip(2,
-                             QStringLiteral("Size and shape of the port, and how long to make it"));
-    paramTabs->setMinimumSize(380, 160);
-
+    // The tab contents are made first; they go into their scroll areas once the tabs are in
+    // place.
+    QWidget* const tabContents[] = {buildDriverTab(), buildEnclosureTab(), buildPortTab()};
     QWidget* results = buildResultsPanel();
     QWidget* plots = buildPlotPanel();
 
@@ -40,7 +30,23 @@ void EnclosureWidget::buildUi() {
     right->addWidget(plots);
     QSplitter* lower = ui::mkSplit(Qt::Horizontal);
     right->addWidget(lower);
+
+    paramTabs = new QTabWidget;
+    paramTabs->setObjectName(QStringLiteral("encParamTabs"));
     lower->addWidget(paramTabs);
+    const struct {
+        const char* title;
+        const char* tip;
+    } tabs[] = {{"DRIVER", "The driver, how many, how they are wired and mounted"},
+                {"ENCLOSURE", "Type and size of the box, its tuning, and suggested sizes"},
+                {"PORT", "Size and shape of the port, and how long to make it"}};
+    for (int i = 0; i < 3; ++i) {
+        QScrollArea* area = ui::scrollable();
+        paramTabs->addTab(area, QString::fromLatin1(tabs[i].title));
+        paramTabs->setTabToolTip(i, QString::fromLatin1(tabs[i].tip));
+        ui::setScrolled(area, tabContents[i]);
+    }
+    paramTabs->setMinimumSize(380, 160);
     lower->addWidget(results);
     ui::setUpSplit(lower, {656, 784}, 1);
     ui::setUpSplit(right, {560, 370}, 0);

@@ -192,14 +192,23 @@ void setUpSplit(QSplitter* split, const QList<int>& sizes, int stretchSecond) {
     split->setSizes(sizes);
 }
 
-QScrollArea* scrollable(QWidget* widget) {
+QScrollArea* scrollable() {
     auto* area = new QScrollArea;
-    area->setWidget(widget);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
+    return area;
+}
+
+void setScrolled(QScrollArea* area, QWidget* widget) {
+    area->setWidget(widget);
     widget->setAutoFillBackground(false);
+}
+
+QScrollArea* scrollable(QWidget* widget) {
+    QScrollArea* area = scrollable();
+    setScrolled(area, widget);
     return area;
 }
 

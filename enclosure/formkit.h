@@ -130,6 +130,10 @@ QSplitter* mkSplit(Qt::Orientation orientation);
 void setUpSplit(QSplitter* split, const QList<int>& sizes, int stretchSecond);
 // A frameless scroll area that resizes its widget and lets the page background show.
 QScrollArea* scrollable(QWidget* widget);
+// The same without its widget, to be placed first: the widget handed to setScrolled then is
+// styled once, where an area moved with its widget in it has the widget styled again.
+QScrollArea* scrollable();
+void setScrolled(QScrollArea* area, QWidget* widget);
 // Groups side by side, aligned to the top, packed to the left.
 QWidget* rowOf(const QList<QWidget*>& widgets);
 
