@@ -91,20 +91,48 @@ QString userEnteredColour() {
                                                     : QStringLiteral("#66bb6a");
 }
 
+// The sheet's looks, in one style sheet on the page: the labels and boxes say which look is
+// theirs by object name or the "look" property. A sheet on each of them would have Qt style
+// each again, one by one, whenever the box around it moves.
+const char* const kPageSheet =
+    "QLabel#detailTitle{font-size:14pt; font-weight:bold; color:%text2%;}"
+    "QPushButton#detailUse{background:%accent%;color:%onAccent%;border-radius:4px;"
+    "padding:5px 16px;font-weight:bold;}QPushButton#detailUse:hover{background:%accentHov%;}"
+    "QPushButton#detailEdit{background:%input%;color:%text2%;border:1px solid %border2%;"
+    "border-radius:4px;padding:5px 16px;}QPushButton#detailEdit:hover{background:%inputFocus%;}"
+    "QPushButton#detailDelete{background:%input%;color:%text2%;border:1px solid %border2%;"
+    "border-radius:4px;padding:5px 16px;}QPushButton#detailDelete:hover{background:%error%;"
+    "color:white;border-color:%error%;}"
+    "QPushButton#detailReopen{background:%input%;color:%text2%;border:1px solid %border2%;"
+    "border-radius:4px;padding:5px 14px;}QPushButton#detailReopen:hover{"
+    "background:%inputFocus%;}"
+    "QLabel#detailWarnings{color:%warn%; background:%panel%; border:1px solid %warn%;"
+    "border-radius:4px; padding:8px 12px;}"
+    "QGroupBox[look=\"section\"]{font-weight:bold;border:1px solid %border%;border-radius:6px;"
+    "margin-top:20px;padding:14px 8px 8px 8px;}QGroupBox[look=\"section\"]::title{"
+    "subcontrol-origin:margin;left:10px;padding:0 6px;color:%accent%;}"
+    "QLabel[look=\"text\"]{font-weight:bold; color:%text2%;}"
+    "QLabel[look=\"description\"]{color:%muted%;}"
+    "QLabel[look=\"number\"]{font-weight:bold;color:%text2%;font-size:10pt;}"
+    "QLabel[look=\"unit\"]{color:%unit%;}"
+    "QLabel[look=\"heading\"]{color:%muted%;font-size:8pt;}"
+    "QLabel#detailNotes{color:%text2%; padding:4px;}";
+
+QLabel* withLook(QLabel* label, const char* look) {
+    label->setProperty("look", QString::fromLatin1(look));
+    return label;
+}
+
 // A label for text the user typed: never read as markup.
 QLabel* valLbl() {
-    auto* l = new QLabel(kDash);
+    auto* l = withLook(new QLabel(kDash), "text");
     l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(themed(QStringLiteral("font-weight:bold; color:%text2%;")));
     return l;
 }
 
 QGroupBox* makeSection(const QString& title) {
     auto* box = new QGroupBox(title);
-    box->setStyleSheet(themed(QStringLiteral(
-        "QGroupBox{font-weight:bold;border:1px solid %border%;border-radius:6px;margin-top:20px;"
-        "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;"
-        "padding:0 6px;color:%accent%;}")));
+    box->setProperty("look", QStringLiteral("section"));
     return box;
 }
 
@@ -112,14 +140,11 @@ void tsRow(QGridLayout* grid, int& row, const QString& symbol, const QString& de
            const QString& unit, QLabel*& value) {
     auto* sym = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
     sym->setMinimumWidth(42);
-    auto* desc = new QLabel(description);
-    desc->setStyleSheet(themed(QStringLiteral("color:%muted%;")));
-    value = new QLabel(kDash);
+    auto* desc = withLook(new QLabel(description), "description");
+    value = withLook(new QLabel(kDash), "number");
     value->setTextFormat(Qt::PlainText);
-    value->setStyleSheet(themed(QStringLiteral("font-weight:bold;color:%text2%;font-size:10pt;")));
-    auto* u = new QLabel(unit);
+    auto* u = withLook(new QLabel(unit), "unit");
     u->setTextFormat(Qt::PlainText);
-    u->setStyleSheet(themed(QStringLiteral("color:%unit%;")));
     grid->addWidget(sym, row, 0);
     grid->addWidget(desc, row, 1);
     grid->addWidget(value, row, 2);
@@ -140,16 +165,11 @@ QGridLayout* gridIn(QGroupBox* box, bool stretchDescriptions) {
     return grid;
 }
 
-QPushButton* button(const QString& text, const char* name, const char* style) {
+QPushButton* button(const QString& text, const char* name) {
     auto* b = new QPushButton(text);
     b->setObjectName(QLatin1String(name));
-    b->setStyleSheet(themed(QLatin1String(style)));
     return b;
 }
-
-const char* const kNeutralButton =
-    "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;"
-    "padding:5px 16px;}QPushButton:hover{background:%inputFocus%;}";
 
 QString number(double v, int decimals) {
     return QString::number(v, 'f', decimals);
@@ -162,28 +182,30 @@ DriverDetailWidget::DriverDetailWidget(QWidget* parent) : QWidget(parent) {
 }
 
 void DriverDetailWidget::buildUi() {
+    setStyleSheet(themed(QLatin1String(kPageSheet)));
+    // The scroll area and its content are placed first and the sections go in as they are
+    // made, each moved once: a finished tree moved under a new parent is styled again.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
+    scroll->setWidget(content);
 
     // Header with the four actions; each fires only while a driver is shown.
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Driver Detail"));
-    title->setStyleSheet(
-        themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    title->setObjectName(QStringLiteral("detailTitle"));
     header->addWidget(title);
     header->addStretch();
-    QPushButton* use = button(QStringLiteral("Use for Enclosure"), "detailUse",
-                              "QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;"
-                              "padding:5px 16px;font-weight:bold;}QPushButton:hover{background:"
-                              "%accentHov%;}");
-    QPushButton* edit = button(QStringLiteral("Edit"), "detailEdit", kNeutralButton);
-    QPushButton* del =
-        button(QStringLiteral("Delete"), "detailDelete",
-               "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;"
-               "border-radius:4px;padding:5px 16px;}QPushButton:hover{background:%error%;"
-               "color:white;border-color:%error%;}");
+    QPushButton* use = button(QStringLiteral("Use for Enclosure"), "detailUse");
+    QPushButton* edit = button(QStringLiteral("Edit"), "detailEdit");
+    QPushButton* del = button(QStringLiteral("Delete"), "detailDelete");
     for (QPushButton* b : {use, edit, del})
         header->addWidget(b);
     layout->addLayout(header);
@@ -201,9 +223,6 @@ void DriverDetailWidget::buildUi() {
     m_warningBox->setObjectName(QStringLiteral("detailWarnings"));
     m_warningBox->setTextFormat(Qt::PlainText);
     m_warningBox->setWordWrap(true);
-    m_warningBox->setStyleSheet(
-        themed(QStringLiteral("QLabel{color:%warn%; background:%panel%; border:1px solid "
-                              "%warn%;border-radius:4px; padding:8px 12px;}")));
     m_warningBox->hide();
     layout->addWidget(m_warningBox);
 
@@ -252,10 +271,7 @@ void DriverDetailWidget::buildUi() {
     QGridLayout* rawGrid = gridIn(raw, false);
     int row = 0;
     addRows(rawGrid, row, 0, kRawRows);
-    m_reopenButton = button(QStringLiteral("Reopen as Quick Measurement"), "detailReopen",
-                            "QPushButton{background:%input%;color:%text2%;border:1px solid "
-                            "%border2%;border-radius:4px;padding:5px 14px;}QPushButton:hover{"
-                            "background:%inputFocus%;}");
+    m_reopenButton = button(QStringLiteral("Reopen as Quick Measurement"), "detailReopen");
     m_reopenButton->setToolTip(QStringLiteral(
         "Load these raw measurements back into the Quick Measurement form to re-check or redo "
         "values — saving updates this same driver."));
@@ -267,12 +283,11 @@ void DriverDetailWidget::buildUi() {
 
     QGroupBox* ts = makeSection(QStringLiteral("Thiele/Small Parameters"));
     QGridLayout* tsGrid = gridIn(ts, true);
-    const QString headingStyle = themed(QStringLiteral("color:%muted%;font-size:8pt;"));
     const QStringList headings = {QStringLiteral("Sym"), QStringLiteral("Parameter"),
                                   QStringLiteral("Value"), QStringLiteral("Unit")};
     for (int c = 0; c < headings.size(); ++c) {
-        auto* h = new QLabel(QStringLiteral("<b>") + headings[c] + QStringLiteral("</b>"));
-        h->setStyleSheet(headingStyle);
+        auto* h = withLook(new QLabel(QStringLiteral("<b>") + headings[c] + QStringLiteral("</b>")),
+                           "heading");
         tsGrid->addWidget(h, 0, c);
     }
     row = 1;
@@ -296,7 +311,6 @@ void DriverDetailWidget::buildUi() {
     m_notes->setObjectName(QStringLiteral("detailNotes"));
     m_notes->setTextFormat(Qt::PlainText);
     m_notes->setWordWrap(true);
-    m_notes->setStyleSheet(themed(QStringLiteral("color:%text2%; padding:4px;")));
     notesLayout->addWidget(m_notes);
     layout->addWidget(notes);
     layout->addStretch();
@@ -308,14 +322,6 @@ void DriverDetailWidget::buildUi() {
     m_voltage->setObjectName(QStringLiteral("detailVoltage"));
     m_seriesResistor->setObjectName(QStringLiteral("detailSeriesResistor"));
     m_voltageFormat->setObjectName(QStringLiteral("detailVoltageFormat"));
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
 }
 
 void DriverDetailWidget::loadDriver(const DriverRecord& rec) {

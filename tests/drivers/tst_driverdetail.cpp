@@ -63,6 +63,8 @@ private slots:
     void originColours_data();
     void originColours();
     void legendNamesTheModesColours();
+    void fixedLooksFollowTheMode_data();
+    void fixedLooksFollowTheMode();
     void resonanceCrossCheck_data();
     void resonanceCrossCheck();
     void setupAndReopenFollowTheRecord();
@@ -180,6 +182,37 @@ void TestDriverDetail::legendNamesTheModesColours() {
     QVERIFY(legend.contains(QStringLiteral("color:#2e7d32;")));
     QVERIFY(legend.contains(QStringLiteral("calculated")));
     QVERIFY(legend.contains(QStringLiteral("user-entered")));
+}
+
+void TestDriverDetail::fixedLooksFollowTheMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light, switched to while shown") << int(Theme::Light);
+}
+
+void TestDriverDetail::fixedLooksFollowTheMode() {
+    QFETCH(int, mode);
+    DriverDetailWidget sheet;
+    sheet.show();
+    Theme::instance().setMode(Theme::Mode(mode));
+    const auto labelWithText = [&sheet](const QString& text) -> QLabel* {
+        for (QLabel* l : sheet.findChildren<QLabel*>())
+            if (l->text() == text) return l;
+        return nullptr;
+    };
+    const Theme& t = Theme::instance();
+    QLabel* description = labelWithText(QStringLiteral("Free-air resonance"));
+    QLabel* unit = labelWithText(QStringLiteral("litres"));
+    QLabel* title = labelWithText(QStringLiteral("Driver Detail"));
+    QVERIFY(description && unit && title);
+    QCOMPARE(drawnColour(description), t.textMuted());
+    QCOMPARE(drawnColour(unit), t.textUnit());
+    QCOMPARE(drawnColour(label(&sheet, "detailMake")), t.textSecondary());
+    QCOMPARE(drawnColour(value(&sheet, "fs")), t.textSecondary());
+    QVERIFY(value(&sheet, "fs")->font().bold());
+    QCOMPARE(drawnColour(title), t.textSecondary());
+    QCOMPARE(title->font().pointSize(), 14);
+    QVERIFY(title->font().bold());
 }
 
 void TestDriverDetail::resonanceCrossCheck_data() {
