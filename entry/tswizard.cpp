@@ -1,5 +1,6 @@
 #include "tswizard.h"
 
+#include "screenfit.h"
 #include "wizardmeasuring.h"
 #include "wizardpages.h"
 #include "wizardresults.h"
@@ -7,7 +8,9 @@
 TSWizard::TSWizard(QWidget* parent) : QWizard(parent) {
     setWindowTitle(QStringLiteral("Kalvex – T/S Parameter Wizard"));
     setWizardStyle(QWizard::ModernStyle);
+    // Where the screen has the room; a lower screen lowers the minimum height on showing.
     setMinimumSize(760, 800);
+    ui::fitToScreenOnShow(this);
 
     m_results = new ResultsPage;
     // Added in this order, so that the ids are those of PageId.

@@ -7,6 +7,8 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWizard>
 
 namespace wizardkit {
@@ -59,6 +61,24 @@ QFormLayout* makeForm(int spacing) {
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (spacing >= 0) form->setSpacing(spacing);
     return form;
+}
+
+QVBoxLayout* scrolledLayout(QWizardPage* page) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(area);
+    auto* content = new QWidget;
+    // The page's own margins, as a layout set on the page would have them.
+    auto* layout = new QVBoxLayout(content);
+    area->setWidget(content);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return layout;
 }
 
 QString voltageUnit(double voltageMode) {

@@ -6,7 +6,9 @@ class NoScrollSpinBox;
 class Prompt;
 class QFormLayout;
 class QLabel;
+class QVBoxLayout;
 class QWizard;
+class QWizardPage;
 
 // Widget factories and small rules shared by the measurement wizard's pages.
 namespace wizardkit {
@@ -23,6 +25,10 @@ QLabel* makeHintLbl();
 QLabel* makeResultLbl();
 // A form with right-aligned labels and the given spacing (negative: the style's).
 QFormLayout* makeForm(int spacing = -1);
+
+// The layout for a page's content, in a frameless scroll area that fills the page: a page
+// taller than the room the wizard has on a small screen scrolls instead of being squeezed.
+QVBoxLayout* scrolledLayout(QWizardPage* page);
 
 // The meter reading's unit for the "voltageMode" field value: "V pp" for 1, else "V rms".
 QString voltageUnit(double voltageMode);

@@ -57,7 +57,7 @@ FreeAirPage::FreeAirPage(QWidget* parent) : QWizardPage(parent) {
     m_z12->setTextFormat(Qt::RichText);
     m_verify->setTextFormat(Qt::RichText);
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(6);
     layout->addWidget(makeInstructionLabel(QStringLiteral(
         "Keep the voltage exactly as set in Step 3. Start well <b>below</b> the expected "
@@ -186,7 +186,7 @@ PhysicalPage::PhysicalPage(QWidget* parent) : QWizardPage(parent) {
     m_zminHint->setObjectName(QStringLiteral("zminHint"));
     m_f3Hint->setObjectName(QStringLiteral("f3TargetHint"));
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(8);
     layout->addWidget(makeInstructionLabel(QStringLiteral(
         "We need the <b>minimum impedance</b> before f₃ can be worked out — and for that, the "
@@ -254,7 +254,7 @@ AddedMassPage::AddedMassPage(QWidget* parent) : QWizardPage(parent) {
     registerField(QStringLiteral("deltaM_g"), mass, "value", valueChangedSignal());
     registerField(QStringLiteral("fo"), m_fo, "value", valueChangedSignal());
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(10);
     layout->addWidget(makeInstructionLabel(QStringLiteral(
         "Stick plasticine / Blu-Tack to the <b>centre of the cone / dust cap</b> — never the "

@@ -40,7 +40,7 @@ double storedNumber(const char* key, double fallback) {
 IntroPage::IntroPage(QWidget* parent) : QWizardPage(parent) {
     setTitle(QStringLiteral("Kalvex – Thiele/Small Measurement Wizard"));
     setSubTitle(QStringLiteral("Delta-mass method  |  Series-resistor technique"));
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(10);
     layout->addWidget(makeInstructionLabel(QStringLiteral(
         "<b>Method overview</b><br>Impedance is measured with a <b>series resistor</b> between "
@@ -69,7 +69,7 @@ PistonPage::PistonPage(QWidget* parent) : QWizardPage(parent) {
     dd->setObjectName(QStringLiteral("Dd_mm"));
     registerField(QStringLiteral("Dd_mm"), dd, "value", valueChangedSignal());
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(10);
     placeDrawing(layout, new PistonDiagram);
     layout->addWidget(makeInstructionLabel(QStringLiteral(
@@ -92,7 +92,7 @@ DCResistancePage::DCResistancePage(QWidget* parent) : QWizardPage(parent) {
     re->setObjectName(QStringLiteral("Re"));
     registerField(QStringLiteral("Re"), re, "value", valueChangedSignal());
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(10);
     layout->addWidget(makeInstructionLabel(QStringLiteral(
         "Use a <b>low resistance range (0–20 Ω)</b>, accuracy better than ±0.1 Ω.<br><b>Lead "
@@ -152,7 +152,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent) : QWizardPage(parent
         (static_cast<int>(mode) == 1 ? m_peakToPeak : m_rms)->setChecked(true);
     });
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(10);
     placeDrawing(layout, new SetupDiagram);
     layout->addWidget(makeInstructionLabel(QStringLiteral(

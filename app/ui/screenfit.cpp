@@ -39,8 +39,11 @@ public:
             auto* window = static_cast<QWidget*>(watched);
             // What the window manager adds above and around the window's own height.
             constexpr int kFrameAllowance = 40;
+            const int room = availableHeight(window) - kFrameAllowance;
+            // A minimum set for large screens gives way to a small one.
+            if (room > 0 && window->minimumHeight() > room) window->setMinimumHeight(room);
             QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
-            size.setHeight(std::min(size.height(), availableHeight(window) - kFrameAllowance));
+            size.setHeight(std::min(size.height(), room));
             size = size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
             window->resize(size.width(), std::max(size.height(), window->minimumHeight()));
             window->removeEventFilter(this);
@@ -57,7 +60,14 @@ void fitToScreenOnShow(QWidget* window) {
 }
 
 int availableHeight(const QWidget* widget) {
-    const QScreen* screen = widget ? widget->screen() : nullptr;
+    const QScreen* screen = nullptr;
+    if (widget) {
+        // A dialog opens over the window that owns it, on that window's screen; it is sized
+        // before it is placed, while it still reports the primary screen as its own.
+        const QWidget* window = widget->window();
+        if (window->parentWidget()) window = window->parentWidget()->window();
+        screen = window->screen();
+    }
     if (!screen) screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry().height() : 0;
 }

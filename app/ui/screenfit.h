@@ -21,11 +21,13 @@ private:
     int m_reserved;
 };
 
-// The height a window may take on the screen it is on (or the primary one).
+// The height a window may take on the screen it is on (or the primary one); for a dialog, on
+// the screen of the window it belongs to, where it opens.
 int availableHeight(const QWidget* widget);
 
 // Gives a window, when it is first shown, its whole size hint as far as the screen's available
-// height allows; Qt's own first sizing stops at two thirds of the screen.
+// height allows (Qt's own first sizing stops at two thirds of the screen), and lowers a
+// minimum height the screen has no room for.
 void fitToScreenOnShow(QWidget* window);
 
 } // namespace ui

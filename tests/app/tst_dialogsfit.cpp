@@ -1,11 +1,17 @@
-// Every dialog of the main window fits the screen's available height with its buttons in
-// view; content taller than the screen scrolls. The offscreen screen is made the size of a
-// 1366 × 768 laptop's desktop less a 40 px panel; what fits there fits on a 1440 × 900 one.
+// Every dialog the program opens fits the screen's available height with its buttons in view;
+// content taller than the screen scrolls. Two offscreen screens side by side: a 1366 × 768
+// laptop's desktop and a 1440 × 900 one, each less a 40 px panel. Each dialog is opened on
+// each screen the way a user opens it; the wizard is checked on every page.
+#include "../entry/wizardwalk.h"
+#include "driverdb.h"
+#include "enclosurewidget.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 #include "theme.h"
 
-#include <QDialogButtonBox>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -16,6 +22,62 @@
 #include <cstdio>
 #include <functional>
 
+namespace {
+
+struct ScreenSpec {
+    const char* name;
+    int x, width, height; // height: the available height, panel taken off
+};
+constexpr ScreenSpec kScreens[] = {{"1366 x 768", 0, 1366, 728}, {"1440 x 900", 1366, 1440, 860}};
+
+QPushButton* buttonWithText(QWidget* in, const QString& text) {
+    for (QPushButton* b : in->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+bool insideScrollArea(const QWidget* w, const QWidget* top) {
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+    return false;
+}
+
+// What does not fit: the window taller than the screen's room, one of its buttons (those
+// outside any scrolling part) not wholly on the screen, or a part outside any scrolling part
+// squeezed below the height its layout needs. Empty when everything fits.
+QStringList misfits(QWidget* dialog, const QString& where) {
+    QStringList found;
+    const QRect available = dialog->screen()->availableGeometry();
+    const QRect frame = dialog->frameGeometry();
+    if (frame.height() > available.height())
+        found << QStringLiteral("%1: %2 px high on a screen of %3 px")
+                     .arg(where, QString::number(frame.height()),
+                          QString::number(available.height()));
+    int buttons = 0;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        if (!b->isVisible() || insideScrollArea(b, dialog)) continue;
+        ++buttons;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (!available.contains(r))
+            found << QStringLiteral("%1: \"%2\" at y %3 to %4")
+                         .arg(where, b->text(), QString::number(r.top()),
+                              QString::number(r.bottom()));
+    }
+    if (buttons == 0) found << QStringLiteral("%1: no buttons in view").arg(where);
+    // Content that does not fit must scroll, not be squeezed below what its layout needs.
+    for (QWidget* c : dialog->findChildren<QWidget*>()) {
+        if (!c->isVisible() || !c->layout() || insideScrollArea(c, dialog)) continue;
+        const int needed = c->layout()->minimumSize().height();
+        if (c->height() < needed)
+            found << QStringLiteral("%1: a %2 is %3 px high, its layout needs %4")
+                         .arg(where, QLatin1String(c->metaObject()->className()),
+                              QString::number(c->height()), QString::number(needed));
+    }
+    return found;
+}
+
+} // namespace
+
 class TestDialogsFit : public QObject {
     Q_OBJECT
 
@@ -23,70 +85,143 @@ private slots:
     void initTestCase();
     void fitsTheScreen_data();
     void fitsTheScreen();
+
+private:
+    QList<int> driverIds;
 };
 
 void TestDialogsFit::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("KalvexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_dialogsfit"));
-    QSettings().clear();
-    Theme::instance().applyToApplication(qApp);
+    walk::setUpApplication("tst_dialogsfit");
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                  QStringLiteral("/kalvex_drivers.db"));
+    DriverDatabase db;
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    for (int i = 0; i < 3; ++i) {
+        DriverRecord r;
+        r.make = QStringLiteral("Acme");
+        r.model = QStringLiteral("W%1").arg(8 + 2 * i);
+        r.fs = 30 + 5 * i;
+        r.Qts = 0.35;
+        r.Qes = 0.4;
+        r.Qms = 3;
+        r.Vas = 0.05;
+        r.Re = 6;
+        r.Sd = 0.022;
+        r.mms = 0.03;
+        r.BL = 10;
+        QVERIFY(db.saveDriver(r));
+        driverIds.append(r.id);
+    }
 }
 
 void TestDialogsFit::fitsTheScreen_data() {
+    QTest::addColumn<int>("screen");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("Advanced Settings") << "settings";
-    QTest::newRow("About") << "about";
+    const char* dialogs[] = {"Advanced Settings", "About",         "What's new",
+                             "Guided wizard",     "Cabin manager", "Driver parameters",
+                             "Report models"};
+    for (int s = 0; s < 2; ++s)
+        for (const char* d : dialogs)
+            QTest::addRow("%s, %s", d, kScreens[s].name) << s << QString::fromLatin1(d);
 }
 
 void TestDialogsFit::fitsTheScreen() {
+    QFETCH(int, screen);
     QFETCH(QString, dialog);
+    QScreen* target = QGuiApplication::screens().value(screen);
+    QVERIFY(target);
+    QCOMPARE(target->availableGeometry().height(), kScreens[screen].height);
+
     RecordingPrompt prompt;
     MainWindow w(&prompt);
+    w.setScreen(target);
+    w.move(target->availableGeometry().topLeft());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QRect available = w.screen()->availableGeometry();
+    QCOMPARE(w.screen(), target);
+    auto* page = w.findChild<EnclosureWidget*>();
 
     bool ran = false;
-    QRect frame;
-    QList<QRect> buttons;
+    QStringList problems;
+    bool onTarget = true;
     whenModal(
         [&](QWidget* modal) {
             QTest::qWait(50); // laid out and placed
-            frame = modal->frameGeometry();
-            for (QPushButton* b : modal->findChildren<QPushButton*>())
-                if (b->isVisible() && qobject_cast<QDialogButtonBox*>(b->parentWidget()))
-                    buttons.append(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+            onTarget = modal->screen() == target;
+            if (auto* wizard = qobject_cast<QWizard*>(modal)) {
+                // Every page, each filled in so that Next goes on.
+                while (true) {
+                    problems += misfits(modal, wizard->currentPage()->title());
+                    if (wizard->currentId() == TSWizard::Results) break;
+                    const int at = wizard->currentId();
+                    walk::fill(*wizard, walk::Readings());
+                    walk::next(*wizard);
+                    QTest::qWait(20);
+                    if (wizard->currentId() == at) {
+                        problems << QStringLiteral("the wizard stopped on page %1").arg(at);
+                        break;
+                    }
+                }
+            } else {
+                problems += misfits(modal, dialog);
+            }
             modal->close();
         },
         &ran);
-    if (dialog == QLatin1String("settings"))
+
+    if (dialog == QLatin1String("Advanced Settings")) {
         w.showAdvancedSettings();
-    else
+    } else if (dialog == QLatin1String("About")) {
         w.showAbout();
-    QVERIFY(ran);
-    QVERIFY2(frame.height() <= available.height(),
-             qPrintable(QStringLiteral("%1 px high on a screen of %2 px")
-                            .arg(frame.height())
-                            .arg(available.height())));
-    QVERIFY(!buttons.isEmpty());
-    for (const QRect& b : buttons)
-        QVERIFY2(available.contains(b), qPrintable(QStringLiteral("a button at y %1").arg(b.y())));
+    } else if (dialog == QLatin1String("What's new")) {
+        w.showWhatsNew();
+    } else if (dialog == QLatin1String("Guided wizard")) {
+        w.launchWizard();
+    } else if (dialog == QLatin1String("Cabin manager")) {
+        QComboBox* cabin = nullptr;
+        for (QComboBox* c : page->findChildren<QComboBox*>())
+            if (c->count() > 0 && c->itemText(c->count() - 1) == QStringLiteral("Manage…"))
+                cabin = c;
+        QVERIFY(cabin);
+        cabin->setCurrentIndex(cabin->count() - 1);
+    } else if (dialog == QLatin1String("Driver parameters")) {
+        w.onUseDriverRequested(driverIds.first());
+        QPushButton* details = buttonWithText(page, QStringLiteral("Details…"));
+        QVERIFY(details && details->isVisible());
+        QTest::mouseClick(details, Qt::LeftButton);
+    } else if (dialog == QLatin1String("Report models")) {
+        for (int id : driverIds)
+            w.onUseDriverRequested(id);
+        QPushButton* report = buttonWithText(page, QStringLiteral("Export PDF report…"));
+        QVERIFY(report && report->isVisible());
+        QTest::mouseClick(report, Qt::LeftButton);
+    }
+    QTRY_VERIFY(ran);
+    QVERIFY(onTarget);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 int main(int argc, char** argv) {
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1366,"height":728,)"
-                   R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})") <= 0)
-        return 1;
+    QByteArray screens = R"({"screens":[)";
+    for (const ScreenSpec& s : kScreens) {
+        if (s.x > 0) screens += ',';
+        screens += QStringLiteral(R"({"name":"%1","x":%2,"y":0,"width":%3,"height":%4,)"
+                                  R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1})")
+                       .arg(QLatin1String(s.name), QString::number(s.x), QString::number(s.width),
+                            QString::number(s.height))
+                       .toLatin1();
+    }
+    screens += "]}";
+    if (!file.open(QIODevice::WriteOnly) || file.write(screens) != screens.size()) return 1;
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);
-    if (QGuiApplication::primaryScreen()->availableGeometry().height() != 728) {
-        std::fprintf(stderr, "the offscreen screen was not resized\n");
+    if (QGuiApplication::screens().size() != 2 ||
+        QGuiApplication::primaryScreen()->availableGeometry().height() != kScreens[0].height) {
+        std::fprintf(stderr, "the offscreen screens were not set up\n");
         return 1;
     }
     TestDialogsFit test;

@@ -29,6 +29,7 @@
 #include <QVariantAnimation>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -307,6 +308,7 @@ void TestMainWindow::wizardRecordReachesDatasheet() {
     w.show();
     QString title;
     QSize minimumSize;
+    int room = 0;
     bool ownedByWindow = false;
     bool finishText = false;
     QTimer::singleShot(0, [&] {
@@ -314,6 +316,7 @@ void TestMainWindow::wizardRecordReachesDatasheet() {
         if (!wizard) return;
         title = wizard->windowTitle();
         minimumSize = wizard->minimumSize();
+        room = wizard->screen()->availableGeometry().height() - 40;
         ownedByWindow = wizard->parentWidget() == &w;
         finishText =
             wizard->buttonText(QWizard::FinishButton) == QLatin1String("Continue to Entry");
@@ -322,7 +325,9 @@ void TestMainWindow::wizardRecordReachesDatasheet() {
     });
     w.launchWizard();
     QCOMPARE(title, QStringLiteral("Kalvex – T/S Parameter Wizard"));
-    QCOMPARE(minimumSize, QSize(760, 800));
+    // 760 × 800, the height lowered to what the screen has room for (its available height less
+    // 40 px for the title bar): the wizard fits small screens and its pages scroll there.
+    QCOMPARE(minimumSize, QSize(760, std::min(800, room)));
     QVERIFY(ownedByWindow);
     QVERIFY(finishText);
     QCOMPARE(stackOf(w)->currentIndex(), int(MainWindow::DatasheetPage));

@@ -5,6 +5,8 @@
 #include <QDateEdit>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace walk;
 
 class TestWizardPages : public QObject {
@@ -41,7 +43,10 @@ void TestWizardPages::frameAndPageOrder() {
     auto w = open(prompt);
     QCOMPARE(w->windowTitle(), QStringLiteral("Kalvex – T/S Parameter Wizard"));
     QCOMPARE(w->wizardStyle(), QWizard::ModernStyle);
-    QCOMPARE(w->minimumSize(), QSize(760, 800));
+    // 760 × 800, the height lowered to what the screen has room for (its available height less
+    // 40 px for the title bar): the wizard fits small screens and its pages scroll there.
+    const int room = w->screen()->availableGeometry().height() - 40;
+    QCOMPARE(w->minimumSize(), QSize(760, std::min(800, room)));
     QCOMPARE(w->buttonText(QWizard::FinishButton), QStringLiteral("Continue to Entry"));
 
     const QStringList titles = {
