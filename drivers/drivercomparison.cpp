@@ -1,6 +1,7 @@
 #include "drivercomparison.h"
 
 #include "drivercsv.h"
+#include "screenfit.h"
 #include "theme.h"
 
 #include <QAbstractItemView>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace drivercompare {
 
@@ -153,6 +156,9 @@ void runDialog(QWidget* parent, const QList<DriverRecord>& drivers) {
     int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth() + 110;
     for (int r = 0; r < kRowCount; ++r)
         height += table->rowHeight(r);
+    // The whole table where the screen has the room; on a lower screen the table scrolls and
+    // the buttons stay in view.
+    height = std::min(height, ui::availableHeight(dialog) - ui::kFrameAllowance);
     dialog->resize(230 + 130 * int(drivers.size()), height);
 
     dialog->exec();

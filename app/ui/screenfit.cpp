@@ -37,8 +37,6 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             auto* window = static_cast<QWidget*>(watched);
-            // What the window manager adds above and around the window's own height.
-            constexpr int kFrameAllowance = 40;
             const int room = availableHeight(window) - kFrameAllowance;
             // A minimum set for large screens gives way to a small one.
             if (room > 0 && window->minimumHeight() > room) window->setMinimumHeight(room);

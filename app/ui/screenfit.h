@@ -21,6 +21,9 @@ private:
     int m_reserved;
 };
 
+// What a window manager adds above and around a window's own height (title bar, borders).
+inline constexpr int kFrameAllowance = 40;
+
 // The height a window may take on the screen it is on (or the primary one); for a dialog, on
 // the screen of the window it belongs to, where it opens.
 int availableHeight(const QWidget* widget);

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -117,9 +118,9 @@ void TestDialogsFit::initTestCase() {
 void TestDialogsFit::fitsTheScreen_data() {
     QTest::addColumn<int>("screen");
     QTest::addColumn<QString>("dialog");
-    const char* dialogs[] = {"Advanced Settings", "About",         "What's new",
-                             "Guided wizard",     "Cabin manager", "Driver parameters",
-                             "Report models"};
+    const char* dialogs[] = {"Advanced Settings", "About",          "What's new",
+                             "Guided wizard",     "Cabin manager",  "Driver parameters",
+                             "Report models",     "Compare drivers"};
     for (int s = 0; s < 2; ++s)
         for (const char* d : dialogs)
             QTest::addRow("%s, %s", d, kScreens[s].name) << s << QString::fromLatin1(d);
@@ -195,6 +196,14 @@ void TestDialogsFit::fitsTheScreen() {
         QPushButton* report = buttonWithText(page, QStringLiteral("Export PDF report…"));
         QVERIFY(report && report->isVisible());
         QTest::mouseClick(report, Qt::LeftButton);
+    } else if (dialog == QLatin1String("Compare drivers")) {
+        w.showDatabase();
+        auto* table = w.findChild<QTableView*>(QStringLiteral("driverTable"));
+        QVERIFY(table && table->model()->rowCount() == 3);
+        table->selectAll();
+        QPushButton* compare = buttonWithText(&w, QStringLiteral("Compare"));
+        QVERIFY(compare && compare->isEnabled());
+        QTest::mouseClick(compare, Qt::LeftButton);
     }
     QTRY_VERIFY(ran);
     QVERIFY(onTarget);
