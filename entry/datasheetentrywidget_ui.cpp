@@ -19,25 +19,44 @@
 
 using entryform::mkFormLabel;
 using entryform::mkSpin;
+using entryform::withLook;
 
 namespace {
 
-const char* const kFormulaButtonCss =
-    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; "
-    "color:white;  border:none; border-radius:3px;}QPushButton:hover  { background:#8b3a50; "
-    "}QPushButton:pressed{ background:#4a1a2e; }QPushButton:disabled{  background:transparent; "
-    "color:%disabled%;  border:1px dashed %border2%; font-weight:normal;}";
-const char* const kSplButtonCss =
-    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#2e86ab; "
-    "color:white;  border:none; border-radius:3px;}QPushButton:hover  { background:#3a9cc4; "
-    "}QPushButton:pressed{ background:#1f6a8a; }QPushButton:disabled{  background:transparent; "
-    "color:%disabled%;  border:1px dashed %border2%; font-weight:normal;}";
+// The form's own looks, beside the shared ones, in the one sheet set on the form.
+const char* const kFormLooks =
+    "QPushButton[look=\"formula\"]{  padding:2px 8px; font-size:9pt; font-weight:bold;  "
+    "background:#6b2a40; color:white;  border:none; border-radius:3px;}"
+    "QPushButton[look=\"formula\"]:hover  { background:#8b3a50; }"
+    "QPushButton[look=\"formula\"]:pressed{ background:#4a1a2e; }"
+    "QPushButton[look=\"formula\"]:disabled{  background:transparent; color:%disabled%;  "
+    "border:1px dashed %border2%; font-weight:normal;}"
+    "QPushButton[look=\"spl\"]{  padding:2px 8px; font-size:9pt; font-weight:bold;  "
+    "background:#2e86ab; color:white;  border:none; border-radius:3px;}"
+    "QPushButton[look=\"spl\"]:hover  { background:#3a9cc4; }"
+    "QPushButton[look=\"spl\"]:pressed{ background:#1f6a8a; }"
+    "QPushButton[look=\"spl\"]:disabled{  background:transparent; color:%disabled%;  "
+    "border:1px dashed %border2%; font-weight:normal;}"
+    "QLabel[look=\"formula\"]{color:%muted%; font-size:8.5pt; font-style:italic;}"
+    "QLabel[look=\"spl\"]{color:#2e86ab; font-size:8.5pt; font-style:italic;}"
+    "QLabel#entryTitle{font-size:14pt; font-weight:bold; color:%text2%;}"
+    "QLabel#entryIntro{color:%muted%; margin-bottom:4px;}"
+    "QLabel#entryLegend{color:%muted%; font-size:8pt; margin-bottom:2px;}"
+    "QPushButton#entryCheck{background:%accent%;color:%onAccent%;border-radius:4px;"
+    "padding:8px 24px;font-weight:bold;}"
+    "QPushButton#entrySave{background:#27ae60;color:white;border-radius:4px;padding:8px "
+    "24px;font-weight:bold;}"
+    "QPushButton#entrySaveAsNew{background:#1a7db5;color:white;border-radius:4px;padding:8px "
+    "24px;font-weight:bold;}"
+    "QPushButton#entryClear{background:%border%;color:%text2%;border-radius:4px;"
+    "padding:8px 16px;}"
+    "QLabel#entryCheckResult{font-size:9.5pt; padding:4px;}";
 
-QPushButton* mkSuggestButton(const char* css) {
+QPushButton* mkSuggestButton(const char* look) {
     auto* button = new QPushButton(QStringLiteral("—"));
+    button->setProperty("look", QString::fromLatin1(look));
     button->setEnabled(false);
     button->setMinimumWidth(80);
-    button->setStyleSheet(themed(QString::fromUtf8(css)));
     return button;
 }
 
@@ -50,15 +69,14 @@ QGroupBox* mkGroup(const QString& title, QFormLayout*& form) {
 }
 
 QLabel* mkNote(const QString& text) {
-    auto* note = new QLabel(text);
+    auto* note = withLook(new QLabel(text), "note");
     note->setWordWrap(true);
-    note->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8pt; font-style:italic;")));
     return note;
 }
 
-QPushButton* mkActionButton(const QString& text, const QString& css) {
+QPushButton* mkActionButton(const QString& text, const QString& name) {
     auto* button = new QPushButton(text);
-    button->setStyleSheet(css.contains(QLatin1Char('%')) ? themed(css) : css);
+    button->setObjectName(name);
     return button;
 }
 
@@ -70,10 +88,8 @@ QWidget* DatasheetEntryWidget::mkFieldRow(NoScrollSpinBox* box, QPushButton*& bu
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
-    button = mkSuggestButton(kFormulaButtonCss);
-    label = new QLabel(formula);
-    label->setStyleSheet(
-        themed(QStringLiteral("color:%muted%; font-size:8.5pt; font-style:italic;")));
+    button = mkSuggestButton("formula");
+    label = withLook(new QLabel(formula), "formula");
     h->addWidget(box);
     h->addWidget(button);
     h->addWidget(label);
@@ -87,9 +103,8 @@ QWidget* DatasheetEntryWidget::mkFieldRow2(NoScrollSpinBox* box, QPushButton*& b
                                            const QString& text2) {
     QWidget* row = mkFieldRow(box, button, label, formula);
     auto* h = static_cast<QHBoxLayout*>(row->layout());
-    button2 = mkSuggestButton(kSplButtonCss);
-    label2 = new QLabel(text2);
-    label2->setStyleSheet(QStringLiteral("color:#2e86ab; font-size:8.5pt; font-style:italic;"));
+    button2 = mkSuggestButton("spl");
+    label2 = withLook(new QLabel(text2), "spl");
     // Before the stretch.
     h->insertWidget(h->count() - 1, button2);
     h->insertWidget(h->count() - 1, label2);
@@ -97,14 +112,23 @@ QWidget* DatasheetEntryWidget::mkFieldRow2(NoScrollSpinBox* box, QPushButton*& b
 }
 
 void DatasheetEntryWidget::buildUi() {
+    setStyleSheet(themed(entryform::sharedLooks() + QLatin1String(kFormLooks)));
+    // The scroll area and its content are placed first and the groups go in as they are made,
+    // each moved once: a finished tree moved under a new parent is styled again.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
     auto* content = new QWidget;
     auto* root = new QVBoxLayout(content);
     root->setSpacing(10);
     root->setContentsMargins(16, 16, 16, 16);
+    scroll->setWidget(content);
 
     auto* title = new QLabel(QStringLiteral("New Entry – T/S Parameters from Datasheet"));
-    title->setStyleSheet(
-        themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    title->setObjectName(QStringLiteral("entryTitle"));
     root->addWidget(title);
     auto* intro = new QLabel(QStringLiteral(
         "Enter Thiele/Small parameters as listed in the manufacturer datasheet. Where a value "
@@ -112,14 +136,12 @@ void DatasheetEntryWidget::buildUi() {
         "the calculated value. Use <b>Integrity Check</b> to verify all values are "
         "self-consistent before saving."));
     intro->setWordWrap(true);
-    intro->setStyleSheet(themed(QStringLiteral("color:%muted%; margin-bottom:4px;")));
+    intro->setObjectName(QStringLiteral("entryIntro"));
     root->addWidget(intro);
     auto* legend = new QLabel(QStringLiteral(
         "<span style='color:#1a7db5;'>●</span> calculated / accepted "
         "suggestion&nbsp;&nbsp;&nbsp;<span style='color:#2e7d32;'>●</span> user-entered"));
     legend->setObjectName(QStringLiteral("entryLegend"));
-    legend->setStyleSheet(
-        themed(QStringLiteral("color:%muted%; font-size:8pt; margin-bottom:2px;")));
     legend->setToolTip(QStringLiteral(
         "Coloured values: blue = applied from a suggest button, green = typed in by hand."));
     root->addWidget(legend);
@@ -330,22 +352,15 @@ void DatasheetEntryWidget::buildUi() {
 
     // Buttons
     auto* buttons = new QHBoxLayout;
-    QPushButton* check = mkActionButton(
-        QStringLiteral("  Integrity Check  "),
-        QStringLiteral("QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;"
-                       "padding:8px 24px;font-weight:bold;}"));
-    QPushButton* save = mkActionButton(
-        QStringLiteral("  Save to Database  "),
-        QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px "
-                       "24px;font-weight:bold;}"));
-    m_saveAsNew = mkActionButton(
-        QStringLiteral("  Save as New  "),
-        QStringLiteral("QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px "
-                       "24px;font-weight:bold;}"));
+    QPushButton* check =
+        mkActionButton(QStringLiteral("  Integrity Check  "), QStringLiteral("entryCheck"));
+    QPushButton* save =
+        mkActionButton(QStringLiteral("  Save to Database  "), QStringLiteral("entrySave"));
+    m_saveAsNew =
+        mkActionButton(QStringLiteral("  Save as New  "), QStringLiteral("entrySaveAsNew"));
     m_saveAsNew->hide();
-    QPushButton* clearButton = mkActionButton(
-        QStringLiteral("Clear"), QStringLiteral("QPushButton{background:%border%;color:%text2%;"
-                                                "border-radius:4px;padding:8px 16px;}"));
+    QPushButton* clearButton =
+        mkActionButton(QStringLiteral("Clear"), QStringLiteral("entryClear"));
     buttons->addWidget(check);
     buttons->addWidget(save);
     buttons->addWidget(m_saveAsNew);
@@ -365,19 +380,10 @@ void DatasheetEntryWidget::buildUi() {
     m_checkResult->setObjectName(QStringLiteral("entryCheckResult"));
     m_checkResult->setWordWrap(true);
     m_checkResult->setTextFormat(Qt::RichText);
-    m_checkResult->setStyleSheet(QStringLiteral("font-size:9.5pt; padding:4px;"));
     checkBox->addWidget(m_checkResult);
     m_checkGroup->hide();
     root->addWidget(m_checkGroup);
     root->addStretch();
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
 
     m_numberBoxes = {m_re, m_le,  m_fs,  m_qms,  m_qes, m_qts, m_mms,  m_cms,  m_rms, m_bl, m_dd,
                      m_sd, m_vas, m_spl, m_znom, m_fle, m_kle, m_xmax, m_xlim, m_pe,  m_hg};

@@ -21,9 +21,18 @@ NoScrollSpinBox* mkSpin(double min, double max, int decimals, double step, const
 }
 
 QLabel* mkFormLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setStyleSheet(themed(QStringLiteral("color:%text2%; background:transparent;")));
+    return withLook(new QLabel(text), "form");
+}
+
+QLabel* withLook(QLabel* label, const char* look) {
+    label->setProperty("look", QString::fromLatin1(look));
     return label;
+}
+
+QString sharedLooks() {
+    return QStringLiteral(
+        "QLabel[look=\"form\"]{color:%text2%; background:transparent;}"
+        "QLabel[look=\"note\"]{color:%muted%; font-size:8pt; font-style:italic;}");
 }
 
 bool reachedPercent(double deviation_pct, double limit_pct) {

@@ -13,6 +13,12 @@ namespace entryform {
 NoScrollSpinBox* mkSpin(double min, double max, int decimals, double step, const QString& suffix);
 // A form row's label in the secondary text colour.
 QLabel* mkFormLabel(const QString& text);
+// A label's look, given by its "look" property and matched by the form's style sheet.
+QLabel* withLook(QLabel* label, const char* look);
+// The looks both forms share ("form", "note"), with the placeholders of themed(). Each form
+// sets one style sheet on itself with these and its own looks: a sheet on each label would
+// have Qt style every one of them again, one by one, whenever the group around it moves.
+QString sharedLooks();
 
 // True when |deviation_pct| has reached `limit_pct`; a deviation that equals the limit up to
 // rounding (2.9999999999999951 against 3) counts as reached.

@@ -20,17 +20,31 @@
 
 using entryform::mkFormLabel;
 using entryform::mkSpin;
+using entryform::withLook;
 
 namespace {
 
+// The form's own looks, beside the shared ones, in the one sheet set on the form.
+const char* const kFormLooks =
+    "QLabel[look=\"hint\"]{background:%panel%;border-left:4px solid %accentLt%;padding:6px 10px;"
+    "border-radius:3px;color:%accent%;}"
+    "QLabel#quickTitle{font-size:14pt; font-weight:bold; color:%text2%;}"
+    "QLabel#quickIntro{color:%muted%; margin-bottom:4px;}"
+    "QLabel[look=\"symbol\"]{color:%text2%;}"
+    "QLabel[look=\"parameter\"]{color:%muted%;}"
+    "QLabel[look=\"result\"]{font-weight:bold; font-size:10pt; color:%text2%; padding:2px 0;}"
+    "QLabel[look=\"unit\"]{color:%unit%;}"
+    "QLabel[look=\"heading\"]{color:%muted%;font-size:8pt;}"
+    "QPushButton#quickCalculate{background:%accentHov%;color:white;border-radius:4px;"
+    "padding:8px 24px;font-weight:bold;}"
+    "QPushButton#quickClear{background:%border%;color:%text2%;border-radius:4px;"
+    "padding:8px 16px;}";
+
 // A live hint with an accent bar; hidden until there is something to show.
 QLabel* mkHintLbl() {
-    auto* label = new QLabel;
+    auto* label = withLook(new QLabel, "hint");
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(themed(QStringLiteral(
-        "QLabel{background:%panel%;border-left:4px solid %accentLt%;padding:6px 10px;"
-        "border-radius:3px;color:%accent%;}")));
     label->hide();
     return label;
 }
@@ -44,24 +58,18 @@ QFormLayout* mkForm(QGroupBox* group, int spacing) {
 
 // A step's footnote, full width.
 QLabel* mkNote(const QString& text) {
-    QLabel* note = mkFormLabel(text);
+    QLabel* note = withLook(new QLabel(text), "note");
     note->setWordWrap(true);
-    note->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8pt; font-style:italic;")));
     return note;
 }
 
 void addResRow(QGridLayout* grid, int& row, const QString& symbol, const QString& parameter,
                const QString& unit, QLabel*& valueOut) {
-    auto* sym = new QLabel(QStringLiteral("<b>%1</b>").arg(symbol));
-    sym->setStyleSheet(themed(QStringLiteral("color:%text2%;")));
-    auto* par = new QLabel(parameter);
-    par->setStyleSheet(themed(QStringLiteral("color:%muted%;")));
-    valueOut = new QLabel(QStringLiteral("–"));
+    auto* sym = withLook(new QLabel(QStringLiteral("<b>%1</b>").arg(symbol)), "symbol");
+    auto* par = withLook(new QLabel(parameter), "parameter");
+    valueOut = withLook(new QLabel(QStringLiteral("–")), "result");
     valueOut->setTextFormat(Qt::RichText);
-    valueOut->setStyleSheet(
-        themed(QStringLiteral("font-weight:bold; font-size:10pt; color:%text2%; padding:2px 0;")));
-    auto* un = new QLabel(unit);
-    un->setStyleSheet(themed(QStringLiteral("color:%unit%;")));
+    auto* un = withLook(new QLabel(unit), "unit");
     grid->addWidget(sym, row, 0);
     grid->addWidget(par, row, 1);
     grid->addWidget(valueOut, row, 2);
@@ -72,20 +80,29 @@ void addResRow(QGridLayout* grid, int& row, const QString& symbol, const QString
 } // namespace
 
 void QuickEntryWidget::buildUi() {
+    setStyleSheet(themed(entryform::sharedLooks() + QLatin1String(kFormLooks)));
+    // The scroll area and its content are placed first and the groups go in as they are made,
+    // each moved once: a finished tree moved under a new parent is styled again.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
     auto* content = new QWidget;
     auto* root = new QVBoxLayout(content);
     root->setSpacing(10);
     root->setContentsMargins(16, 16, 16, 16);
+    scroll->setWidget(content);
 
     auto* title = new QLabel(QStringLiteral("Quick Measurement – Thiele/Small Parameters"));
-    title->setStyleSheet(
-        themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    title->setObjectName(QStringLiteral("quickTitle"));
     root->addWidget(title);
     auto* intro = new QLabel(QStringLiteral(
         "Enter all values. Voltage hints appear as you type. Click <b>Calculate</b> to preview "
         "results, then <b>Save</b>."));
     intro->setWordWrap(true);
-    intro->setStyleSheet(themed(QStringLiteral("color:%muted%; margin-bottom:4px;")));
+    intro->setObjectName(QStringLiteral("quickIntro"));
     root->addWidget(intro);
 
     // Identification
@@ -241,13 +258,9 @@ void QuickEntryWidget::buildUi() {
     // Buttons
     auto* buttons = new QHBoxLayout;
     auto* calculate = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
-    calculate->setStyleSheet(
-        themed(QStringLiteral("QPushButton{background:%accentHov%;color:white;border-radius:4px;"
-                              "padding:8px 24px;font-weight:bold;}")));
+    calculate->setObjectName(QStringLiteral("quickCalculate"));
     auto* clearButton = new QPushButton(QStringLiteral("Clear"));
-    clearButton->setStyleSheet(
-        themed(QStringLiteral("QPushButton{background:%border%;color:%text2%;border-radius:4px;"
-                              "padding:8px 16px;}")));
+    clearButton->setObjectName(QStringLiteral("quickClear"));
     buttons->addWidget(calculate);
     buttons->addWidget(clearButton);
     buttons->addStretch();
@@ -262,14 +275,6 @@ void QuickEntryWidget::buildUi() {
     m_results->hide();
     root->addWidget(m_results);
     root->addStretch();
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
 
     auto bothHints = [this] {
         updateFreeAirHints();
@@ -294,8 +299,7 @@ QGroupBox* QuickEntryWidget::buildResultsGroup() {
     const QString headers[] = {QStringLiteral("Sym"), QStringLiteral("Parameter"),
                                QStringLiteral("Value"), QStringLiteral("Unit")};
     for (int c = 0; c < 4; ++c) {
-        auto* h = new QLabel(QStringLiteral("<b>%1</b>").arg(headers[c]));
-        h->setStyleSheet(themed(QStringLiteral("color:%muted%;font-size:8pt;")));
+        auto* h = withLook(new QLabel(QStringLiteral("<b>%1</b>").arg(headers[c])), "heading");
         grid->addWidget(h, 0, c);
     }
     struct Row {
