@@ -4,6 +4,8 @@
 #include "theme.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -42,6 +44,21 @@ bool reachedPercent(double deviation_pct, double limit_pct) {
 double displacement_cm3(double sd_m2, double xmax_mm) {
     if (!(sd_m2 > 0) || !(xmax_mm > 0)) return 0.0;
     return sd_m2 * xmax_mm * 0.001 * 1e6;
+}
+
+QVBoxLayout* scrollingColumn(QWidget* page) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(10);
+    column->setContentsMargins(16, 16, 16, 16);
+    scroll->setWidget(content);
+    return column;
 }
 
 } // namespace entryform

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QVBoxLayout;
+class QWidget;
+
 class NoScrollSpinBox;
 class QLabel;
 
@@ -19,6 +22,11 @@ QLabel* withLook(QLabel* label, const char* look);
 // sets one style sheet on itself with these and its own looks: a sheet on each label would
 // have Qt style every one of them again, one by one, whenever the group around it moves.
 QString sharedLooks();
+
+// Lays `page` out as a frameless scroll area holding one column with the forms' margins, and
+// returns that column. The area and its content are placed first, so the groups added to the
+// column later are each moved once: a finished tree moved under a new parent is styled again.
+QVBoxLayout* scrollingColumn(QWidget* page);
 
 // True when |deviation_pct| has reached `limit_pct`; a deviation that equals the limit up to
 // rounding (2.9999999999999951 against 3) counts as reached.

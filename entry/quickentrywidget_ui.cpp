@@ -81,19 +81,7 @@ void addResRow(QGridLayout* grid, int& row, const QString& symbol, const QString
 
 void QuickEntryWidget::buildUi() {
     setStyleSheet(themed(entryform::sharedLooks() + QLatin1String(kFormLooks)));
-    // The scroll area and its content are placed first and the groups go in as they are made,
-    // each moved once: a finished tree moved under a new parent is styled again.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* content = new QWidget;
-    auto* root = new QVBoxLayout(content);
-    root->setSpacing(10);
-    root->setContentsMargins(16, 16, 16, 16);
-    scroll->setWidget(content);
+    QVBoxLayout* root = entryform::scrollingColumn(this);
 
     auto* title = new QLabel(QStringLiteral("Quick Measurement – Thiele/Small Parameters"));
     title->setObjectName(QStringLiteral("quickTitle"));
