@@ -109,6 +109,7 @@ void MaxSplPlot::strokePoints(QPainter& p, const QList<QPointF>& points) {
     for (const QPointF& pt : points)
         pts.emplace_back(axes.fx.x(pt.x()), axes.ly.y(pt.y()));
     p.drawPolyline(pts.data(), int(pts.size()));
+    overlays.addCurve(pts.data(), int(pts.size()));
 }
 
 void MaxSplPlot::drawCurves(QPainter& p, int k, bool highlighted) {

@@ -10,7 +10,9 @@ using plotframe::withAlpha;
 
 ModelPlot::ModelPlot(int minHeight, double power, axisscale::Kind levelKind,
                      plotframe::TickText tickText, QWidget* parent)
-    : PlotBase(minHeight, power, parent), levelKind(levelKind), tickText(tickText) {}
+    : PlotBase(minHeight, power, parent), levelKind(levelKind), tickText(tickText) {
+    stroker.setTrace(&overlays);
+}
 
 void ModelPlot::LegendRows::row(const QString& label, Qt::PenStyle style) {
     rows.append({colour, label, style, highlighted, false});
@@ -56,6 +58,8 @@ void ModelPlot::paintEvent(QPaintEvent*) {
 
 void ModelPlot::drawFrame(QPainter& p, const Layout& l) {
     const QRectF& area = plotArea;
+    overlays.clear();
+    legendBacking = {};
     drawLeftAxis(p, area, axes, tickText);
     drawAxisMarks(p);
     const Titles t = titles();
@@ -89,7 +93,7 @@ void ModelPlot::drawLegendBox(QPainter& p) {
         LegendRows key(rows, Theme::instance().plotTickLabel(), true);
         legendKey(key);
     }
-    drawLegend(p, plotArea, rows, legendOnRight());
+    legendBacking = drawLegend(p, plotArea, rows, legendOnRight(), &overlays);
 }
 
 void ModelPlot::drawReadout(QPainter& p) {
@@ -101,7 +105,7 @@ void ModelPlot::drawReadout(QPainter& p) {
         ReadoutRows item(rows, axes.ly, models.at(model).color, model == activeIndex);
         readout(k, fh, item);
     }
-    drawCursorOverlay(p, plotArea, axes.fx.x(fh), fh, rows);
+    drawCursorOverlay(p, plotArea, axes.fx.x(fh), fh, rows, legendBacking);
 }
 
 QPen ModelPlot::curvePen(const QColor& colour, bool highlighted, Qt::PenStyle style) const {

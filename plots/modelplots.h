@@ -162,6 +162,9 @@ protected:
     // The frequency range and left axis of the paint under way.
     axisscale::Range drawnFreq{10, 1000};
     LeftAxis axes;
+    // Where the frame's curves and labels lie, so the marks over the curves and the legend
+    // are placed where they hide none of them.
+    mutable OverlaySpace overlays;
 
 private:
     LeftAxis leftAxis(const QRectF& area, const axisscale::Range& fr, double lo, double hi,
@@ -195,6 +198,8 @@ private:
     plotframe::TickText tickText;
     plotframe::FrameCache frame;
     plotframe::CurveStroker stroker;
+    // The legend's backing in the kept frame, which the read-out keeps clear of.
+    QRectF legendBacking;
 
     SampleKey sampledFor;
     bool haveSamples = false;

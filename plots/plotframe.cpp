@@ -1,6 +1,7 @@
 #include "plotframe.h"
 
 #include "plotbase.h"
+#include "plotoverlays.h"
 #include "theme.h"
 
 #include <QGuiApplication>
@@ -93,7 +94,10 @@ void drawEmptyMessage(QPainter& p, const QRectF& area, const QString& text) {
 }
 
 void CurveStroker::flush(QPainter& p) {
-    if (pts.size() >= 2) p.drawPolyline(pts.data(), int(pts.size()));
+    if (pts.size() >= 2) {
+        p.drawPolyline(pts.data(), int(pts.size()));
+        if (trace) trace->addCurve(pts.data(), int(pts.size()));
+    }
     pts.clear();
 }
 

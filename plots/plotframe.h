@@ -19,6 +19,8 @@ class QWidget;
 
 // The frame the six model plots share: plot rectangle, mappings, grid, tick labels, titles, axis
 // lines and the empty message, and a curve stroker that reuses its point buffer across paints.
+class OverlaySpace;
+
 namespace plotframe {
 
 inline constexpr double kLeft = 58;
@@ -98,10 +100,13 @@ public:
     template <class Decide>
     void draw(QPainter& p, const FreqMap& fx, const LevelMap& ly, const double* values, int n,
               Decide decide);
+    // Where every drawn piece is also noted; none when null.
+    void setTrace(OverlaySpace* space) { trace = space; }
 
 private:
     void flush(QPainter& p);
     std::vector<QPointF> pts;
+    OverlaySpace* trace = nullptr;
 };
 
 template <class Decide>

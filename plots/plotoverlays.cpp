@@ -6,7 +6,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <QtMath>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,10 +25,105 @@ QColor withAlpha(QColor c, int alpha) {
     return c;
 }
 
+// Backings are translucent enough that a curve under one still shows.
+constexpr int kLegendAlpha = 165;
+constexpr int kMarkerAlpha = 175;
+constexpr int kReadoutAlpha = 215;
+// What hiding a label or the legend weighs against hiding one curve segment.
+constexpr int kBoxWeight = 50;
+
+// Whether the segment a-b passes through r (Liang-Barsky clipping).
+bool segmentHits(const QPointF& a, const QPointF& b, const QRectF& r) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    double t0 = 0;
+    double t1 = 1;
+    auto clip = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    return clip(-dx, a.x() - r.left()) && clip(dx, r.right() - a.x()) &&
+           clip(-dy, a.y() - r.top()) && clip(dy, r.bottom() - a.y());
+}
+
+// Overlap of two rectangles that may have no height or width (a flat curve piece).
+bool touches(const QRectF& a, const QRectF& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+           b.top() <= a.bottom();
+}
+
 } // namespace
 
-void drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows, bool alignRight) {
-    if (rows.isEmpty()) return;
+void OverlaySpace::clear() {
+    points.clear();
+    pieces.clear();
+    boxes.clear();
+}
+
+void OverlaySpace::addCurve(const QPointF* pts, int n) {
+    const int first = int(points.size());
+    double left = 0, right = 0, top = 0, bottom = 0;
+    bool ascending = true;
+    for (int i = 0; i < n; ++i) {
+        const QPointF& q = pts[i];
+        if (!std::isfinite(q.x()) || !std::isfinite(q.y())) continue;
+        if (points.size() == size_t(first)) {
+            left = right = q.x();
+            top = bottom = q.y();
+        } else {
+            ascending = ascending && q.x() >= points.back().x();
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+            top = std::min(top, q.y());
+            bottom = std::max(bottom, q.y());
+        }
+        points.push_back(q);
+    }
+    const int count = int(points.size()) - first;
+    if (count < 2) {
+        points.resize(size_t(first));
+        return;
+    }
+    pieces.push_back({first, count, QRectF(QPointF(left, top), QPointF(right, bottom)), ascending});
+}
+
+void OverlaySpace::addBox(const QRectF& box) {
+    if (!box.isEmpty()) boxes.push_back(box);
+}
+
+int OverlaySpace::crossings(const QRectF& r) const {
+    int n = 0;
+    for (const Piece& piece : pieces) {
+        if (!touches(piece.bounds, r)) continue;
+        const QPointF* begin = points.data() + piece.first;
+        const QPointF* end = begin + piece.count;
+        const QPointF* from = begin;
+        if (piece.ascendingX) {
+            from = std::lower_bound(begin, end, r.left(),
+                                    [](const QPointF& q, double x) { return q.x() < x; });
+            if (from != begin) --from;
+        }
+        for (const QPointF* q = from; q + 1 < end; ++q) {
+            if (piece.ascendingX && q->x() > r.right()) break;
+            if (segmentHits(q[0], q[1], r)) ++n;
+        }
+    }
+    for (const QRectF& box : boxes)
+        if (box.intersects(r)) n += kBoxWeight;
+    return n;
+}
+
+QRectF drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows, bool alignRight,
+                  OverlaySpace* space) {
+    if (rows.isEmpty()) return {};
     const Theme& theme = Theme::instance();
     const QFont normal = appFont(8);
     const QFont bold = appFont(8, 700);
@@ -47,11 +145,39 @@ void drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows,
         height += r.sub ? 13 : 16;
     }
     const double bw = std::min(0.45 * area.width(), needed);
-    const double left = alignRight ? area.right() - bw - 6 : area.left() + 8;
-    const double top = area.top() + 8;
+    // The backing spans (left - 6, top - 4, bw + 10, height + 8).
+    const QSizeF backing(bw + 10, height + 8);
+    const double rightX = area.right() - bw - 12;
+    const double leftX = area.left() + 2;
+    QPointF at(alignRight ? rightX : leftX, area.top() + 4);
+    if (space && backing.height() + 8 <= area.height()) {
+        const double near = alignRight ? rightX : leftX;
+        const double far = alignRight ? leftX : rightX;
+        const double topY = area.top() + 4;
+        const double bottomY = area.bottom() - backing.height() - 4;
+        int best = -1;
+        auto consider = [&](double x, double y) {
+            if (best == 0) return;
+            const int n = space->crossings(QRectF(QPointF(x, y), backing));
+            if (best < 0 || n < best) {
+                best = n;
+                at = QPointF(x, y);
+            }
+        };
+        for (const QPointF& corner : {QPointF(near, topY), QPointF(far, topY),
+                                      QPointF(near, bottomY), QPointF(far, bottomY)})
+            consider(corner.x(), corner.y());
+        for (double y = topY + 8; y < bottomY; y += 8) {
+            consider(near, y);
+            consider(far, y);
+        }
+    }
+    const double left = at.x() + 6;
+    const double top = at.y() + 4;
+    const QRectF drawnBox(at, backing);
 
     p.save();
-    p.fillRect(QRectF(left - 6, top - 4, bw + 10, height + 8), withAlpha(theme.plotBg(), 205));
+    p.fillRect(drawnBox, withAlpha(theme.plotBg(), kLegendAlpha));
     double y = top;
     for (const LegendEntry& r : rows) {
         const double offset = r.sub ? 8 : 0;
@@ -81,10 +207,12 @@ void drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows,
         y += rowHeight;
     }
     p.restore();
+    if (space) space->addBox(drawnBox);
+    return drawnBox;
 }
 
 void drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
-                       const QList<CursorEntry>& rows) {
+                       const QList<CursorEntry>& rows, const QRectF& avoid) {
     if (!(x >= area.left() && x <= area.right())) return; // also a NaN x: no pixel to round to
     const Theme& theme = Theme::instance();
     p.save();
@@ -115,17 +243,29 @@ void drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
     const int boxWidth = widest + 16;
     const int lineHeight = fm.height() + 2;
     const int boxHeight = lineHeight * int(rows.size() + 1) + 10;
-    const int top = qRound(area.top()) + 8;
-    int left = qRound(x) + 10;
-    if (x + 10 + boxWidth >= area.right() - 1) // no room on the right: flip to the left
-        left = qRound(x) - boxWidth - 10;
+    int top = qRound(area.top()) + 8;
+    const int rightOfLine = qRound(x) + 10;
+    const int leftOfLine = qRound(x) - boxWidth - 10;
+    const bool roomRight = x + 10 + boxWidth < area.right() - 1;
+    int left = roomRight ? rightOfLine : leftOfLine; // no room on the right: flip to the left
+    if (!avoid.isEmpty() && avoid.intersects(QRectF(left, top, boxWidth, boxHeight))) {
+        // Beside the legend on the other side of the line, else below it.
+        const int other = roomRight ? leftOfLine : rightOfLine;
+        const bool otherFits =
+            roomRight ? other >= area.left() : other + boxWidth < area.right() - 1;
+        const int below = qCeil(avoid.bottom()) + 6;
+        if (otherFits && !avoid.intersects(QRectF(other, top, boxWidth, boxHeight)))
+            left = other;
+        else if (below + boxHeight <= area.bottom())
+            top = below;
+    }
 
     p.setPen(QPen(theme.borderStrong(), 1));
-    p.setBrush(withAlpha(theme.plotCursorBg(), 230));
+    p.setBrush(withAlpha(theme.plotCursorBg(), kReadoutAlpha));
     p.drawRoundedRect(QRect(left, top, boxWidth, boxHeight), 1, 1);
     p.fillRect(QRect(left, top, 2, boxHeight), theme.accent());
 
-    const int baseline = qRound(area.top()) + 14 + fm.ascent();
+    const int baseline = top + 6 + fm.ascent();
     p.setFont(monoBold);
     p.setPen(theme.accentLight());
     p.drawText(QPoint(left + 10, baseline), heading);
@@ -138,17 +278,47 @@ void drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
 }
 
 void drawMarkerLabel(QPainter& p, const QRectF& area, double x, double y, const QColor& color,
-                     const QString& text) {
+                     const QString& text, OverlaySpace* space) {
     const QFont font = appFont(8, 700);
     const QFontMetricsF fm(font, p.device());
     const double w = fm.horizontalAdvance(text) + 8;
     const double h = fm.height() + 2;
-    double left = x + 4;
-    if (x + 4 + w > area.right()) left = x - 4 - w;
+    const bool roomRight = x + 4 + w <= area.right();
+    double left = roomRight ? x + 4 : x - 4 - w;
+    if (space) {
+        const double otherLeft = roomRight ? x - 4 - w : x + 4;
+        const bool otherFits = roomRight ? otherLeft >= area.left() : x + 4 + w <= area.right();
+        const double lowest = area.top() + 2;
+        const double highest = area.bottom() - h - 2;
+        const double step = std::max(4.0, h / 2);
+        auto freeAt = [&](double l, double top) {
+            return space->crossings(QRectF(l, top, w, h)) == 0;
+        };
+        bool found = false;
+        for (int k = 0; !found && k < 400; ++k) {
+            // y, then y + step, y - step, y + 2 step, ...
+            const double off = (k % 2 ? 1 : -1) * ((k + 1) / 2) * step;
+            const double top = y + off;
+            if ((top < lowest || top > highest) && k > 0) {
+                if (y - ((k + 1) / 2) * step < lowest && y + ((k + 1) / 2) * step > highest) break;
+                continue;
+            }
+            for (const double l : {left, otherLeft}) {
+                if (l != left && !otherFits) continue;
+                if (freeAt(l, top)) {
+                    left = l;
+                    y = top;
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
     p.save();
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(Theme::instance().plotBg(), 215));
+    p.setBrush(withAlpha(Theme::instance().plotBg(), kMarkerAlpha));
     const QRectF box(left, y, w, h);
+    if (space) space->addBox(box);
     p.drawRoundedRect(box, 2, 2);
     p.setFont(font);
     p.setPen(color);

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 // What every plot lays over its curves at the end of its paint: the legend box, the hover
@@ -29,15 +31,48 @@ struct CursorEntry {
     QString value;
 };
 
+// Where one paint has drawn its curves and its labels, so that a legend or a label can be put
+// where it hides none of them. The buffers are kept across paints, so a repaint allocates
+// nothing once they have grown.
+class OverlaySpace {
+public:
+    void clear();
+    // A polyline as drawn, in the painter's coordinates.
+    void addCurve(const QPointF* points, int n);
+    // A drawn box that later overlays must not cover.
+    void addBox(const QRectF& box);
+    // The curve segments that pass through r, plus the boxes r overlaps.
+    int crossings(const QRectF& r) const;
+
+private:
+    struct Piece {
+        int first;
+        int count;
+        QRectF bounds;
+        bool ascendingX; // points in increasing x: a search finds the ones under a rectangle
+    };
+    std::vector<QPointF> points;
+    std::vector<Piece> pieces;
+    std::vector<QRectF> boxes;
+};
+
 // The legend in the top-right (alignRight) or top-left corner of the plot area; nothing for
-// no rows.
-void drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows, bool alignRight);
+// no rows. With a space, the box goes to the first place that hides no curve and no box of
+// it: that corner, the other top corner, the bottom corners, then down either side; where
+// every place hides something, the one that hides least. Returns the backing drawn (empty for
+// no rows), which is added to the space.
+QRectF drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows, bool alignRight,
+                  OverlaySpace* space = nullptr);
 
 // A dashed line at x (the pixel of freq), a dot on each curve and a box of values beside it;
-// nothing when x lies outside the area.
+// nothing when x lies outside the area. The box keeps clear of `avoid` (the legend) where it
+// can: on the other side of the line, or below it.
 void drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
-                       const QList<CursorEntry>& rows);
+                       const QList<CursorEntry>& rows, const QRectF& avoid = {});
 
 // A small label with a translucent backing; (x, y) is the marked point, y the label's top.
+// With a space, the label moves up or down the marker (nearest first, either side) to where it
+// hides no curve and no earlier label, and is added to the space; it stays at y where no such
+// place is.
 void drawMarkerLabel(QPainter& p, const QRectF& area, double x, double y, const QColor& color,
-                     const QString& text);
+                     const QString& text, OverlaySpace* space = nullptr);

@@ -337,7 +337,7 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
         const QColor c = withAlpha(m.color, alpha);
         p.setPen(QPen(c, w, style));
         p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-        drawMarkerLabel(p, area, x, labelY, c, text);
+        drawMarkerLabel(p, area, x, labelY, c, text, &overlays);
     };
     double resonance = m.fc;
     QString label;
@@ -376,8 +376,9 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
         p.setPen(QPen(lineColour, 1, Qt::DashLine));
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         p.setPen(textColour);
-        p.drawText(QRectF(area.right() - 42, below ? y + 2 : y - 13, 40, 12),
-                   Qt::AlignRight | Qt::AlignVCenter, text);
+        const QRectF box(area.right() - 42, below ? y + 2 : y - 13, 40, 12);
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+        overlays.addBox(box);
     };
     refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faint, false);
     refLine(r0, theme.plotDimLine(), isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),

@@ -24,6 +24,7 @@ private slots:
     void filterPerPlot_data();
     void filterPerPlot();
     void printMode();
+    void overlaysLeaveTheActiveCurveInView();
     void printModeOtherPlots_data();
     void printModeOtherPlots();
     void portSpeedLimits_data();
@@ -328,21 +329,48 @@ void TestModelPlots::printMode() {
     QCOMPARE(countColour(print, legendCorner, kBlue), 0);
 }
 
+void TestModelPlots::overlaysLeaveTheActiveCurveInView() {
+    // The passband runs along the top band, where the legend, the Fc and f₋₃ labels and the
+    // reference texts would sit: each goes where it hides no part of the curve.
+    BoxModel active = sealed();
+    active.name = QStringLiteral("Sealed, a long name to make the legend wide");
+    active.f3 = 60;
+    BoxModel other = sealed();
+    other.color = kBlue;
+    other.sensitivity_dB = 80;
+    ResponsePlot plot;
+    plot.setModels({other, active}, 1);
+    plot.setAxisRange(AxisId::Left, axisscale::Range{60, 90});
+    const QImage img = render(plot);
+    int hidden = 0;
+    QString where;
+    for (int x = int(kArea.left()) + 2; x < int(kArea.right()) - 2; ++x) {
+        const double level = sealedSpl(active, freqAtColumn(x), 1);
+        const double y = yOf(level, 60, 90);
+        if (y < kArea.top() + 3 || y > kArea.bottom() - 3) continue;
+        // The dashed reference lines at 88 and 85 dB are drawn over the curve on purpose.
+        if (std::abs(level - 88) < 0.3 || std::abs(level - 85) < 0.3) continue;
+        if (countColour(img, QRect(x, int(y) - 3, 1, 7), kRed) == 0) {
+            ++hidden;
+            where += QStringLiteral(" %1").arg(x);
+        }
+    }
+    QVERIFY2(hidden == 0, qPrintable(where));
+}
+
 void TestModelPlots::printModeOtherPlots_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("legendLeft");
-    QTest::newRow("group delay") << "delay" << false;
-    QTest::newRow("impedance only") << "load" << true;
-    QTest::newRow("excursion") << "excursion" << false;
-    QTest::newRow("port speed") << "port" << false;
-    QTest::newRow("maximum SPL") << "max" << false;
+    QTest::newRow("group delay") << "delay";
+    QTest::newRow("impedance only") << "load";
+    QTest::newRow("excursion") << "excursion";
+    QTest::newRow("port speed") << "port";
+    QTest::newRow("maximum SPL") << "max";
 }
 
 void TestModelPlots::printModeOtherPlots() {
     // The second model is not the active one: on screen it is drawn at width 1.8 with alpha
     // 100, in print as active at 0.7 × 3 = 2.1 px; the legend goes away in print.
     QFETCH(QString, kind);
-    QFETCH(bool, legendLeft);
     BoxModel first = kind == "port" ? vented() : sealed();
     BoxModel second = first;
     second.color = kBlue;
@@ -385,13 +413,16 @@ void TestModelPlots::printModeOtherPlots() {
              qPrintable(QStringLiteral("%1 at x %2").arg(thin.width).arg(x)));
     QVERIFY(std::abs(thin.centre - full.centre) < 1);
 
-    // Legend row names are set in the axis colour, which nothing else inside the area uses.
-    const int top = int(kArea.top());
-    const QRect corner = legendLeft ? QRect(int(kArea.left()), top, 300, 60)
-                                    : QRect(int(kArea.right()) - 300, top, 300, 60);
+    // Legend row names are set in the axis colour, which nothing else inside the area uses;
+    // the legend goes wherever it hides no curve.
     const QColor ink = Theme::instance().plotAxis();
-    QVERIFY(countColour(screen, corner, ink) > 20);
-    QCOMPARE(countColour(print, corner, ink), 0);
+    QRect legend;
+    const QRect area = kArea.toRect().adjusted(2, 2, -2, -2); // inside the axis lines
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (countColour(screen, QRect(x, y, 1, 1), ink) > 0) legend |= QRect(x, y, 1, 1);
+    QVERIFY(countColour(screen, legend, ink) > 20);
+    QCOMPARE(countColour(print, legend, ink), 0);
 }
 
 void TestModelPlots::portSpeedLimits_data() {

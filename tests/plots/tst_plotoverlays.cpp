@@ -65,6 +65,10 @@ private slots:
     void readOutOutsideTheAreaDrawsNothing();
     void readOutInPrintColours();
     void markerLabelSide();
+    void spaceCountsCurvesAndBoxes();
+    void legendMovesOffTheCurves();
+    void markerLabelMovesOffTheCurves();
+    void readOutKeepsClearOfTheLegend();
 };
 
 void TestPlotOverlays::initTestCase() {
@@ -249,6 +253,94 @@ void TestPlotOverlays::markerLabelSide() {
     QVERIFY2(qAbs(span.second - (kArea.right() - 5 - 4)) <= 1,
              qPrintable(QString::number(span.second)));
     QVERIFY(span.first < kArea.right() - 30);
+}
+
+void TestPlotOverlays::spaceCountsCurvesAndBoxes() {
+    OverlaySpace space;
+    // A zig-zag from (60, 40) to (540, 40) through (300, 200), and a box.
+    const QPointF zig[] = {{60, 40}, {300, 200}, {540, 40}};
+    space.addCurve(zig, 3);
+    space.addBox(QRectF(400, 220, 40, 20));
+    QCOMPARE(space.crossings(QRectF(290, 190, 20, 20)), 2); // the tip: both segments
+    QCOMPARE(space.crossings(QRectF(100, 100, 20, 20)), 0); // under the first segment
+    QCOMPARE(space.crossings(QRectF(170, 110, 20, 20)), 1); // on it: y = 40 + (x − 60)·2/3
+    QVERIFY(space.crossings(QRectF(430, 230, 20, 20)) > 1); // a box weighs more than a segment
+    // A flat piece has no height, and is still found; points that are not finite are left out.
+    const QPointF flat[] = {{60, 250}, {qQNaN(), 250}, {540, 250}};
+    space.addCurve(flat, 3);
+    QCOMPARE(space.crossings(QRectF(100, 245, 20, 10)), 1);
+    space.clear();
+    QCOMPARE(space.crossings(QRectF(290, 190, 20, 20)), 0);
+}
+
+void TestPlotOverlays::legendMovesOffTheCurves() {
+    const QList<LegendEntry> rows{
+        {QColor(220, 40, 40), QStringLiteral("Sealed 20 L"), Qt::SolidLine, true, false}};
+    // Without a space the legend sits in the asked corner.
+    QImage img = blank();
+    QPainter p(&img);
+    const QRectF plain = drawLegend(p, kArea, rows, true);
+    QVERIFY(qAbs(plain.right() - (kArea.right() - 2)) < 1);
+    QVERIFY(qAbs(plain.top() - (kArea.top() + 4)) < 1);
+
+    // A flat curve along the top band: the legend leaves both top corners and hides nothing.
+    OverlaySpace space;
+    const QPointF top[] = {{kArea.left(), kArea.top() + 20}, {kArea.right(), kArea.top() + 20}};
+    space.addCurve(top, 2);
+    const QRectF moved = drawLegend(p, kArea, rows, true, &space);
+    QVERIFY(kArea.contains(moved));
+    QVERIFY2(moved.top() > kArea.top() + 20, qPrintable(QString::number(moved.top())));
+    QVERIFY(qAbs(moved.right() - (kArea.right() - 2)) < 1); // the asked side first
+    // The legend itself is taken into the space, so a second box keeps clear of it.
+    QVERIFY(space.crossings(moved) > 0);
+    const QRectF second = drawLegend(p, kArea, rows, true, &space);
+    QVERIFY(!second.intersects(moved));
+}
+
+void TestPlotOverlays::markerLabelMovesOffTheCurves() {
+    const QColor amber(0xF5, 0x9E, 0x0B);
+    const QString text = QStringLiteral("fb = 35.0 Hz");
+    OverlaySpace space;
+    // A curve through the label's own place, right of the marker at x = 200, y = 40.
+    const QPointF curve[] = {{150, 48}, {300, 48}};
+    space.addCurve(curve, 2);
+    const QImage img = drawn([&](QPainter& p) {
+        drawMarkerLabel(p, kArea, 200, 40, amber, text, &space);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawPolyline(curve, 2); // the curve, to see it is not covered
+    });
+    // Its original place is left as it was (only the curve there), and the label is nearby.
+    QCOMPARE(inkedSpan(img, 44).first, -1);
+    QVERIFY(space.crossings(QRectF(150, 48, 150, 0.5)) > 1); // the label is in the space
+    int labelRow = -1;
+    for (int y = int(kArea.top()); y < 120 && labelRow < 0; ++y)
+        if (y != 48 && inkedSpan(img, y, 204, 210).first >= 0) labelRow = y;
+    QVERIFY2(labelRow > 48 || labelRow < 40, qPrintable(QString::number(labelRow)));
+    // Nothing in the way: the label stays where it was asked.
+    OverlaySpace empty;
+    const QImage plain =
+        drawn([&](QPainter& p) { drawMarkerLabel(p, kArea, 200, 40, amber, text, &empty); });
+    QCOMPARE(plain, drawn([&](QPainter& p) { drawMarkerLabel(p, kArea, 200, 40, amber, text); }));
+}
+
+void TestPlotOverlays::readOutKeepsClearOfTheLegend() {
+    const QList<CursorEntry> rows{
+        {Qt::white, true, QStringLiteral("Box A"), 150, QStringLiteral("92.1 dB")}};
+    const QFontMetrics fm = monoMetrics(blank());
+    const int width = fm.horizontalAdvance(QStringLiteral("  Box A: 92.1 dB")) + 16;
+    const int boxRow = int(kArea.top()) + 8 + 5;
+    // A legend right of the line: the box goes to the line's left.
+    const double x = 300;
+    const QRectF rightLegend(x + 20, kArea.top() + 4, 150, 60);
+    QImage img = drawn([&](QPainter& p) { drawCursorOverlay(p, kArea, x, 80, rows, rightLegend); });
+    QCOMPARE(img.pixelColor(int(x) - width - 10, boxRow), Theme::instance().accent());
+    QCOMPARE(inkedSpan(img, boxRow, int(x) + 1).first, -1);
+    // Legends on both sides: the box drops below them.
+    const QRectF wide(kArea.left() + 2, kArea.top() + 4, kArea.width() - 4, 60);
+    img = drawn([&](QPainter& p) { drawCursorOverlay(p, kArea, x, 80, rows, wide); });
+    QCOMPARE(inkedSpan(img, boxRow, int(x) + 1).first, -1);
+    const int below = int(std::ceil(wide.bottom())) + 6;
+    QCOMPARE(img.pixelColor(int(x) + 10, below + 3), Theme::instance().accent());
 }
 
 QTEST_MAIN(TestPlotOverlays)
