@@ -108,15 +108,18 @@ void ModelPlot::drawReadout(QPainter& p) {
     drawCursorOverlay(p, plotArea, axes.fx.x(fh), fh, rows, legendBacking);
 }
 
+// A dimmed curve is as faint as asked, but never below 3 : 1 against the plot.
 QPen ModelPlot::curvePen(const QColor& colour, bool highlighted, Qt::PenStyle style) const {
-    return QPen(highlighted ? colour : withAlpha(colour, 100),
+    const int alpha = Theme::legibleAlpha(colour, Theme::instance().plotBg(), 100);
+    return QPen(highlighted ? colour : withAlpha(colour, alpha),
                 penWidth(highlighted ? 3 : 1.8, printMode), style);
 }
 
 QPen ModelPlot::componentPen(const QColor& colour, bool highlighted, int highlightedAlpha,
                              Qt::PenStyle style) const {
-    return QPen(withAlpha(colour, highlighted ? highlightedAlpha : 70),
-                penWidth(highlighted ? 1.8 : 1.2, printMode), style);
+    const int alpha = Theme::legibleAlpha(colour, Theme::instance().plotBg(),
+                                          highlighted ? highlightedAlpha : 70);
+    return QPen(withAlpha(colour, alpha), penWidth(highlighted ? 1.8 : 1.2, printMode), style);
 }
 
 bool ModelPlot::resample(SampleKey key) {

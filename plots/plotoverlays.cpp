@@ -185,11 +185,15 @@ QRectF drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& row
         const double length = r.sub ? 16 : 20;
         QColor lineColor;
         double width;
+        // Faint rows stay at 3 : 1 against the plot at least.
+        auto legible = [&](int alpha) {
+            return withAlpha(r.color, Theme::legibleAlpha(r.color, theme.plotBg(), alpha));
+        };
         if (r.sub) {
-            lineColor = withAlpha(r.color, r.highlighted ? 160 : 90);
+            lineColor = legible(r.highlighted ? 160 : 90);
             width = r.highlighted ? 1.6 : 1.1;
         } else {
-            lineColor = r.highlighted ? r.color : withAlpha(r.color, 140);
+            lineColor = r.highlighted ? r.color : legible(140);
             width = r.highlighted ? 2.5 : 1.5;
         }
         p.setPen(QPen(lineColor, width, r.penStyle, Qt::SquareCap, Qt::BevelJoin));

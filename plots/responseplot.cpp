@@ -337,7 +337,10 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
         const QColor c = withAlpha(m.color, alpha);
         p.setPen(QPen(c, w, style));
         p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-        drawMarkerLabel(p, area, x, labelY, c, text, &overlays);
+        // The label as faint as its line, but readable.
+        const QColor ink =
+            withAlpha(m.color, Theme::legibleAlpha(m.color, theme.plotBg(), alpha, 4.5));
+        drawMarkerLabel(p, area, x, labelY, ink, text, &overlays);
     };
     double resonance = m.fc;
     QString label;
@@ -380,10 +383,12 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
         overlays.addBox(box);
     };
-    refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faint, false);
+    const QColor faintText =
+        withAlpha(m.color, Theme::legibleAlpha(m.color, theme.plotBg(), 110, 4.5));
+    refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faintText, false);
     refLine(r0, theme.plotDimLine(), isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
             theme.plotTickLabel(), false);
-    refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faint, true);
+    refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faintText, true);
     plotframe::setPointSize(p, 8);
 }
 

@@ -235,7 +235,8 @@ void VoltagePlot::drawCurves(QPainter& p, int k, bool highlighted) {
         return;
     }
     stroke(p, axes.ly, s.volts.data(), below(voltRange.hi));
-    p.setPen(QPen(highlighted ? m.color : withAlpha(m.color, 100),
+    const int dim = Theme::legibleAlpha(m.color, Theme::instance().plotBg(), 100);
+    p.setPen(QPen(highlighted ? m.color : withAlpha(m.color, dim),
                   penWidth(highlighted ? 2 : 1.2, printMode), Qt::DashLine));
     stroke(p, levelMap(currentRange), s.amps.data(), below(currentRange.hi));
     p.setPen(componentPen(m.color, highlighted, 170, Qt::DotLine));

@@ -6,10 +6,12 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// One colour role in its three columns: dark screen, light screen, paper.
+// One colour role in its three columns: dark screen, light screen, paper. Every text role but
+// the disabled one reads at 4.5 : 1 or more on every background of its column.
 struct Role {
     const char* dark;
     const char* light;
@@ -29,18 +31,18 @@ constexpr Role kBorderStrong{"#3A4150", "#A89E83", "#8C8C8C"};
 constexpr Role kGridLine{"#262C36", "#E1D9C2", "#D6D6D6"};
 constexpr Role kTextPrimary{"#E8E1D3", "#1F1B14", "#111111"};
 constexpr Role kTextSecondary{"#BAB3A4", "#5C5448", "#333333"};
-constexpr Role kTextMuted{"#8A8579", "#7C7460", "#3F3F3F"};
+constexpr Role kTextMuted{"#918C81", "#696251", "#3F3F3F"};
 constexpr Role kTextDisabled{"#5A5A5A", "#B5AC95", "#9A9A9A"};
-constexpr Role kTextUnit{"#6E6960", "#8C8270", "#555555"};
-constexpr Role kAccent{"#D97706", "#B45309", "#B45309"};
-constexpr Role kAccentHover{"#F59E0B", "#D97706", "#D97706"};
+constexpr Role kTextUnit{"#928C82", "#696154", "#555555"};
+constexpr Role kAccent{"#D97706", "#9F4908", "#B45309"};
+constexpr Role kAccentHover{"#F59E0B", "#AA5D05", "#AA5D05"};
 constexpr Role kAccentLight{"#F5C887", "#8C3F06", "#8C3F06"};
-constexpr Role kAccentPressed{"#B45309", "#7C3D08", "#7C3D08"};
+constexpr Role kAccentPressed{"#CB5E0A", "#7C3D08", "#7C3D08"};
 constexpr Role kStatusError{"#FCA5A5", "#B91C1C", "#B91C1C"};
-constexpr Role kStatusWarn{"#FDBA74", "#B45309", "#B45309"};
-constexpr Role kStatusOk{"#A3E635", "#4D7C0F", "#4D7C0F"};
+constexpr Role kStatusWarn{"#FDBA74", "#9F4908", "#B45309"};
+constexpr Role kStatusOk{"#A3E635", "#446D0D", "#4C7A0F"};
 constexpr Role kTextOnAccent{"#0E1116", "#FBF8EE", "#FBF8EE"};
-constexpr Role kPlotDimLine{"#4A4F58", "#A89E83", "#7A7A7A"};
+constexpr Role kPlotDimLine{"#868D99", "#6A624A", "#6D6D6D"};
 constexpr Role kPlotCursorBg{"#1A1F28", "#FBF8EE", "#FBF8EE"};
 
 // Index i of one list is the counterpart of index i of the other.
@@ -199,6 +201,42 @@ KV_THEME_ROLE(plotCursorBg, kPlotCursorBg)
 
 QList<QColor> Theme::curvePalette() const {
     return (m_printDepth > 0 || m_mode == Light) ? lightCurves() : darkCurves();
+}
+
+namespace {
+
+double linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(double r, double g, double b) {
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double ratioOf(double la, double lb) {
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+double Theme::contrastRatio(const QColor& a, const QColor& b) {
+    return ratioOf(luminance(a.redF(), a.greenF(), a.blueF()),
+                   luminance(b.redF(), b.greenF(), b.blueF()));
+}
+
+int Theme::legibleAlpha(const QColor& c, const QColor& background, int least, double ratio) {
+    const double lb = luminance(background.redF(), background.greenF(), background.blueF());
+    for (int alpha = std::clamp(least, 0, 255); alpha < 255; ++alpha) {
+        // The colour as the painter blends it, in whole 8-bit steps.
+        auto mix = [&](int fg, int bg) {
+            return qRound((fg * alpha + bg * (255 - alpha)) / 255.0) / 255.0;
+        };
+        const double l =
+            luminance(mix(c.red(), background.red()), mix(c.green(), background.green()),
+                      mix(c.blue(), background.blue()));
+        if (ratioOf(l, lb) >= ratio) return alpha;
+    }
+    return 255;
 }
 
 QColor Theme::printCurveColor(const QColor& c) {

@@ -71,6 +71,13 @@ public:
     QList<QColor> curvePalette() const;
     // The colour a screen curve gets on white paper.
     static QColor printCurveColor(const QColor& c);
+    // The contrast ratio of two colours as the web accessibility guidelines define it, from 1
+    // to 21; alpha is ignored.
+    static double contrastRatio(const QColor& a, const QColor& b);
+    // The faintest alpha from `least` up at which c laid over `background` still reads at
+    // `ratio` against it; 255 when even c itself does not.
+    static int legibleAlpha(const QColor& c, const QColor& background, int least,
+                            double ratio = 3.0);
 
     // The application style sheet with this theme's current colours.
     QString globalStylesheet() const;

@@ -640,15 +640,15 @@ void TestMainWindow::themeSwitchRestylesSidebar() {
     QVERIFY(db->styleSheet().contains(QStringLiteral("background:#ece5d2;")));
     QVERIFY(iconHasColour(db->icon(), QIcon::Off, QColor("#1F1B14")));
     QVERIFY(!iconHasColour(db->icon(), QIcon::Off, QColor("#E8E1D3")));
-    QVERIFY(iconHasColour(db->icon(), QIcon::On, QColor("#B45309")));
+    QVERIFY(iconHasColour(db->icon(), QIcon::On, QColor("#9F4908")));
     auto* logo = w.findChild<QLabel*>(QStringLiteral("appTitleInner"));
-    QVERIFY(logo->text().contains(QStringLiteral("#b45309")));
+    QVERIFY(logo->text().contains(QStringLiteral("#9f4908")));
 }
 
 void TestMainWindow::activeNavMarkInThemeAccent_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QColor>("accent");
-    QTest::newRow("light") << int(Theme::Light) << QColor("#B45309");
+    QTest::newRow("light") << int(Theme::Light) << QColor("#9F4908");
     QTest::newRow("back to dark") << int(Theme::Dark) << QColor("#D97706");
 }
 

@@ -77,7 +77,7 @@ void TestTheme::firstStartIsDark() {
     QCOMPARE(t.mode(), Theme::Dark);
     QCOMPARE(t.pageBg(), QColor("#0E1116"));
     QCOMPARE(t.plotAxis(), QColor("#E8E1D3"));
-    QCOMPARE(t.plotTickLabel(), QColor("#8A8579"));
+    QCOMPARE(t.plotTickLabel(), QColor("#918C81"));
     QCOMPARE(t.plotCursorBorder(), QColor("#D97706"));
     const QString css = t.globalStylesheet();
     QVERIFY(css.contains(QStringLiteral("background: #0e1116")));
@@ -161,7 +161,7 @@ void TestTheme::recolourDarkToLight() {
     QCOMPARE(top->styleSheet(), QStringLiteral("background:#f4efe3; color:#f4efe3;"));
     // Border and grid line share #262c36 in dark: the border comes first.
     QCOMPARE(child->styleSheet(), QStringLiteral("color:#1f1b14; border:1px solid #cfc6ae;"));
-    QCOMPARE(grandChild->styleSheet(), QStringLiteral("color:#7c7460; background:#b45309;"));
+    QCOMPARE(grandChild->styleSheet(), QStringLiteral("color:#696251; background:#9f4908;"));
 }
 
 void TestTheme::recolourLightToDark() {
@@ -169,12 +169,12 @@ void TestTheme::recolourLightToDark() {
     t.setMode(Theme::Light);
     QWidget top;
     auto* child = new QLabel(&top);
-    // Light accentPressed #7c3d08 becomes dark #b45309, which the accent step (light #b45309)
-    // then turns into #d97706; light statusWarn #b45309 ends there too.
+    // Light accent and light statusWarn are both #9f4908: the accent step comes first and
+    // takes every occurrence.
     top.setStyleSheet(QStringLiteral("background:#7C3D08;"));
-    child->setStyleSheet(QStringLiteral("color:#b45309; background:#fbf8ee;"));
+    child->setStyleSheet(QStringLiteral("color:#9f4908; background:#fbf8ee;"));
     t.setMode(Theme::Dark);
-    QCOMPARE(top.styleSheet(), QStringLiteral("background:#d97706;"));
+    QCOMPARE(top.styleSheet(), QStringLiteral("background:#cb5e0a;"));
     // #fbf8ee is light panel and light text on accent: the panel comes first.
     QCOMPARE(child->styleSheet(), QStringLiteral("color:#d97706; background:#161a21;"));
 }
@@ -191,8 +191,7 @@ void TestTheme::recolourLeavesEmptySheetsAlone() {
 
 void TestTheme::restyleOnThemeChangedKeepsNewColours() {
     // A widget that restyles itself on the signal already holds the new colours; the swap
-    // must not take them for old ones (dark accentPressed is light accent, light accentHover
-    // is dark accent).
+    // must not take them for old ones.
     Theme& t = Theme::instance();
     QWidget top;
     auto* label = new QLabel(&top);
@@ -202,7 +201,7 @@ void TestTheme::restyleOnThemeChangedKeepsNewColours() {
     restyle();
     connect(&t, &Theme::themeChanged, label, restyle);
     t.setMode(Theme::Light);
-    QCOMPARE(label->styleSheet(), QStringLiteral("color:#b45309;"));
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#9f4908;"));
     t.setMode(Theme::Dark);
     QCOMPARE(label->styleSheet(), QStringLiteral("color:#d97706;"));
 }
@@ -217,7 +216,7 @@ void TestTheme::recolourOwnedWindowOnce() {
     QVERIFY(QApplication::topLevelWidgets().contains(dialog));
     Theme& t = Theme::instance();
     t.setMode(Theme::Light);
-    QCOMPARE(label->styleSheet(), QStringLiteral("color:#b45309;"));
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#9f4908;"));
     t.setMode(Theme::Dark);
     QCOMPARE(label->styleSheet(), QStringLiteral("color:#d97706;"));
 }
@@ -293,11 +292,11 @@ void TestTheme::themedPlaceholders_data() {
     QTest::newRow("inputFocus and input") << "%inputFocus% %input%"
                                           << "#1e2530 #1a1f28";
     QTest::newRow("accent family") << "%accentHov% %accentLt% %accentPr% %accent% %onAccent%"
-                                   << "#f59e0b #f5c887 #b45309 #d97706 #0e1116";
+                                   << "#f59e0b #f5c887 #cb5e0a #d97706 #0e1116";
     QTest::newRow("backgrounds") << "%page% %panel% %sunken% %statusbar% %grid%"
                                  << "#0e1116 #161a21 #14181f #0a0c10 #262c36";
     QTest::newRow("texts") << "%text% %muted% %disabled% %unit%"
-                           << "#e8e1d3 #8a8579 #5a5a5a #6e6960";
+                           << "#e8e1d3 #918c81 #5a5a5a #928c82";
     QTest::newRow("status") << "%error% %warn% %ok%"
                             << "#fca5a5 #fdba74 #a3e635";
     QTest::newRow("font placeholders") << "font-family:%mono%;"

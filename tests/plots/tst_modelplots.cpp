@@ -317,7 +317,9 @@ void TestModelPlots::printMode() {
 
     const QImage screen = render(plot);
     const Cut thin = cutAt(screen, x, int(y) - 6, int(y) + 6, kBlue);
-    QVERIFY(std::abs(thin.width - 1.8 * 100 / 255) < 0.25);
+    // Dimmed to alpha 100, or as much more as 3 : 1 against the plot needs.
+    const double dim = Theme::legibleAlpha(kBlue, Theme::instance().plotBg(), 100) / 255.0;
+    QVERIFY2(std::abs(thin.width - 1.8 * dim) < 0.25, qPrintable(QString::number(thin.width)));
     QVERIFY(countColour(screen, legendCorner, kRed) > 0);
 
     plot.setPrintMode(true);
@@ -369,7 +371,8 @@ void TestModelPlots::printModeOtherPlots_data() {
 
 void TestModelPlots::printModeOtherPlots() {
     // The second model is not the active one: on screen it is drawn at width 1.8 with alpha
-    // 100, in print as active at 0.7 × 3 = 2.1 px; the legend goes away in print.
+    // 100 or more (3 : 1 against the plot), in print as active at 0.7 × 3 = 2.1 px; the legend goes
+    // away in print.
     QFETCH(QString, kind);
     BoxModel first = kind == "port" ? vented() : sealed();
     BoxModel second = first;
@@ -409,7 +412,8 @@ void TestModelPlots::printModeOtherPlots() {
     const Cut thin = cutAt(screen, x, int(full.centre) - 6, int(full.centre) + 6, kBlue);
     QVERIFY2(std::abs(full.width - 0.7 * 3 * stretch) < 0.3,
              qPrintable(QStringLiteral("%1 at x %2").arg(full.width).arg(x)));
-    QVERIFY2(std::abs(thin.width - 1.8 * 100 / 255 * stretch) < 0.25,
+    const double dim = Theme::legibleAlpha(kBlue, Theme::instance().plotBg(), 100) / 255.0;
+    QVERIFY2(std::abs(thin.width - 1.8 * dim * stretch) < 0.25,
              qPrintable(QStringLiteral("%1 at x %2").arg(thin.width).arg(x)));
     QVERIFY(std::abs(thin.centre - full.centre) < 1);
 

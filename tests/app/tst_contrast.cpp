@@ -1,0 +1,186 @@
+// Every text colour of the theme reads at 4.5 : 1 on every background it is shown on, and every
+// curve at 3 : 1 on the plot, in the dark and the light mode and on paper.
+
+#include "theme.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+using Accessor = std::function<QColor(const Theme&)>;
+
+struct Named {
+    const char* name;
+    Accessor colour;
+};
+
+// Disabled text is left out: it marks a control that cannot be used.
+const QList<Named> kTexts{
+    {"textPrimary", &Theme::textPrimary},
+    {"textSecondary", &Theme::textSecondary},
+    {"textMuted", &Theme::textMuted},
+    {"textUnit", &Theme::textUnit},
+    {"accent", &Theme::accent},
+    {"accentLight", &Theme::accentLight},
+    {"statusError", &Theme::statusError},
+    {"statusWarn", &Theme::statusWarn},
+    {"statusOk", &Theme::statusOk},
+    {"plotDimLine", &Theme::plotDimLine},
+    {"plotTickLabel", &Theme::plotTickLabel},
+    {"plotAxis", &Theme::plotAxis},
+};
+
+const QList<Named> kScreenBackgrounds{
+    {"pageBg", &Theme::pageBg},
+    {"panelBg", &Theme::panelBg},
+    {"sunkenBg", &Theme::sunkenBg},
+    {"inputBg", &Theme::inputBg},
+    {"inputBgFocus", &Theme::inputBgFocus},
+    {"statusBarBg", &Theme::statusBarBg},
+    {"plotBg", &Theme::plotBg},
+    {"sidebarBg", &Theme::sidebarBg},
+    {"plotCursorBg", &Theme::plotCursorBg},
+};
+
+// On paper there is no status bar, sidebar or hover read-out.
+const QList<Named> kPaperBackgrounds{
+    {"pageBg", &Theme::pageBg},   {"panelBg", &Theme::panelBg}, {"sunkenBg", &Theme::sunkenBg},
+    {"inputBg", &Theme::inputBg}, {"plotBg", &Theme::plotBg},
+};
+
+enum class Look { Dark, Light, Paper };
+
+// Sets the mode; the print scope is opened by the caller for paper.
+void use(Look look) {
+    Theme::instance().setMode(look == Look::Light ? Theme::Light : Theme::Dark);
+}
+
+} // namespace
+
+class TestContrast : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void ratioOfKnownPairs_data();
+    void ratioOfKnownPairs();
+    void legibleAlpha();
+    void textOnEveryBackground_data();
+    void textOnEveryBackground();
+    void curvesOnThePlot_data();
+    void curvesOnThePlot();
+};
+
+void TestContrast::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KalvexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_contrast"));
+}
+
+void TestContrast::ratioOfKnownPairs_data() {
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    // (L1 + 0.05) / (L2 + 0.05) with the sRGB luminance.
+    QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("same colour") << QColor("#777777") << QColor("#777777") << 1.0;
+    // #777777: channel 0.4667 → linear 0.1845; (1.05) / (0.2345) = 4.478.
+    QTest::newRow("#777777 on white") << QColor("#777777") << QColor(Qt::white) << 4.478;
+    // Order does not matter.
+    QTest::newRow("white on #777777") << QColor(Qt::white) << QColor("#777777") << 4.478;
+    // Pure red: L = 0.2126; (0.2626) / 0.05 = 5.252.
+    QTest::newRow("red on black") << QColor(Qt::red) << QColor(Qt::black) << 5.252;
+}
+
+void TestContrast::ratioOfKnownPairs() {
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(Theme::contrastRatio(a, b) - ratio) < 0.005,
+             qPrintable(QString::number(Theme::contrastRatio(a, b), 'f', 4)));
+}
+
+void TestContrast::legibleAlpha() {
+    // White over black reaches 3 : 1 at luminance 0.1, channel 0.3492 = 89.04 / 255: the
+    // blend needs 90 (89 falls just short).
+    QCOMPARE(Theme::legibleAlpha(Qt::white, Qt::black, 0), 90);
+    // Never fainter than asked.
+    QCOMPARE(Theme::legibleAlpha(Qt::white, Qt::black, 200), 200);
+    // A colour that cannot reach it is drawn whole.
+    QCOMPARE(Theme::legibleAlpha(QColor("#101010"), Qt::black, 100), 255);
+}
+
+void TestContrast::textOnEveryBackground_data() {
+    QTest::addColumn<int>("look");
+    QTest::newRow("dark") << int(Look::Dark);
+    QTest::newRow("light") << int(Look::Light);
+    QTest::newRow("paper") << int(Look::Paper);
+}
+
+void TestContrast::textOnEveryBackground() {
+    QFETCH(int, look);
+    use(Look(look));
+    std::optional<Theme::PrintScope> paper;
+    if (Look(look) == Look::Paper) paper.emplace();
+    const Theme& t = Theme::instance();
+    const QList<Named>& backgrounds =
+        Look(look) == Look::Paper ? kPaperBackgrounds : kScreenBackgrounds;
+    QStringList failing;
+    for (const Named& text : kTexts) {
+        for (const Named& bg : backgrounds) {
+            const double r = Theme::contrastRatio(text.colour(t), bg.colour(t));
+            if (r < 4.5)
+                failing << QStringLiteral("%1 on %2: %3")
+                               .arg(QLatin1String(text.name), QLatin1String(bg.name),
+                                    QString::number(r, 'f', 2));
+        }
+    }
+    // Text on the accent fills of the default button.
+    for (const Named& fill : QList<Named>{{"accent", &Theme::accent},
+                                          {"accentHover", &Theme::accentHover},
+                                          {"accentPressed", &Theme::accentPressed}}) {
+        const double r = Theme::contrastRatio(t.textOnAccent(), fill.colour(t));
+        if (r < 4.5)
+            failing << QStringLiteral("textOnAccent on %1: %2")
+                           .arg(QLatin1String(fill.name), QString::number(r, 'f', 2));
+    }
+    use(Look::Dark);
+    QVERIFY2(failing.isEmpty(), qPrintable(failing.join(QStringLiteral("; "))));
+}
+
+void TestContrast::curvesOnThePlot_data() {
+    textOnEveryBackground_data();
+}
+
+void TestContrast::curvesOnThePlot() {
+    QFETCH(int, look);
+    use(Look(look));
+    std::optional<Theme::PrintScope> paper;
+    if (Look(look) == Look::Paper) paper.emplace();
+    const Theme& t = Theme::instance();
+    QStringList failing;
+    for (const QColor& c : t.curvePalette()) {
+        const double r = Theme::contrastRatio(c, t.plotBg());
+        if (r < 3) failing << QStringLiteral("%1: %2").arg(c.name(), QString::number(r, 'f', 2));
+        // A dimmed curve, at the alpha the plots give it, blended as the painter does.
+        const int alpha = Theme::legibleAlpha(c, t.plotBg(), 100);
+        const QColor bg = t.plotBg();
+        auto mix = [alpha](int fg, int b) {
+            return qRound((fg * alpha + b * (255 - alpha)) / 255.0);
+        };
+        const QColor dim(mix(c.red(), bg.red()), mix(c.green(), bg.green()),
+                         mix(c.blue(), bg.blue()));
+        const double rd = Theme::contrastRatio(dim, bg);
+        if (rd < 3)
+            failing << QStringLiteral("%1 dimmed: %2").arg(c.name(), QString::number(rd, 'f', 2));
+    }
+    use(Look::Dark);
+    QVERIFY2(failing.isEmpty(), qPrintable(failing.join(QStringLiteral("; "))));
+}
+
+QTEST_MAIN(TestContrast)
+#include "tst_contrast.moc"
