@@ -6,6 +6,7 @@
 #include "theme.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -211,6 +212,9 @@ void DriverListWidget::onDeleteClicked() {
 }
 
 void DriverListWidget::restyleControls() {
+    // The style's own clear cross is dark on dark; draw it in the theme's text colour.
+    if (auto* clear = m_search->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setIcon(Theme::instance().clearIcon());
     // The title too: its colour would otherwise stay the old theme's.
     m_title->setStyleSheet(themed(QLatin1String(driverliststyle::title)));
     m_useButton->setStyleSheet(themed(QLatin1String(driverliststyle::primary)));

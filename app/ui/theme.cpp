@@ -1,6 +1,8 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QSet>
 #include <QSettings>
 #include <QWidget>
@@ -237,6 +239,39 @@ int Theme::legibleAlpha(const QColor& c, const QColor& background, int least, do
         if (ratioOf(l, lb) >= ratio) return alpha;
     }
     return 255;
+}
+
+QColor Theme::readableOn(const QColor& c, const QColor& background, double ratio) {
+    if (contrastRatio(c, background) >= ratio) return c;
+    float hue = 0, saturation = 0, lightness = 0;
+    c.getHslF(&hue, &saturation, &lightness);
+    const bool lighter =
+        luminance(background.redF(), background.greenF(), background.blueF()) < 0.18;
+    for (int step = 1; step <= 100; ++step) {
+        const float l =
+            std::clamp(lightness + (lighter ? 0.01f : -0.01f) * float(step), 0.0f, 1.0f);
+        const QColor candidate = QColor::fromHslF(std::max(0.0f, hue), saturation, l, c.alphaF());
+        if (contrastRatio(candidate, background) >= ratio) return candidate;
+    }
+    return lighter ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QIcon Theme::clearIcon() const {
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(textSecondary(), size / 8.0, Qt::SolidLine, Qt::RoundCap));
+        const double a = size * 0.28;
+        const double b = size - a;
+        p.drawLine(QPointF(a, a), QPointF(b, b));
+        p.drawLine(QPointF(a, b), QPointF(b, a));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 QColor Theme::printCurveColor(const QColor& c) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -78,6 +79,12 @@ public:
     // `ratio` against it; 255 when even c itself does not.
     static int legibleAlpha(const QColor& c, const QColor& background, int least,
                             double ratio = 3.0);
+    // c itself where it reads at `ratio` on `background`; otherwise the same hue and saturation
+    // made lighter on a dark background, darker on a light one, just far enough. For the fixed
+    // colours of the entry forms, which would otherwise be too dim in one of the modes.
+    static QColor readableOn(const QColor& c, const QColor& background, double ratio = 4.5);
+    // The cross of a search box's clear button, in the secondary text colour.
+    QIcon clearIcon() const;
 
     // The application style sheet with this theme's current colours.
     QString globalStylesheet() const;

@@ -73,6 +73,9 @@ private slots:
     void textOnEveryBackground();
     void curvesOnThePlot_data();
     void curvesOnThePlot();
+    void fixedColoursMadeReadable_data();
+    void fixedColoursMadeReadable();
+    void clearIconReads();
 };
 
 void TestContrast::initTestCase() {
@@ -180,6 +183,57 @@ void TestContrast::curvesOnThePlot() {
     }
     use(Look::Dark);
     QVERIFY2(failing.isEmpty(), qPrintable(failing.join(QStringLiteral("; "))));
+}
+
+void TestContrast::fixedColoursMadeReadable_data() {
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("look");
+    QTest::addColumn<bool>("kept");
+    // The user-entered green: 3.2 : 1 on the dark input, 5.1 : 1 on the light one.
+    QTest::newRow("green, dark") << QColor("#2e7d32") << int(Look::Dark) << false;
+    QTest::newRow("green, light") << QColor("#2e7d32") << int(Look::Light) << true;
+    QTest::newRow("blue, dark") << QColor("#1a7db5") << int(Look::Dark) << false;
+    QTest::newRow("light green, light") << QColor("#27ae60") << int(Look::Light) << false;
+    QTest::newRow("amber, dark") << QColor("#F59E0B") << int(Look::Dark) << true;
+}
+
+void TestContrast::fixedColoursMadeReadable() {
+    QFETCH(QColor, colour);
+    QFETCH(int, look);
+    QFETCH(bool, kept);
+    use(Look(look));
+    const QColor bg = Theme::instance().inputBg();
+    use(Look::Dark);
+    const QColor got = Theme::readableOn(colour, bg);
+    QVERIFY2(Theme::contrastRatio(got, bg) >= 4.5, qPrintable(got.name()));
+    if (kept) {
+        QCOMPARE(got, colour);
+        return;
+    }
+    // Same hue, and only as far as needed: one step less does not read.
+    QVERIFY(got != colour);
+    QVERIFY2(qAbs(got.hslHueF() - colour.hslHueF()) < 0.01, qPrintable(got.name()));
+    const double step = Look(look) == Look::Dark ? -0.01 : 0.01;
+    const QColor less =
+        QColor::fromHslF(got.hslHueF(), got.hslSaturationF(), got.lightnessF() + step);
+    QVERIFY(Theme::contrastRatio(less, bg) < 4.5);
+}
+
+void TestContrast::clearIconReads() {
+    for (const Look look : {Look::Dark, Look::Light}) {
+        use(look);
+        const Theme& t = Theme::instance();
+        const QImage img = t.clearIcon().pixmap(32, 32).toImage();
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (QColor(img.pixel(x, y)).rgb() == t.textSecondary().rgb() &&
+                    qAlpha(img.pixel(x, y)) == 255)
+                    ++ink;
+        QVERIFY2(ink > 30, qPrintable(QString::number(ink)));
+        QVERIFY(Theme::contrastRatio(t.textSecondary(), t.inputBg()) >= 3);
+    }
+    use(Look::Dark);
 }
 
 QTEST_MAIN(TestContrast)
