@@ -1,12 +1,15 @@
 #include "drivercsv.h"
 
 #include <QHash>
-
+#include <QStringDecoder>
 #include <QVarLengthArray>
+
+#include <algorithm>
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace drivercsv {
 
@@ -78,122 +81,209 @@ bool readNumber(const QString& t, double& out) {
     return true;
 }
 
-// Ends the current row: blank and whitespace-only lines are not rows.
-void endRow(QList<QStringList>& rows, QStringList& row, QString& field) {
-    row.append(std::move(field));
-    field = QString();
-    const qsizetype width = row.size();
-    if (!(width == 1 && row.front().trimmed().isEmpty())) rows.append(std::move(row));
-    row = QStringList();
-    row.reserve(width); // rows of one file are usually alike
+// How the bytes of a field become text.
+enum class Encoding { Utf8, Latin1 };
+
+QString fieldText(const char16_t* p, qsizetype n, Encoding) {
+    return QString(reinterpret_cast<const QChar*>(p), n);
+}
+QString fieldText(const char* p, qsizetype n, Encoding enc) {
+    return enc == Encoding::Utf8 ? QString::fromUtf8(p, n) : QString::fromLatin1(p, n);
 }
 
-} // namespace
+// Reads a CSV text one row at a time by the rules of parseCsv. Ch is char16_t for text, or
+// char for UTF-8 or Latin-1 bytes: the four characters that matter are ASCII, and no byte of a
+// multi-byte UTF-8 sequence is, so both read alike and each field is decoded on its own.
+template <class Ch> class RowReader {
+public:
+    RowReader(const Ch* data, qsizetype size, Encoding enc = Encoding::Utf8)
+        : m_data(data), m_size(size), m_enc(enc) {}
 
-QString csvField(const QString& text) {
-    const bool needsQuotes = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-                             text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    if (!needsQuotes) return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString exportCsv(const QList<DriverRecord>& drivers) {
-    QString out = kHeader;
-    out.reserve(kHeader.size() + drivers.size() * 400);
-    const QLatin1Char comma(',');
-    for (const DriverRecord& r : drivers) {
-        out += QString::number(r.id);
-        out += comma;
-        out += csvField(r.make);
-        out += comma;
-        out += csvField(r.model);
-        out += comma;
-        if (r.date_measured.isValid()) out += r.date_measured.toString(kDateFormat);
-        out += comma;
-        out += csvField(r.measured_by);
-        for (const NumberColumn& c : kNumbers) {
-            out += comma;
-            appendNumber(out, r.*c.field);
-        }
-        out += comma;
-        out += csvField(r.notes);
-        out += comma;
-        out += voiceCoilText(r);
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
-QList<QStringList> parseCsv(const QString& text) {
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    const QChar* const data = text.constData();
-    const qsizetype n = text.size();
-    const QChar quote(u'"');
-    auto special = [](QChar c) { return c == u'"' || c == u',' || c == u'\n' || c == u'\r'; };
-
-    // Runs of ordinary characters are copied in one piece; only the four special characters
-    // are looked at one by one.
-    qsizetype i = 0;
-    while (i < n) {
-        if (quoted) {
-            qsizetype j = i;
-            while (j < n && data[j] != quote)
-                ++j;
-            field.append(data + i, j - i);
-            if (j + 1 >= n) break; // no closing quote, or it is the last character: the text ends
-            if (data[j + 1] == quote) {
-                field.append(quote);
-                i = j + 2;
-            } else {
-                quoted = false; // the character after the quote is read outside quotes
-                i = j + 1;
+    // The next row into `cells` (cleared first); blank and whitespace-only lines are not rows.
+    // False at the end of the text.
+    bool next(QStringList& cells) {
+        cells.clear();
+        const Ch* const d = m_data;
+        const qsizetype n = m_size;
+        qsizetype i = m_pos;
+        while (i < n) {
+            if (m_quoted) {
+                qsizetype j = i;
+                while (j < n && d[j] != Ch('"'))
+                    ++j;
+                append(i, j - i);
+                if (j >= n) { // never closed: the rest of the text is this field
+                    i = n;
+                    break;
+                }
+                if (j + 1 >= n) { // the closing quote is the last character
+                    m_quoted = false;
+                    i = n;
+                    break;
+                }
+                if (d[j + 1] == Ch('"')) {
+                    append(j, 1);
+                    i = j + 2;
+                } else {
+                    m_quoted = false; // the character after the quote is read outside quotes
+                    i = j + 1;
+                }
+                continue;
             }
-            continue;
+            qsizetype j = i;
+            while (j < n && !special(d[j]))
+                ++j;
+            append(i, j - i);
+            if (j >= n) {
+                i = n;
+                break;
+            }
+            const Ch ch = d[j];
+            i = j + 1;
+            if (ch == Ch('"')) {
+                m_quoted = true;
+                m_quoteAt = j;
+                m_quoteRow = m_rows;
+            } else if (ch == Ch(',')) {
+                cells.append(takeField());
+            } else {
+                if (ch == Ch('\r') && i < n && d[i] == Ch('\n')) ++i;
+                cells.append(takeField());
+                if (!blank(cells)) {
+                    m_pos = i;
+                    ++m_rows;
+                    return true;
+                }
+                cells.clear();
+            }
         }
-        qsizetype j = i;
-        while (j < n && !special(data[j]))
-            ++j;
-        field.append(data + i, j - i);
-        if (j >= n) break;
-        const QChar ch = data[j];
-        i = j + 1;
-        if (ch == quote) {
-            quoted = true;
-        } else if (ch == u',') {
-            row.append(std::move(field));
-            field = QString();
-        } else {
-            endRow(rows, row, field);
-            if (ch == u'\r' && i < n && data[i] == u'\n') ++i;
+        m_pos = n;
+        if (fieldEmpty() && cells.isEmpty()) return false;
+        cells.append(takeField());
+        if (blank(cells)) {
+            cells.clear();
+            return false;
         }
+        ++m_rows;
+        return true;
     }
-    if (!field.isEmpty() || !row.isEmpty()) endRow(rows, row, field);
-    return rows;
+
+    qsizetype position() const { return m_pos; }
+    qsizetype size() const { return m_size; }
+    // After the last row: where the quote that the text never closed opened.
+    bool endedInQuote() const { return m_quoted; }
+    int openQuoteRow() const { return m_quoteRow; }
+    int openQuoteLine() const {
+        int line = 1;
+        for (qsizetype k = 0; k < m_quoteAt; ++k) {
+            if (m_data[k] == Ch('\n') ||
+                (m_data[k] == Ch('\r') && !(k + 1 < m_size && m_data[k + 1] == Ch('\n'))))
+                ++line;
+        }
+        return line;
+    }
+
+private:
+    static bool special(Ch c) {
+        return c == Ch('"') || c == Ch(',') || c == Ch('\n') || c == Ch('\r');
+    }
+    static bool blank(const QStringList& cells) {
+        return cells.size() == 1 && cells.front().trimmed().isEmpty();
+    }
+    bool fieldEmpty() const { return m_spanLen == 0 && m_parts.empty(); }
+
+    // A field is usually one piece of the text and is decoded from there; a field in several
+    // pieces (a doubled quote, text around quotes) is gathered first.
+    void append(qsizetype from, qsizetype len) {
+        if (len == 0) return;
+        if (m_parts.empty()) {
+            if (m_spanLen == 0) {
+                m_spanFrom = from;
+                m_spanLen = len;
+                return;
+            }
+            if (from == m_spanFrom + m_spanLen) {
+                m_spanLen += len;
+                return;
+            }
+            m_parts.assign(m_data + m_spanFrom, m_data + m_spanFrom + m_spanLen);
+            m_spanLen = 0;
+        }
+        m_parts.insert(m_parts.end(), m_data + from, m_data + from + len);
+    }
+    QString takeField() {
+        QString text;
+        if (m_spanLen > 0) {
+            text = fieldText(m_data + m_spanFrom, m_spanLen, m_enc);
+            m_spanLen = 0;
+        } else if (!m_parts.empty()) {
+            text = fieldText(m_parts.data(), qsizetype(m_parts.size()), m_enc);
+            m_parts.clear();
+        }
+        return text;
+    }
+
+    const Ch* m_data;
+    qsizetype m_size;
+    Encoding m_enc;
+    qsizetype m_pos = 0;
+    int m_rows = 0; // rows handed out
+    bool m_quoted = false;
+    qsizetype m_quoteAt = -1;
+    int m_quoteRow = -1;
+    qsizetype m_spanFrom = 0;
+    qsizetype m_spanLen = 0;
+    std::vector<Ch> m_parts;
+};
+
+// A stateless decoder flags a sequence cut at the end of its input, so the text is checked in
+// pieces that end just before an ASCII byte, where no sequence can be cut.
+bool isUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    constexpr qsizetype kPiece = 1 << 16;
+    std::vector<QChar> buffer;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype to = std::min(from + kPiece, bytes.size());
+        while (to < bytes.size() && uchar(bytes[to]) >= 0x80)
+            ++to;
+        const QByteArrayView piece = bytes.sliced(from, to - from);
+        buffer.resize(std::size_t(decoder.requiredSpace(piece.size())));
+        decoder.appendToBuffer(buffer.data(), piece);
+        if (decoder.hasError()) return false;
+        from = to;
+    }
+    return true;
 }
 
-ImportResult importCsv(const QString& text) {
+// Rows between progress reports.
+constexpr int kProgressRows = 256;
+// Records gathered per piece of an import.
+constexpr qsizetype kPieceRecords = 4096;
+
+template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportProgress& progress) {
     ImportResult result;
-    const QList<QStringList> rows = parseCsv(text);
-    if (rows.isEmpty()) {
+    QStringList header;
+    if (!reader.next(header)) {
         result.error = QStringLiteral("File is empty.");
         return result;
     }
 
     QHash<QString, qsizetype> columnOf;
-    const QStringList& header = rows.front();
     for (qsizetype i = 0; i < header.size(); ++i)
         columnOf.insert(header.at(i).trimmed().toLower(), i); // a repeated key keeps its last
 
+    auto noteOpenQuote = [&reader, &result] {
+        if (!reader.endedInQuote()) return;
+        result.openQuoteRow = reader.openQuoteRow();
+        result.openQuoteLine = reader.openQuoteLine();
+    };
     for (const char* key : {"make", "model", "re", "fs", "qts"}) {
         if (!columnOf.contains(QLatin1String(key))) {
             result.error = QStringLiteral("Column '%1' not found in CSV header.\nExpected format "
                                           "matches Kalvex Export CSV.")
                                .arg(QLatin1String(key));
+            noteOpenQuote();
             return result;
         }
     }
@@ -214,14 +304,23 @@ ImportResult importCsv(const QString& text) {
         numberCols[k] = indexOf(numberKeys[k]);
     }
 
+    // The records are gathered in pieces and moved into one list of the right size at the end:
+    // a growing list would hold two copies of itself for a while.
+    std::vector<QList<DriverRecord>> pieces;
+    qsizetype total = 0;
     const QDate today = QDate::currentDate();
-    result.drivers.reserve(rows.size() - 1);
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList& cells = rows.at(r);
+    QStringList cells;
+    for (int rowIndex = 1; reader.next(cells); ++rowIndex) {
+        if (progress && rowIndex % kProgressRows == 0 &&
+            !progress(double(reader.position()) / double(reader.size()))) {
+            ImportResult stopped;
+            stopped.cancelled = true;
+            stopped.error = QStringLiteral("The import was cancelled.");
+            return stopped;
+        }
         auto cell = [&cells](qsizetype col) {
             return col >= 0 && col < cells.size() ? cells.at(col) : QString();
         };
-        const int rowIndex = int(r);
 
         DriverRecord rec;
         rec.make = cell(makeCol).trimmed();
@@ -261,8 +360,103 @@ ImportResult importCsv(const QString& text) {
             result.issues.append({rowIndex, QStringLiteral("voice_coil"), coilText});
         }
 
-        result.drivers.append(rec);
+        if (pieces.empty() || pieces.back().size() == kPieceRecords) {
+            pieces.emplace_back();
+            pieces.back().reserve(kPieceRecords);
+        }
+        pieces.back().append(std::move(rec));
+        ++total;
     }
+    result.drivers.reserve(total);
+    for (QList<DriverRecord>& piece : pieces) {
+        for (DriverRecord& rec : piece)
+            result.drivers.append(std::move(rec));
+        piece = QList<DriverRecord>();
+    }
+    noteOpenQuote();
+    return result;
+}
+
+RowReader<char16_t> textReader(const QString& text) {
+    return RowReader<char16_t>(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+}
+
+} // namespace
+
+QString csvField(const QString& text) {
+    const bool needsQuotes = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                             text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (!needsQuotes) return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString exportHeader() {
+    return kHeader;
+}
+
+namespace {
+
+void appendRows(QString& out, std::span<const DriverRecord> drivers) {
+    out.reserve(out.size() + qsizetype(drivers.size()) * 400);
+    const QLatin1Char comma(',');
+    for (const DriverRecord& r : drivers) {
+        out += QString::number(r.id);
+        out += comma;
+        out += csvField(r.make);
+        out += comma;
+        out += csvField(r.model);
+        out += comma;
+        if (r.date_measured.isValid()) out += r.date_measured.toString(kDateFormat);
+        out += comma;
+        out += csvField(r.measured_by);
+        for (const NumberColumn& c : kNumbers) {
+            out += comma;
+            appendNumber(out, r.*c.field);
+        }
+        out += comma;
+        out += csvField(r.notes);
+        out += comma;
+        out += voiceCoilText(r);
+        out += QLatin1Char('\n');
+    }
+}
+
+} // namespace
+
+QString exportRows(std::span<const DriverRecord> drivers) {
+    QString out;
+    appendRows(out, drivers);
+    return out;
+}
+
+QString exportCsv(const QList<DriverRecord>& drivers) {
+    QString out = kHeader;
+    appendRows(out, std::span<const DriverRecord>(drivers.constData(), drivers.size()));
+    return out;
+}
+
+QList<QStringList> parseCsv(const QString& text) {
+    QList<QStringList> rows;
+    RowReader<char16_t> reader = textReader(text);
+    QStringList row;
+    while (reader.next(row))
+        rows.append(row);
+    return rows;
+}
+
+ImportResult importCsv(const QString& text, const ImportProgress& progress) {
+    RowReader<char16_t> reader = textReader(text);
+    return importRows(reader, progress);
+}
+
+ImportResult importBytes(QByteArrayView bytes, const ImportProgress& progress) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3); // the UTF-8 byte-order mark
+    const bool utf8 = isUtf8(bytes);
+    RowReader<char> reader(bytes.data(), bytes.size(), utf8 ? Encoding::Utf8 : Encoding::Latin1);
+    ImportResult result = importRows(reader, progress);
+    result.readAsLatin1 = !utf8 && !result.cancelled;
     return result;
 }
 

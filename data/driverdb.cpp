@@ -14,6 +14,14 @@ namespace {
 const QString kConnectionName = QStringLiteral("kalvex_conn");
 const QString kFileName = QStringLiteral("kalvex_drivers.db");
 const QString kNotOpen = QStringLiteral("The driver database is not open.");
+const QString kCancelled = QStringLiteral("Cancelled; nothing was stored.");
+// Records between progress reports of a batch.
+constexpr qsizetype kProgressRows = 256;
+
+// False when the batch is to stop after `done` records.
+bool goOn(const DriverBatchProgress& progress, qsizetype done) {
+    return !progress || done % kProgressRows != 0 || progress(done);
+}
 
 } // namespace
 
@@ -251,7 +259,8 @@ qint64 DriverDatabase::insertRow(QSqlQuery& insert, const DriverRecord& rec) {
     return id;
 }
 
-bool DriverDatabase::replaceAllDrivers(const QList<DriverRecord>& records) {
+bool DriverDatabase::replaceAllDrivers(const QList<DriverRecord>& records,
+                                       const DriverBatchProgress& progress) {
     if (!requireOpen()) return false;
     m_rowCache.clear();
     if (!beginWrite()) return false;
@@ -259,8 +268,14 @@ bool DriverDatabase::replaceAllDrivers(const QList<DriverRecord>& records) {
     if (ok && !records.isEmpty()) {
         QSqlQuery insert(m_db);
         ok = prepare(insert, driverschema::insertStatement());
-        for (qsizetype i = 0; ok && i < records.size(); ++i)
+        for (qsizetype i = 0; ok && i < records.size(); ++i) {
+            if (i > 0 && !goOn(progress, i)) {
+                m_lastError = kCancelled;
+                ok = false;
+                break;
+            }
             ok = insertRow(insert, records.at(i)) >= 0;
+        }
     }
     if (!ok) {
         rollbackWrite();
@@ -269,7 +284,8 @@ bool DriverDatabase::replaceAllDrivers(const QList<DriverRecord>& records) {
     return commitWrite();
 }
 
-DriverAddResult DriverDatabase::addDrivers(const QList<DriverRecord>& records) {
+DriverAddResult DriverDatabase::addDrivers(const QList<DriverRecord>& records,
+                                           const DriverBatchProgress& progress) {
     DriverAddResult result;
     result.ids.fill(-1, records.size());
     // Nothing of the batch is stored: every record counts as failed.
@@ -295,6 +311,11 @@ DriverAddResult DriverDatabase::addDrivers(const QList<DriverRecord>& records) {
             return noneStored();
         }
         for (qsizetype i = 0; i < records.size(); ++i) {
+            if (i > 0 && !goOn(progress, i)) {
+                m_lastError = kCancelled;
+                rollbackWrite();
+                return noneStored();
+            }
             if (!savepoint.exec()) {
                 m_lastError = savepoint.lastError().text();
                 rollbackWrite();

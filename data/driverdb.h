@@ -7,7 +7,13 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class QSqlQuery;
+
+// Called now and then during a batch write with the number of records written so far;
+// returning false stops the batch, which then stores nothing (as a failure would).
+using DriverBatchProgress = std::function<bool(qsizetype written)>;
 
 // Outcome of DriverDatabase::addDrivers, per record of the list it was given.
 struct DriverAddResult {
@@ -49,12 +55,14 @@ public:
     // Replaces every stored driver by `records`, inserted in list order as new drivers with
     // ids from 1, in one transaction. On the first failure nothing changes (rows and ids as
     // before) and lastError() has the database's text. An empty list is clearAllDrivers().
-    bool replaceAllDrivers(const QList<DriverRecord>& records);
+    bool replaceAllDrivers(const QList<DriverRecord>& records,
+                           const DriverBatchProgress& progress = {});
     // Inserts `records` as new drivers in list order, in one transaction with one commit. A
     // record that fails is left out and the others stay. When the batch cannot be written at
     // all (file locked, disk full: SQLite then undoes the whole transaction) none is stored
     // and every index is failed. lastError() has the text of the last failure.
-    DriverAddResult addDrivers(const QList<DriverRecord>& records);
+    DriverAddResult addDrivers(const QList<DriverRecord>& records,
+                               const DriverBatchProgress& progress = {});
 
     // A default record (id -1) when there is no such row or the read failed (lastError()
     // is set only then).

@@ -3,11 +3,17 @@
 #include "drivercsv.h"
 #include "driverdb.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProgressDialog>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -31,6 +37,52 @@ QString count(qsizetype n) {
 
 QString shortened(const QString& cell) {
     return cell.size() > kMaxCellChars ? cell.left(kMaxCellChars) + QStringLiteral("…") : cell;
+}
+
+// A progress dialog for work that may take a while. It appears only after about half a second,
+// with Cancel; meanwhile step() lets the window repaint (without user input). Once shown it is
+// window-modal, so only its Cancel button takes clicks.
+class WorkProgress {
+public:
+    WorkProgress(QWidget* parent, const QString& title, const QString& label)
+        : m_dialog(label, QStringLiteral("Cancel"), 0, kSteps, parent) {
+        m_dialog.setObjectName(QStringLiteral("csvProgress"));
+        m_dialog.setWindowTitle(title);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(kShowAfterMs);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        m_dialog.setValue(0);
+    }
+
+    // `done` from 0 to 1. False once the user has cancelled. Events are processed at the first
+    // step and then every few hundredths of a second.
+    bool step(double done) {
+        const int value = std::clamp(int(done * kSteps), 0, kSteps);
+        if (value > m_dialog.value()) m_dialog.setValue(value);
+        if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsEveryMs) {
+            QCoreApplication::processEvents(
+                m_dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            m_sinceEvents.start();
+        }
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    static constexpr int kShowAfterMs = 500;
+    static constexpr int kEventsEveryMs = 25;
+    QProgressDialog m_dialog;
+    QElapsedTimer m_sinceEvents;
+};
+
+// Drivers written per piece of an export, between progress steps.
+constexpr qsizetype kExportPiece = 1000;
+
+QString openQuoteNote(const drivercsv::ImportResult& result) {
+    return QStringLiteral("Row %1 (line %2 of the file) opens a quote that is never closed: the "
+                          "rest of the file from there was read as one cell.")
+        .arg(QString::number(result.openQuoteRow), QString::number(result.openQuoteLine));
 }
 
 QString issueDetails(const QList<drivercsv::ParseIssue>& issues) {
@@ -65,21 +117,39 @@ void DriverListWidget::onExportCsv() {
         return;
     }
 
-    // The old file stays whole until the new one is complete.
+    // The old file stays whole until the new one is complete, and after a cancel.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         m_prompt->critical(this, kExportError,
                            QStringLiteral("Cannot open file for writing.\n") + file.errorString());
         return;
     }
-    const QByteArray bytes = drivercsv::exportCsv(drivers).toUtf8();
-    // commit() alone has reported success after a failed flush: check both steps here.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    std::optional<WorkProgress> progress;
+    auto fail = [this, &file, &progress] {
+        progress.reset();
         const QString reason = file.errorString();
         file.cancelWriting();
         m_prompt->critical(this, kExportError, QStringLiteral("Cannot write the file:\n") + reason);
-        return;
+    };
+    auto write = [&file](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        return file.write(bytes) == bytes.size();
+    };
+    if (!write(drivercsv::exportHeader())) return fail();
+    progress.emplace(this, QStringLiteral("Export to CSV"),
+                     QStringLiteral("Writing %1 drivers…").arg(count(drivers.size())));
+    const std::span<const DriverRecord> all(drivers.constData(), drivers.size());
+    for (qsizetype from = 0; from < drivers.size(); from += kExportPiece) {
+        const qsizetype n = std::min(kExportPiece, drivers.size() - from);
+        if (!write(drivercsv::exportRows(all.subspan(from, n)))) return fail();
+        if (!progress->step(double(from + n) / double(drivers.size()))) {
+            file.cancelWriting();
+            return;
+        }
     }
+    progress.reset();
+    // commit() alone has reported success after a failed flush: check both steps here.
+    if (!file.flush()) return fail();
     if (!file.commit()) {
         m_prompt->critical(this, kExportError,
                            QStringLiteral("Cannot write the file:\n") + file.errorString());
@@ -100,17 +170,27 @@ void DriverListWidget::onImportCsv() {
     if (path.isEmpty()) return;
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // The bytes as they are: a text stream would drop every CR and guess at the encoding.
+    if (!file.open(QIODevice::ReadOnly)) {
         m_prompt->critical(this, kImportError, QStringLiteral("Cannot open file for reading."));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_prompt->critical(this, kImportError,
                            QStringLiteral("Cannot read the file:\n") + file.errorString());
         return;
     }
-    const drivercsv::ImportResult result = drivercsv::importCsv(QString::fromUtf8(bytes));
+    file.close();
+    drivercsv::ImportResult result;
+    {
+        WorkProgress progress(this, QStringLiteral("Import CSV"),
+                              QStringLiteral("Reading the file…"));
+        result =
+            drivercsv::importBytes(bytes, [&progress](double done) { return progress.step(done); });
+    }
+    bytes = QByteArray(); // the records hold what is needed from here on
+    if (result.cancelled) return;
     if (!result.ok) {
         m_prompt->critical(this, kImportError, result.error);
         return;
@@ -121,11 +201,20 @@ void DriverListWidget::onImportCsv() {
         return;
     }
 
+    QString warnings;
+    if (result.readAsLatin1)
+        warnings += QStringLiteral("The file is not UTF-8 text and was read as Latin-1 (ISO "
+                                   "8859-1): check letters such as é or ü in the makes, models "
+                                   "and notes.\n\n");
+    if (result.openQuoteRow >= 0) warnings += openQuoteNote(result) + QStringLiteral("\n\n");
     if (!result.issues.isEmpty()) {
         const qsizetype n = result.issues.size();
-        const QString text = QStringLiteral("%1 value%2 could not be read and would be imported "
-                                            "as 0:\n\n%3\nImport anyway?")
-                                 .arg(count(n), plural(n), issueDetails(result.issues));
+        warnings += QStringLiteral("%1 value%2 could not be read and would be imported as "
+                                   "0:\n\n%3\n")
+                        .arg(count(n), plural(n), issueDetails(result.issues));
+    }
+    if (!warnings.isEmpty()) {
+        const QString text = warnings + QStringLiteral("Import anyway?");
         if (m_prompt->ask(this, QMessageBox::Warning, QStringLiteral("Import warnings"), text,
                           QMessageBox::Yes | QMessageBox::Cancel,
                           QMessageBox::Cancel) != QMessageBox::Yes)
@@ -150,19 +239,38 @@ void DriverListWidget::onImportCsv() {
     choice.defaultButton = 0;
     const int picked = m_prompt->choose(this, choice);
 
+    // Storing shows its own progress; a cancel rolls the whole batch back.
+    std::unique_ptr<WorkProgress> progress;
+    bool cancelled = false;
+    auto storing = [&]() -> DriverBatchProgress {
+        progress = std::make_unique<WorkProgress>(
+            this, QStringLiteral("Import CSV"),
+            QStringLiteral("Storing %1 driver%2…").arg(count(k), plural(k)));
+        return [&progress, &cancelled, k](qsizetype written) {
+            cancelled = !progress->step(double(written) / double(k));
+            return !cancelled;
+        };
+    };
+
     qsizetype saved = 0;
     if (picked == 1) {
-        const QString confirm =
+        QString confirm =
             QStringLiteral("This will permanently delete all %1 existing driver%2 and replace "
                            "them with the %3 imported driver%4.\n\nThis cannot be undone. "
                            "Proceed?")
                 .arg(count(c), plural(c), count(k), plural(k));
+        // The drivers after an unclosed quote are missing: say so where the old ones would go.
+        if (result.openQuoteRow >= 0)
+            confirm = openQuoteNote(result) + QStringLiteral("\n\n") + confirm;
         if (m_prompt->ask(this, QMessageBox::Warning, QStringLiteral("Confirm overwrite"), confirm,
                           QMessageBox::Yes | QMessageBox::Cancel,
                           QMessageBox::Cancel) != QMessageBox::Yes)
             return;
-        // Clear and insert in one transaction: on any failure the old drivers stay.
-        if (!m_db->replaceAllDrivers(result.drivers)) {
+        // Clear and insert in one transaction: on any failure or a cancel the old drivers stay.
+        const bool replaced = m_db->replaceAllDrivers(result.drivers, storing());
+        progress.reset();
+        if (!replaced) {
+            if (cancelled) return;
             m_prompt->critical(this, kImportError,
                                QStringLiteral("Failed to overwrite the database; nothing was "
                                               "changed:\n") +
@@ -171,7 +279,9 @@ void DriverListWidget::onImportCsv() {
         }
         saved = k;
     } else if (picked == 0) {
-        const DriverAddResult added = m_db->addDrivers(result.drivers);
+        const DriverAddResult added = m_db->addDrivers(result.drivers, storing());
+        progress.reset();
+        if (cancelled) return;
         if (added.added == 0) {
             m_prompt->critical(this, kImportError,
                                QStringLiteral("No driver could be stored:\n") + m_db->lastError());
@@ -182,6 +292,7 @@ void DriverListWidget::onImportCsv() {
         return;
     }
 
+    result.drivers = QList<DriverRecord>(); // the list reads them back from the database
     const qsizetype failed = k - saved;
     refresh();
     if (picked == 1) emit driversReplaced();

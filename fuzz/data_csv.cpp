@@ -13,6 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const drivercsv::ParseIssue& issue : r.issues)
         if (issue.row < 0) std::abort();
     (void)drivercsv::parseCsv(text);
+    // The bytes as a file holds them: valid UTF-8 reads exactly as the decoded text does.
+    const drivercsv::ImportResult fromBytes = drivercsv::importBytes(
+        QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (!fromBytes.readAsLatin1 &&
+        (fromBytes.ok != r.ok || fromBytes.drivers.size() != r.drivers.size() ||
+         fromBytes.openQuoteRow != r.openQuoteRow))
+        std::abort();
     (void)drivercsv::csvField(text);
     // What we write we must read back as the same number of drivers.
     if (r.ok) {

@@ -48,6 +48,16 @@ void BM_ImportCsv10k(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportCsv10k)->Unit(benchmark::kMillisecond);
 
+// The same file as the page reads it: UTF-8 bytes, checked and decoded field by field.
+void BM_ImportBytes10k(benchmark::State& state) {
+    const QByteArray bytes = drivercsv::exportCsv(collection()).toUtf8();
+    for (auto _ : state) {
+        drivercsv::ImportResult r = drivercsv::importBytes(bytes);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ImportBytes10k)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

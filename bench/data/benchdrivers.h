@@ -8,13 +8,14 @@
 
 inline constexpr int kDrivers = 10000;
 
-// 10,000 drivers, every number set, spread over eight makes and a few years of dates.
-inline QList<DriverRecord> collection() {
+// `count` drivers (10,000 unless said), every number set, spread over eight makes and a few
+// years of dates.
+inline QList<DriverRecord> collection(int count = kDrivers) {
     static const char* const kMakes[] = {"SEAS",  "Peerless", "Scan-Speak", "Dayton Audio",
                                          "Beyma", "Faital",   "Audax",      "Visaton"};
     QList<DriverRecord> list;
-    list.reserve(kDrivers);
-    for (int i = 0; i < kDrivers; ++i) {
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
         DriverRecord r;
         r.make = QString::fromLatin1(kMakes[i % 8]);
         r.model = QStringLiteral("W%1-8").arg(i);

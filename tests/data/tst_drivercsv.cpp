@@ -3,6 +3,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+#include <span>
+
 using drivercsv::ImportResult;
 using drivercsv::ParseIssue;
 
@@ -111,6 +114,12 @@ private slots:
     void voiceCoilCells();
     void hostileInputNeverBreaks();
     void largeFiles();
+    void bytesDecoding_data();
+    void bytesDecoding();
+    void openQuoteIsReported_data();
+    void openQuoteIsReported();
+    void progressCanStopTheImport();
+    void exportInPiecesIsTheWholeFile();
 };
 
 void TestDriverCsv::quoting_data() {
@@ -491,6 +500,135 @@ void TestDriverCsv::largeFiles() {
     QCOMPARE(r.drivers[0].make, QStringLiteral("9000"));
     QCOMPARE(r.drivers[0].Re, 9002.0);
     QCOMPARE(r.drivers[0].Qts, 9004.0);
+}
+
+void TestDriverCsv::bytesDecoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<bool>("latin1");
+    const QByteArray head("make,model,re,fs,qts,notes\n");
+    // "Müller" and "½" as UTF-8 and as Latin-1.
+    QTest::newRow("UTF-8") << head + "M\xC3\xBCller,W8,6,30,0.4,\xC2\xBD inch\n"
+                           << QString::fromUtf8("Müller") << QString::fromUtf8("½ inch") << false;
+    // The mark would otherwise stick to the first column's name and hide "make".
+    QTest::newRow("UTF-8 with byte-order mark")
+        << "\xEF\xBB\xBF" + head + "M\xC3\xBCller,W8,6,30,0.4,x\n"
+        << QString::fromUtf8("Müller") << "x" << false;
+    QTest::newRow("Latin-1") << head + "M\xFCller,W8,6,30,0.4,\xBD inch\n"
+                             << QString::fromUtf8("Müller") << QString::fromUtf8("½ inch") << true;
+    QTest::newRow("Latin-1 with a mark") << "\xEF\xBB\xBF" + head + "M\xFCller,W8,6,30,0.4,x\n"
+                                         << QString::fromUtf8("Müller") << "x" << true;
+    // U+00C3 then U+00A9 as Latin-1: a UTF-8 sequence cut short by the end of the file.
+    QTest::newRow("cut sequence at the end") << head + "Acme,W8,6,30,0.4,\xC3"
+                                             << "Acme" << QString::fromUtf8("Ã") << true;
+    QTest::newRow("overlong form of '/'") << head + "Acme,W8,6,30,0.4,\xC0\xAF\n"
+                                          << "Acme" << QString::fromUtf8("À¯") << true;
+    QTest::newRow("ASCII") << head + "Acme,W8,6,30,0.4,plain\n"
+                           << "Acme"
+                           << "plain" << false;
+    // Over 64 KiB of two-byte letters, so the check runs in several pieces.
+    QByteArray many = head;
+    for (int i = 0; i < 3000; ++i)
+        many += "\xC3\xA9t\xC3\xA9,W" + QByteArray::number(i) + ",6,30,0.4,\xC3\xA9\xC3\xA9\n";
+    QTest::newRow("long UTF-8") << many << QString::fromUtf8("été") << QString::fromUtf8("éé")
+                                << false;
+}
+
+void TestDriverCsv::bytesDecoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, make);
+    QFETCH(QString, notes);
+    QFETCH(bool, latin1);
+    const ImportResult r = drivercsv::importBytes(bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(!r.drivers.isEmpty());
+    QCOMPARE(r.drivers[0].make, make);
+    QCOMPARE(r.drivers[0].notes, notes);
+    QCOMPARE(r.readAsLatin1, latin1);
+    QCOMPARE(issueTexts(r), QStringList{});
+}
+
+void TestDriverCsv::openQuoteIsReported_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("row");  // -1: every quote closed
+    QTest::addColumn<int>("line"); // of the text, from 1
+    QTest::addColumn<int>("drivers");
+    const QString head = QStringLiteral("make,model,re,fs,qts,notes\n");
+    QTest::newRow("closed quotes") << head + "A,W1,6,30,0.4,\"5\"\" woofer\"\nB,W2,6,30,0.4,x\n"
+                                   << -1 << -1 << 2;
+    QTest::newRow("note with an inch mark")
+        << head + "A,W1,6,30,0.4,x\nB,W2,6,30,0.4,5\" woofer\nC,W3,6,30,0.4,y\nD,W4,6,30,0.4,z\n"
+        << 2 << 3 << 2;
+    // Rows and lines part where a closed quote holds a line break, and at a blank line.
+    QTest::newRow("after a quoted line break and a blank line")
+        << head + "A,W1,6,30,0.4,\"two\r\nlines\"\r\n\r\nB,W2,6,30,0.4,\"open\nC,W3,6,30,0.4,\n"
+        << 2 << 5 << 2;
+    QTest::newRow("CR-only lines")
+        << head.chopped(1) + "\rA,W1,6,30,0.4,a\rB,W2,6,30,0.4,\"b\rC,W3,6,30,0.4,c\r" << 2 << 3
+        << 2;
+    QTest::newRow("doubled quote at the very end") << head + "A,W1,6,30,0.4,\"x\"\"" << 1 << 2 << 1;
+    QTest::newRow("closing quote at the very end") << head + "A,W1,6,30,0.4,\"x\"" << -1 << -1 << 1;
+    QTest::newRow("in the header")
+        << QStringLiteral("make,model,\"re,fs,qts\nA,W1,6,30,0.4\n") << 0 << 1 << 0;
+}
+
+void TestDriverCsv::openQuoteIsReported() {
+    QFETCH(QString, text);
+    QFETCH(int, row);
+    QFETCH(int, line);
+    QFETCH(int, drivers);
+    for (const ImportResult& r :
+         {drivercsv::importCsv(text), drivercsv::importBytes(text.toUtf8())}) {
+        QCOMPARE(r.openQuoteRow, row);
+        QCOMPARE(r.openQuoteLine, line);
+        QCOMPARE(r.drivers.size(), drivers);
+    }
+    // The parsing rule stays: from the open quote on, the text is one cell.
+    if (row > 0) {
+        const QList<QStringList> rows = drivercsv::parseCsv(text);
+        QCOMPARE(rows.size(), row + 1);
+        QVERIFY(rows.last().last().endsWith(text.section(QLatin1Char('"'), -1)));
+    }
+}
+
+void TestDriverCsv::progressCanStopTheImport() {
+    QString text = QStringLiteral("make,model,re,fs,qts\n");
+    for (int i = 0; i < 5000; ++i)
+        text += QStringLiteral("M,%1,6,30,0.4\n").arg(i);
+    QList<double> seen;
+    const ImportResult whole = drivercsv::importCsv(text, [&seen](double done) {
+        seen << done;
+        return true;
+    });
+    QCOMPARE(whole.drivers.size(), 5000);
+    QVERIFY(!whole.cancelled);
+    QVERIFY(seen.size() >= 10); // 5,000 rows: a report every few hundred
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QVERIFY(seen.front() > 0 && seen.back() <= 1.0);
+
+    int calls = 0;
+    const ImportResult stopped =
+        drivercsv::importBytes(text.toUtf8(), [&calls](double) { return ++calls < 3; });
+    QCOMPARE(calls, 3);
+    QVERIFY(stopped.cancelled);
+    QVERIFY(!stopped.ok);
+    QVERIFY(stopped.drivers.isEmpty());
+    QVERIFY(stopped.issues.isEmpty());
+}
+
+void TestDriverCsv::exportInPiecesIsTheWholeFile() {
+    QList<DriverRecord> list;
+    for (int i = 0; i < 5; ++i) {
+        DriverRecord r = awkwardDriver();
+        r.model += QString::number(i);
+        list << r;
+    }
+    const std::span<const DriverRecord> all(list.constData(), list.size());
+    QCOMPARE(drivercsv::exportHeader() + drivercsv::exportRows(all.first(2)) +
+                 drivercsv::exportRows(all.subspan(2)),
+             drivercsv::exportCsv(list));
+    QCOMPARE(drivercsv::exportHeader(), kHeader);
 }
 
 QTEST_GUILESS_MAIN(TestDriverCsv)

@@ -3,6 +3,7 @@
 // row, a file-size limit that makes the commit fail, another program holding the write lock.
 #include "driverdbfixture.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -108,6 +109,8 @@ private slots:
     void addThatCannotWriteStoresNothing_data();
     void addThatCannotWriteStoresNothing();
     void recordWithoutMakeOrModelIsStored();
+    void stoppedBatchStoresNothing_data();
+    void stoppedBatchStoresNothing();
 
 private:
     // Four drivers saved and the second deleted again: rows 1, 3 and 4, next id 5.
@@ -341,6 +344,53 @@ void TestDriverDbBatch::recordWithoutMakeOrModelIsStored() {
     QCOMPARE(m_db->loadDriver(1).model, QString("L16"));
     QCOMPARE(m_db->loadDriver(2).make, QString("Import"));
     QCOMPARE(m_db->loadDriver(2).model, QString(""));
+}
+
+void TestDriverDbBatch::stoppedBatchStoresNothing_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("add") << false;
+    QTest::newRow("replace") << true;
+}
+
+void TestDriverDbBatch::stoppedBatchStoresNothing() {
+    QFETCH(bool, replace);
+    storeOldDrivers();
+    const QStringList before = snapshot(dbPath());
+    QList<DriverRecord> list;
+    for (int i = 0; i < 1000; ++i)
+        list << named("Import", QString("New %1").arg(i));
+
+    // Reports come every few hundred rows with the count written so far; the third one stops.
+    QList<qsizetype> reports;
+    const DriverBatchProgress stopAtThird = [&reports](qsizetype written) {
+        reports << written;
+        return reports.size() < 3;
+    };
+    if (replace) {
+        QVERIFY(!m_db->replaceAllDrivers(list, stopAtThird));
+    } else {
+        const DriverAddResult added = m_db->addDrivers(list, stopAtThird);
+        QCOMPARE(added.added, 0);
+        QCOMPARE(added.failedIndexes.size(), 1000);
+    }
+    QCOMPARE(reports.size(), 3);
+    QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+    QVERIFY(reports.front() > 0 && reports.back() < 1000);
+    QVERIFY2(m_db->lastError().contains("Cancelled"), qPrintable(m_db->lastError()));
+    QCOMPARE(snapshot(dbPath()), before);
+
+    // Every report answered yes: the whole list is stored.
+    reports.clear();
+    const DriverBatchProgress always = [&reports](qsizetype written) {
+        reports << written;
+        return true;
+    };
+    if (replace)
+        QVERIFY2(m_db->replaceAllDrivers(list, always), qPrintable(m_db->lastError()));
+    else
+        QCOMPARE(m_db->addDrivers(list, always).added, 1000);
+    QCOMPARE(m_db->driverCount(), replace ? 1000 : 1003);
+    QVERIFY(reports.size() >= 3);
 }
 
 QTEST_GUILESS_MAIN(TestDriverDbBatch)

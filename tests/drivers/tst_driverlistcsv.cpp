@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -52,6 +54,51 @@ QList<int> ids(const QList<DriverRecord>& list) {
     return out;
 }
 
+// "make model" of each driver, sorted.
+QStringList names(const QList<DriverRecord>& list) {
+    QStringList out;
+    for (const DriverRecord& r : list)
+        out << r.make + QLatin1Char(' ') + r.model;
+    out.sort();
+    return out;
+}
+
+// Presses Cancel on the page's progress dialog as soon as its text starts with `label` and it
+// stands at `atLeast` (of 1000) or more; runs whenever the page lets events through.
+class CancelProgress {
+public:
+    CancelProgress(QWidget* page, const QString& label, int atLeast) {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, page, label, atLeast] {
+            auto* dialog = page->findChild<QProgressDialog*>(QStringLiteral("csvProgress"));
+            if (!dialog || !dialog->labelText().startsWith(label) || dialog->value() < atLeast)
+                return;
+            m_cancelledAt = dialog->value();
+            m_timer.stop();
+            dialog->cancel();
+        });
+        m_timer.start();
+    }
+    // Where the dialog stood when Cancel was pressed; -1 while it was not.
+    int cancelledAt() const { return m_cancelledAt; }
+
+private:
+    QTimer m_timer;
+    int m_cancelledAt = -1;
+};
+
+// A file of 100,000 drivers, as the page exports them (made once).
+const QByteArray& hundredThousandDrivers() {
+    static const QByteArray bytes = [] {
+        QList<DriverRecord> list;
+        list.reserve(100000);
+        for (int i = 0; i < 100000; ++i)
+            list << driver(QStringLiteral("Bulk"), QStringLiteral("B%1").arg(i), 20 + i % 50);
+        return drivercsv::exportCsv(list).toUtf8();
+    }();
+    return bytes;
+}
+
 } // namespace
 
 class TestDriverListCsv : public DriverPageFixture {
@@ -83,6 +130,13 @@ private slots:
     void unusableFiles();
     void unreadableValuesAskFirst_data();
     void unreadableValuesAskFirst();
+    void fileBytesAsTheyAre_data();
+    void fileBytesAsTheyAre();
+    void openQuoteWarnsAndAsks_data();
+    void openQuoteWarnsAndAsks();
+    void cancelledLongImportChangesNothing_data();
+    void cancelledLongImportChangesNothing();
+    void cancelledExportKeepsTheOldFile();
 
 private:
     QString path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
@@ -382,6 +436,170 @@ void TestDriverListCsv::unreadableValuesAskFirst() {
     m_prompt.calls.clear();
     importText(csv, 0, QMessageBox::Yes);
     QCOMPARE(m_db->driverCount(), 1);
+}
+
+void TestDriverListCsv::fileBytesAsTheyAre_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("stored"); // "make model", sorted
+    QTest::addColumn<QString>("notes");      // of W1
+    QTest::addColumn<QStringList>("asked");  // texts of the questions asked before the choice
+    const QByteArray head("make,model,re,fs,qts,notes");
+    // Old spreadsheets end lines with a lone CR.
+    QTest::newRow("CR only") << head + "\rAcme,W1,6,30,0.4,a\rAcme,W2,6,30,0.4,b\r"
+                             << QStringList({"Acme W1", "Acme W2"}) << "a" << QStringList();
+    // The line break inside the quoted note keeps its CR.
+    QTest::newRow("CR LF, quoted line break")
+        << head + "\r\nAcme,W1,6,30,0.4,\"first\r\nsecond\"\r\nAcme,W2,6,30,0.4,b\r\n"
+        << QStringList({"Acme W1", "Acme W2"}) << "first\r\nsecond" << QStringList();
+    QTest::newRow("UTF-8 with byte-order mark")
+        << "\xEF\xBB\xBF" + head + "\nM\xC3\xBCller,W1,6,30,0.4,\xC2\xBD inch\n"
+        << QStringList({QString::fromUtf8("Müller W1")}) << QString::fromUtf8("½ inch")
+        << QStringList();
+    QTest::newRow("Latin-1")
+        << head + "\nM\xFCller,W1,6,30,0.4,\xBD inch\n"
+        << QStringList({QString::fromUtf8("Müller W1")}) << QString::fromUtf8("½ inch")
+        << QStringList({QString::fromUtf8(
+               "The file is not UTF-8 text and was read as Latin-1 (ISO 8859-1): check letters "
+               "such as é or ü in the makes, models and notes.\n\nImport anyway?")});
+}
+
+void TestDriverListCsv::fileBytesAsTheyAre() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, notes);
+    QFETCH(QStringList, asked);
+    QVERIFY(writeFile(path("in.csv"), bytes));
+    m_prompt.fileAnswers = {path("in.csv")};
+    m_prompt.chooseAnswer = 0;
+    m_prompt.askAnswer = QMessageBox::Yes;
+    click("driverImport");
+    QStringList askedTexts;
+    for (const RecordingPrompt::Call& c : m_prompt.callsOf("ask"))
+        askedTexts << c.text;
+    QCOMPARE(askedTexts, asked);
+    for (const RecordingPrompt::Call& c : m_prompt.callsOf("ask"))
+        QCOMPARE(c.title, QStringLiteral("Import warnings"));
+    const QList<DriverRecord> all = m_db->allDrivers();
+    QCOMPARE(names(all), stored);
+    for (const DriverRecord& r : all)
+        if (r.model == QLatin1String("W1")) QCOMPARE(r.notes, notes);
+    QCOMPARE(m_prompt.callsOf("information").size(), 1);
+}
+
+void TestDriverListCsv::openQuoteWarnsAndAsks_data() {
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers"); // NoButton: the default
+    QTest::addColumn<QStringList>("stored");
+    const QStringList old = {"Old O1", "Old O2"};
+    const QStringList imported = {"Acme N1", "Acme N2", "Acme N3"};
+    using Answers = QList<QMessageBox::StandardButton>;
+    QTest::newRow("warning by default") << 0 << Answers{QMessageBox::NoButton} << old;
+    QTest::newRow("add") << 0 << Answers{QMessageBox::Yes} << QStringList(imported + old);
+    QTest::newRow("overwrite by default")
+        << 1 << Answers{QMessageBox::Yes, QMessageBox::NoButton} << old;
+    QTest::newRow("overwrite confirmed")
+        << 1 << Answers{QMessageBox::Yes, QMessageBox::Yes} << imported;
+}
+
+void TestDriverListCsv::openQuoteWarnsAndAsks() {
+    QFETCH(int, choose);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(QStringList, stored);
+    QVERIFY(!store({driver("Old", "O1", 30), driver("Old", "O2", 31)}).isEmpty());
+    // Five drivers; the third one's note has an inch mark that opens a quote never closed.
+    const QByteArray csv = "make,model,re,fs,qts,notes\n"
+                           "Acme,N1,6,30,0.4,ok\n"
+                           "Acme,N2,6,30,0.4,ok\n"
+                           "Acme,N3,6,30,0.4,5\" woofer\n"
+                           "Acme,N4,6,30,0.4,ok\n"
+                           "Acme,N5,6,30,0.4,ok\n";
+    QVERIFY(writeFile(path("in.csv"), csv));
+    m_prompt.fileAnswers = {path("in.csv")};
+    m_prompt.chooseAnswer = choose;
+    m_prompt.askAnswers = answers;
+    click("driverImport");
+
+    const QString note = QStringLiteral("Row 3 (line 4 of the file) opens a quote that is never "
+                                        "closed: the rest of the file from there was read as "
+                                        "one cell.");
+    const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
+    QCOMPARE(ask.size(), answers.size());
+    QCOMPARE(ask[0].title, QStringLiteral("Import warnings"));
+    QCOMPARE(ask[0].text, note + QStringLiteral("\n\nImport anyway?"));
+    if (choose == 1) {
+        QCOMPARE(ask[1].title, QStringLiteral("Confirm overwrite"));
+        QCOMPARE(ask[1].text, note + QStringLiteral("\n\nThis will permanently delete all 2 "
+                                                    "existing drivers and replace them with the "
+                                                    "3 imported drivers.\n\nThis cannot be "
+                                                    "undone. Proceed?"));
+    }
+    QCOMPARE(names(m_db->allDrivers()), stored);
+}
+
+void TestDriverListCsv::cancelledLongImportChangesNothing_data() {
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<QString>("phase"); // the progress text when Cancel is pressed
+    QTest::newRow("add, while storing") << 0 << "Storing 100000 drivers";
+    QTest::newRow("overwrite, while storing") << 1 << "Storing 100000 drivers";
+    QTest::newRow("while reading the file") << 0 << "Reading the file";
+}
+
+void TestDriverListCsv::cancelledLongImportChangesNothing() {
+    QFETCH(int, choose);
+    QFETCH(QString, phase);
+    QVERIFY(!store({driver("Old", "O1", 30), driver("Old", "Gone", 31), driver("Old", "O3", 32)})
+                 .isEmpty());
+    QVERIFY(m_db->deleteDriver(2));
+    m_page->refresh();
+    QVERIFY(writeFile(path("big.csv"), hundredThousandDrivers()));
+    QSignalSpy changed(m_page.get(), &DriverListWidget::deleteRequested);
+    m_prompt.fileAnswers = {path("big.csv")};
+    m_prompt.chooseAnswer = choose;
+    m_prompt.askAnswer = QMessageBox::Yes;
+
+    // A tenth of the way in: with storing, some 10,000 rows are written before the cancel.
+    const CancelProgress cancel(m_page.get(), phase, 100);
+    click("driverImport");
+    QVERIFY2(cancel.cancelledAt() >= 100, "no progress dialog to cancel");
+
+    QCOMPARE(ids(m_db->allDrivers()), QList<int>({1, 3}));
+    QCOMPARE(models(m_db->allDrivers()), QStringList({"O1", "O3"}));
+    QCOMPARE(m_page->findChild<QTableView*>("driverTable")->model()->rowCount(), 2);
+    QVERIFY(m_prompt.callsOf("information").isEmpty());
+    QVERIFY(m_prompt.callsOf("critical").isEmpty());
+    QVERIFY(changed.isEmpty());
+    QCOMPARE(m_prompt.callsOf("choose").size(), phase.startsWith("Storing") ? 1 : 0);
+    // The id sequence was not moved on (nor reset by the overwrite) either.
+    DriverRecord next = driver("Old", "Next", 33);
+    QVERIFY(m_db->saveDriver(next));
+    QCOMPARE(next.id, 4);
+}
+
+void TestDriverListCsv::cancelledExportKeepsTheOldFile() {
+    QList<DriverRecord> many;
+    for (int i = 0; i < 2500; ++i)
+        many << driver("Acme", QStringLiteral("W%1").arg(i), 20 + i % 50);
+    QCOMPARE(m_db->addDrivers(many).added, 2500);
+    const QByteArray old("old contents\n");
+    QVERIFY(writeFile(path("out.csv"), old));
+
+    {
+        const CancelProgress cancel(m_page.get(), "Writing 2500 drivers", 0);
+        m_prompt.fileAnswers = {path("out.csv")};
+        click("driverExport");
+        QVERIFY2(cancel.cancelledAt() >= 0, "no progress dialog to cancel");
+    }
+    QCOMPARE(readFile(path("out.csv")), old);
+    QCOMPARE(QDir(m_dir->path()).entryList({"out.csv*"}, QDir::Files), QStringList({"out.csv"}));
+    QVERIFY(m_prompt.callsOf("information").isEmpty());
+    QVERIFY(m_prompt.callsOf("critical").isEmpty());
+
+    // Not cancelled, the pieces make the whole file.
+    m_prompt.fileAnswers = {path("out.csv")};
+    click("driverExport");
+    QCOMPARE(readFile(path("out.csv")), drivercsv::exportCsv(m_db->allDrivers()).toUtf8());
+    QCOMPARE(m_prompt.callsOf("information").at(0).text,
+             QStringLiteral("Exported 2500 drivers to:\n") + path("out.csv"));
 }
 
 QTEST_MAIN(TestDriverListCsv)

@@ -29,8 +29,10 @@ public:
     QList<Call> calls;
     // question(): true for Yes.
     bool answer = false;
-    // ask(): the button pressed; NoButton answers with the box's default button.
+    // ask(): the button pressed; NoButton answers with the box's default button. The answers
+    // in askAnswers are taken first, one per question, in order.
     QMessageBox::StandardButton askAnswer = QMessageBox::NoButton;
+    QList<QMessageBox::StandardButton> askAnswers;
     // choose(): the index of the button pressed (-1: closed without one).
     int chooseAnswer = -1;
     // openFileName()/saveFileName() take the next path; none left answers as cancelled.
@@ -58,7 +60,9 @@ public:
                                     const QString& text, QMessageBox::StandardButtons,
                                     QMessageBox::StandardButton defaultButton) override {
         calls.append({QStringLiteral("ask"), parent, title, text});
-        return askAnswer == QMessageBox::NoButton ? defaultButton : askAnswer;
+        const QMessageBox::StandardButton pressed =
+            askAnswers.isEmpty() ? askAnswer : askAnswers.takeFirst();
+        return pressed == QMessageBox::NoButton ? defaultButton : pressed;
     }
     int choose(QWidget* parent, const PromptChoice& choice) override {
         QStringList labels;
