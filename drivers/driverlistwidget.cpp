@@ -59,6 +59,8 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     m_readError->setWordWrap(true);
     m_readError->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_readError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Where the table would be, so larger than the role's hint size; the colour is the role's.
+    m_readError->setStyleSheet(QStringLiteral("font-size:11pt; padding:12px 0px;"));
     m_readError->hide();
     layout->addWidget(m_readError, 1);
 
