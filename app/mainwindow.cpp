@@ -72,6 +72,7 @@ void MainWindow::buildPages() {
     connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
     // The list has already deleted the driver itself (or imported a file): only reload.
     connect(driverList, &DriverListWidget::deleteRequested, driverList, &DriverListWidget::refresh);
+    connect(driverList, &DriverListWidget::deleteRequested, this, &MainWindow::updateStatusBar);
     connect(driverList, &DriverListWidget::driversReplaced, enclosure,
             &EnclosureWidget::forgetDriverBindings);
     connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
@@ -147,6 +148,7 @@ void MainWindow::showDetail(int id) {
     const DriverRecord rec = db->loadDriver(id);
     if (!isUsableRecord(rec)) return;
     driverDetail->loadDriver(rec);
+    shownDriver = rec;
     stack->setCurrentIndex(DriverDetailPage);
 }
 
@@ -171,10 +173,19 @@ void MainWindow::onDriverSaved(int id) {
 }
 
 void MainWindow::onDeleteRequested(int id) {
-    const DriverRecord rec = db->loadDriver(id);
+    // The driver the sheet shows: deleted only while the database still holds it as shown.
+    const DriverRecord rec = shownDriver.id == id ? shownDriver : db->loadDriver(id);
     const QString question = QStringLiteral("Permanently delete  %1 %2?").arg(rec.make, rec.model);
     if (!prompt->question(this, QStringLiteral("Delete driver"), question)) return;
-    if (!db->deleteDriver(id)) {
+    // No such row (the sheet never shows one): nothing to delete.
+    const GuardedWrite done = rec.id < 0 ? GuardedWrite::Written : db->deleteIfUnchanged(rec);
+    if (done == GuardedWrite::ChangedElsewhere) {
+        // The sheet is out of date: go back to the list, which shows what is stored.
+        prompt->warning(this, QStringLiteral("Delete driver"),
+                        QStringLiteral("Nothing was deleted: %1 %2 (id=%3) was changed or "
+                                       "replaced elsewhere. The list now shows what is stored.")
+                            .arg(rec.make, rec.model, QString::number(id)));
+    } else if (done != GuardedWrite::Written) {
         // Nothing was deleted: say so and leave the sheet and the page as they are.
         prompt->critical(this, QStringLiteral("Database error"), db->lastError());
         return;

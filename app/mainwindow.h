@@ -94,6 +94,8 @@ private:
     QuickEntryWidget* quickEntry = nullptr;
     DatasheetEntryWidget* datasheetEntry = nullptr;
     EnclosureWidget* enclosure = nullptr;
+    // The driver on the sheet, as read when it was shown.
+    DriverRecord shownDriver;
     QLabel* dbInfoLabel = nullptr;
     QPushButton* versionButton = nullptr;
     QSplitter* splitter = nullptr;

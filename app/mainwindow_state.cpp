@@ -43,17 +43,24 @@ void MainWindow::buildShortcuts() {
 
 void MainWindow::updateStatusBar() {
     const bool open = db->isOpen();
-    const int n = open ? db->driverCount() : 0;
+    bool read = false;
+    const int n = open ? db->driverCount(&read) : 0;
     if (dbInfoLabel) {
         const QString& path = db->path();
         const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-        dbInfoLabel->setText(
-            QStringLiteral("Database: %1 driver%2\n%3")
-                .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"), fileName));
+        // A count that could not be read is not shown as 0.
+        const QString summary =
+            !open  ? QStringLiteral("Database: not open")
+            : read ? QStringLiteral("Database: %1 driver%2")
+                         .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"))
+                   : QStringLiteral("Database: cannot be read");
+        dbInfoLabel->setText(summary + QLatin1Char('\n') + fileName);
     }
     statusBar()->showMessage(
-        open ? QStringLiteral("Database open: %1  (%2 drivers)").arg(db->path(), QString::number(n))
-             : QStringLiteral("Database not open"));
+        !open ? QStringLiteral("Database not open")
+        : read
+            ? QStringLiteral("Database open: %1  (%2 drivers)").arg(db->path(), QString::number(n))
+            : QStringLiteral("Database error: %1").arg(db->lastError()));
 }
 
 void MainWindow::restoreWindowState() {

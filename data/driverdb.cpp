@@ -25,7 +25,8 @@ bool goOn(const DriverBatchProgress& progress, qsizetype done) {
 
 } // namespace
 
-DriverDatabase::DriverDatabase(const QString& path) : m_path(path) {
+DriverDatabase::DriverDatabase(const QString& path, const QString& connectionName)
+    : m_path(path), m_connectionName(connectionName.isEmpty() ? kConnectionName : connectionName) {
     if (m_path.isEmpty()) {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir().mkpath(dir);
@@ -40,7 +41,7 @@ DriverDatabase::~DriverDatabase() {
 bool DriverDatabase::open() {
     close();
     m_rowCache.clear();
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(m_path);
     if (!m_db.open()) {
         m_lastError = m_db.lastError().text();
@@ -94,7 +95,7 @@ void DriverDatabase::close() {
     if (!m_db.isValid()) return;
     m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(kConnectionName);
+    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 bool DriverDatabase::isOpen() const {
@@ -199,6 +200,72 @@ bool DriverDatabase::deleteDriver(int id) {
     q.finish();
     m_rowCache.keepAfterWrite(m_db, id, changed, true);
     return true;
+}
+
+GuardedWrite DriverDatabase::writeIfUnchanged(const DriverRecord& asRead, bool removes,
+                                              const std::function<int()>& write) {
+    if (!requireOpen()) return GuardedWrite::Failed;
+    if (asRead.id < 0) {
+        m_lastError = QStringLiteral("The driver is not in the database.");
+        return GuardedWrite::ChangedElsewhere;
+    }
+    // The check and the write in one transaction that holds the write lock: no other copy
+    // of the program can change the row between them.
+    if (!beginWrite()) return GuardedWrite::Failed;
+    DriverRecord now;
+    if (!driverschema::loadRow(m_db, asRead.id, now, m_lastError)) {
+        rollbackWrite();
+        return GuardedWrite::Failed;
+    }
+    if (now.id != asRead.id || !driverschema::sameRow(now, asRead)) {
+        rollbackWrite();
+        m_lastError = now.id != asRead.id
+                          ? QStringLiteral("Driver %1 is no longer in the database.")
+                                .arg(QString::number(asRead.id))
+                          : QStringLiteral("Driver %1 was changed or replaced elsewhere since it "
+                                           "was read.")
+                                .arg(QString::number(asRead.id));
+        return GuardedWrite::ChangedElsewhere;
+    }
+    const int changed = write();
+    if (changed < 0) {
+        rollbackWrite();
+        return GuardedWrite::Failed;
+    }
+    if (!commitWrite()) return GuardedWrite::Failed;
+    m_rowCache.keepAfterWrite(m_db, asRead.id, changed, removes);
+    return GuardedWrite::Written;
+}
+
+GuardedWrite DriverDatabase::updateIfUnchanged(const DriverRecord& rec,
+                                               const DriverRecord& asRead) {
+    if (rec.id < 0 || rec.id != asRead.id) {
+        m_lastError = QStringLiteral("Only a stored driver can be updated.");
+        return GuardedWrite::Failed;
+    }
+    return writeIfUnchanged(asRead, false, [this, &rec] {
+        QSqlQuery q(m_db);
+        if (!prepare(q, driverschema::updateStatement())) return -1;
+        driverschema::bindRecord(q, rec, true);
+        if (!q.exec()) {
+            m_lastError = q.lastError().text();
+            return -1;
+        }
+        return q.numRowsAffected();
+    });
+}
+
+GuardedWrite DriverDatabase::deleteIfUnchanged(const DriverRecord& asRead) {
+    return writeIfUnchanged(asRead, true, [this, &asRead] {
+        QSqlQuery q(m_db);
+        if (!prepare(q, QStringLiteral("DELETE FROM drivers WHERE id=:id"))) return -1;
+        q.bindValue(QStringLiteral(":id"), asRead.id);
+        if (!q.exec()) {
+            m_lastError = q.lastError().text();
+            return -1;
+        }
+        return q.numRowsAffected();
+    });
 }
 
 bool DriverDatabase::clearAllDrivers() {
@@ -341,17 +408,18 @@ DriverAddResult DriverDatabase::addDrivers(const QList<DriverRecord>& records,
     return result;
 }
 
-// Every row of `sql` (with `pattern`, when not null, bound to :p), or none (with lastError()
-// set) when any step fails.
-QList<DriverRecord> DriverDatabase::readAll(const QString& sql, const QString& pattern) const {
-    QList<DriverRecord> out;
+// Every row of `sql` (with `pattern`, when not null, bound to :p) into `out`, or none (false,
+// with lastError() set) when any step fails.
+bool DriverDatabase::readAll(const QString& sql, const QString& pattern,
+                             QList<DriverRecord>& out) const {
+    out.clear();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!prepare(query, sql)) return out;
+    if (!prepare(query, sql)) return false;
     if (!pattern.isNull()) query.bindValue(QStringLiteral(":p"), pattern);
     if (!query.exec()) {
         m_lastError = query.lastError().text();
-        return out;
+        return false;
     }
     const driverschema::RowReader reader(query);
     while (query.next())
@@ -359,42 +427,51 @@ QList<DriverRecord> DriverDatabase::readAll(const QString& sql, const QString& p
     if (query.lastError().isValid()) {
         m_lastError = query.lastError().text();
         out.clear();
+        return false;
     }
-    return out;
+    return true;
 }
 
-DriverRecord DriverDatabase::loadDriver(int id) const {
-    if (!requireOpen()) return DriverRecord();
+DriverRecord DriverDatabase::loadDriver(int id, bool* ok) const {
+    bool read = requireOpen();
     DriverRecord rec;
-    if (!driverschema::loadRow(m_db, id, rec, m_lastError)) return DriverRecord();
-    return rec;
+    if (read) read = driverschema::loadRow(m_db, id, rec, m_lastError);
+    if (ok) *ok = read;
+    return read ? rec : DriverRecord();
 }
 
-int DriverDatabase::driverCount() const {
+int DriverDatabase::driverCount(bool* ok) const {
+    if (ok) *ok = false;
     if (!requireOpen()) return 0;
     QSqlQuery q(m_db);
-    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) && q.next())
+    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) && q.next()) {
+        if (ok) *ok = true;
         return q.value(0).toInt();
+    }
     m_lastError = q.lastError().text();
     return 0;
 }
 
-QList<DriverRecord> DriverDatabase::allDrivers() const {
+QList<DriverRecord> DriverDatabase::allDrivers(bool* ok) const {
     static const QString where = QStringLiteral(" FROM drivers");
     static const QString order = QStringLiteral(" ORDER BY date_measured DESC, make, model");
     QList<DriverRecord> out;
-    if (!requireOpen()) return out;
-    if (m_rowCache.select(m_db, where, order, QString(), out)) return out;
-    return readAll(QStringLiteral("SELECT *") + where + order, QString());
+    bool read = requireOpen();
+    if (read && !m_rowCache.select(m_db, where, order, QString(), out))
+        read = readAll(QStringLiteral("SELECT *") + where + order, QString(), out);
+    if (ok) *ok = read;
+    return out;
 }
 
-QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const {
+QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text, bool* ok) const {
     static const QString where =
         QStringLiteral(" FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p");
     static const QString order = QStringLiteral(" ORDER BY date_measured DESC");
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     QList<DriverRecord> out;
-    if (!requireOpen()) return out;
-    if (m_rowCache.select(m_db, where, order, pattern, out)) return out;
-    return readAll(QStringLiteral("SELECT *") + where + order, pattern);
+    bool read = requireOpen();
+    if (read && !m_rowCache.select(m_db, where, order, pattern, out))
+        read = readAll(QStringLiteral("SELECT *") + where + order, pattern, out);
+    if (ok) *ok = read;
+    return out;
 }

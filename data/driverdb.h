@@ -22,16 +22,28 @@ struct DriverAddResult {
     QList<int> failedIndexes; // positions in the list of the records not stored, ascending
 };
 
+// What a write guarded by the row as it was read did.
+enum class GuardedWrite {
+    Written,
+    // The row is gone or holds another driver or other values than were read: nothing was
+    // written.
+    ChangedElsewhere,
+    Failed,
+};
+
 // The driver records in one SQLite file (table "drivers"), reached through the named
 // connection "kalvex_conn". Every call runs synchronously on the calling thread; failures
-// return false (or an empty result) and leave a readable text in lastError(). While the
-// connection is closed every call fails that way at once, without a statement, so Qt logs
-// nothing. One instance at a time: the connection name is fixed.
+// return false (or an empty result) and leave a readable text in lastError(). Reads take an
+// optional `ok` that says whether they succeeded, so that an empty answer is never taken for
+// an empty table. While the connection is closed every call fails that way at once, without
+// a statement, so Qt logs nothing. One instance per connection name at a time.
 class DriverDatabase {
 public:
     // An empty path means "kalvex_drivers.db" in the per-user application data directory,
-    // which is created here. The connection is opened by open().
-    explicit DriverDatabase(const QString& path = QString());
+    // which is created here. The connection is opened by open(). A second object on the same
+    // file (as another copy of the program would be) needs a connection name of its own.
+    explicit DriverDatabase(const QString& path = QString(),
+                            const QString& connectionName = QString());
     ~DriverDatabase();
 
     DriverDatabase(const DriverDatabase&) = delete;
@@ -48,8 +60,15 @@ public:
     // Inserts a record with id < 0 (and writes the new row id into it), updates row `id`
     // otherwise. Updating a row that no longer exists fails.
     bool saveDriver(DriverRecord& rec);
+    // Updates row rec.id only while it still holds exactly `asRead` (make, model and every
+    // value as read when the edit began), checked inside the update's own transaction.
+    // Another copy of the program may have changed the row, deleted it, or replaced every
+    // driver so that the id now names another one.
+    GuardedWrite updateIfUnchanged(const DriverRecord& rec, const DriverRecord& asRead);
     // True also when no row had that id.
     bool deleteDriver(int id);
+    // Deletes row asRead.id only while it still holds exactly `asRead`, as updateIfUnchanged.
+    GuardedWrite deleteIfUnchanged(const DriverRecord& asRead);
     // Empties the table and restarts the ids at 1, or leaves everything as it was.
     bool clearAllDrivers();
     // Replaces every stored driver by `records`, inserted in list order as new drivers with
@@ -65,15 +84,17 @@ public:
                                const DriverBatchProgress& progress = {});
 
     // A default record (id -1) when there is no such row or the read failed (lastError()
-    // is set only then).
-    DriverRecord loadDriver(int id) const;
-    // 0, with lastError() set, when the count cannot be read.
-    int driverCount() const;
-    // Newest date first, undated last; ties by make, then model. Empty on failure.
-    QList<DriverRecord> allDrivers() const;
+    // is set and *ok false only then).
+    DriverRecord loadDriver(int id, bool* ok = nullptr) const;
+    // 0, with lastError() set and *ok false, when the count cannot be read.
+    int driverCount(bool* ok = nullptr) const;
+    // Newest date first, undated last; ties by make, then model. Empty, with *ok false, on
+    // failure.
+    QList<DriverRecord> allDrivers(bool* ok = nullptr) const;
     // Make, model or measured-by containing `text` (ASCII case ignored; % and _ are
-    // wildcards), newest date first. An empty text matches every row. Empty on failure.
-    QList<DriverRecord> searchDrivers(const QString& text) const;
+    // wildcards), newest date first. An empty text matches every row. Empty, with *ok
+    // false, on failure.
+    QList<DriverRecord> searchDrivers(const QString& text, bool* ok = nullptr) const;
 
 private:
     // False, with lastError() saying so, while the connection is closed.
@@ -86,9 +107,13 @@ private:
     bool deleteAllRows();
     qint64 insertRow(QSqlQuery& insert, const DriverRecord& rec);
     bool createSchema();
-    QList<DriverRecord> readAll(const QString& sql, const QString& pattern) const;
+    bool readAll(const QString& sql, const QString& pattern, QList<DriverRecord>& out) const;
+    // Runs `write` inside a write transaction once row asRead.id is found to hold `asRead`.
+    GuardedWrite writeIfUnchanged(const DriverRecord& asRead, bool removes,
+                                  const std::function<int()>& write);
 
     QString m_path;
+    QString m_connectionName;
     QSqlDatabase m_db;
     mutable QString m_lastError;
 

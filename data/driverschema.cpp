@@ -219,6 +219,22 @@ DriverRecord RowReader::read(const QSqlQuery& query) const {
     return rec;
 }
 
+bool sameRow(const DriverRecord& a, const DriverRecord& b) {
+    for (const Column& c : kColumns) {
+        // Exact: a value read back from the file is the very double that was stored.
+        const bool same =
+            std::visit(Overloaded{
+                           [&](QString DriverRecord::*m) {
+                               return (a.*m).isEmpty() ? (b.*m).isEmpty() : a.*m == b.*m;
+                           },
+                           [&](auto DriverRecord::*m) { return a.*m == b.*m; },
+                       },
+                       c.member);
+        if (!same) return false;
+    }
+    return true;
+}
+
 bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& error) {
     out = DriverRecord();
     QSqlQuery q(db);

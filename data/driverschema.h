@@ -52,6 +52,10 @@ private:
     std::array<int, kColumnCount> m_index{};
 };
 
+// True when the two records would be stored as the same row: id, texts, date and every value
+// alike (a null text and an empty one are alike, as stored).
+bool sameRow(const DriverRecord& a, const DriverRecord& b);
+
 // Row `id` into `out` (a default record when there is none). False, with `error` set, when
 // the query fails.
 bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& error);

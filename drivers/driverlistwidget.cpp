@@ -53,6 +53,17 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     layout->addWidget(buildFilterPanel());
     buildTable();
     layout->addWidget(m_table);
+    m_readError = new QLabel;
+    m_readError->setObjectName(QStringLiteral("driverReadError"));
+    m_readError->setProperty("role", QStringLiteral("error"));
+    m_readError->setTextFormat(Qt::PlainText);
+    m_readError->setWordWrap(true);
+    m_readError->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_readError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Where the table would be, so larger than the role's hint size; the colour is the role's.
+    m_readError->setStyleSheet(QStringLiteral("font-size:11pt; padding:12px 0px;"));
+    m_readError->hide();
+    layout->addWidget(m_readError, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
     connect(m_table, &QTableView::doubleClicked, this, &DriverListWidget::onRowDoubleClicked);
@@ -133,9 +144,20 @@ bool DriverListWidget::databaseOpen() const {
 
 void DriverListWidget::refresh() {
     QList<DriverRecord> drivers;
+    bool read = true;
     if (databaseOpen()) {
         const QString text = m_search->text().trimmed();
-        drivers = text.isEmpty() ? m_db->allDrivers() : m_db->searchDrivers(text);
+        drivers = text.isEmpty() ? m_db->allDrivers(&read) : m_db->searchDrivers(text, &read);
+    }
+    // A failed read is no empty collection: say so instead of showing "0 drivers".
+    m_table->setVisible(read);
+    m_readError->setVisible(!read);
+    if (!read) {
+        m_readError->setText(QStringLiteral("Database error\n") + m_db->lastError());
+        populate({});
+        m_countLabel->clear();
+        updateFilterButton();
+        return;
     }
     const DriverFilter filter = currentFilter();
     const bool filtered = filter.isActive();
@@ -196,13 +218,27 @@ void DriverListWidget::onEditClicked() {
 }
 
 void DriverListWidget::onDeleteClicked() {
-    const int id = selectedId();
-    if (id < 0 || !databaseOpen()) return;
-    const DriverRecord rec = m_db->loadDriver(id);
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows(0);
+    if (rows.isEmpty() || !databaseOpen()) return;
+    // The driver the row shows is the one the user chose: it is named in the question, and
+    // deleted only while the database still holds it as shown.
+    const DriverRecord shown = m_model->driverAt(rows.first().row());
+    const int id = shown.id;
+    if (id < 0) return;
     const QString question = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
-                                 .arg(rec.make, rec.model, QString::number(id));
+                                 .arg(shown.make, shown.model, QString::number(id));
     if (!m_prompt->question(this, QStringLiteral("Delete driver"), question)) return;
-    if (!m_db->deleteDriver(id)) {
+    switch (m_db->deleteIfUnchanged(shown)) {
+    case GuardedWrite::Written:
+        break;
+    case GuardedWrite::ChangedElsewhere:
+        m_prompt->warning(this, QStringLiteral("Delete driver"),
+                          QStringLiteral("Nothing was deleted: %1 %2 (id=%3) was changed or "
+                                         "replaced elsewhere. The list now shows what is stored.")
+                              .arg(shown.make, shown.model, QString::number(id)));
+        refresh();
+        return;
+    case GuardedWrite::Failed:
         // Nothing was deleted: say why and leave the table as it is.
         m_prompt->critical(this, QStringLiteral("Database error"), m_db->lastError());
         return;

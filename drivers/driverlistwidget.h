@@ -24,7 +24,8 @@ class DriverListWidget : public QWidget {
     Q_OBJECT
 
 public:
-    // The database is borrowed; it may be closed, and then the table stays empty.
+    // The database is borrowed; it may be closed, and then the table stays empty. A read that
+    // fails shows "Database error" with the database's text in place of the table.
     explicit DriverListWidget(DriverDatabase* db, QWidget* parent = nullptr);
 
     // Questions, warnings and file choices go through `prompt`; the standard dialogs when
@@ -80,6 +81,7 @@ private:
     DriverTableModel* m_model = nullptr;
     QLineEdit* m_search = nullptr;
     QLabel* m_countLabel = nullptr;
+    QLabel* m_readError = nullptr;
     QPushButton* m_editButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QPushButton* m_useButton = nullptr;

@@ -110,10 +110,13 @@ void DriverListWidget::onExportCsv() {
                                QDir::homePath() + QStringLiteral("/drivers.csv"), kCsvFilter);
     if (path.isEmpty()) return;
 
-    const QList<DriverRecord> drivers = m_db->allDrivers();
-    // An empty list from a database that holds drivers is a failed read, not an empty file.
-    if (drivers.isEmpty() && m_db->driverCount() > 0) {
-        m_prompt->critical(this, kExportError, m_db->lastError());
+    bool read = false;
+    const QList<DriverRecord> drivers = m_db->allDrivers(&read);
+    // A failed read is no empty collection: the old file stays as it is.
+    if (!read) {
+        m_prompt->critical(this, kExportError,
+                           QStringLiteral("Cannot read the drivers from the database:\n") +
+                               m_db->lastError());
         return;
     }
 

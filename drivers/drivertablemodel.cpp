@@ -122,6 +122,10 @@ int DriverTableModel::idAt(int row) const {
     return row >= 0 && row < rowCount() ? recordAt(row).id : -1;
 }
 
+DriverRecord DriverTableModel::driverAt(int row) const {
+    return row >= 0 && row < rowCount() ? recordAt(row) : DriverRecord();
+}
+
 int DriverTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_order.size());
 }
@@ -136,8 +140,12 @@ QVariant DriverTableModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        if (isNumberColumn(column))
-            return QString::number(numberOf(r, column), 'f', decimalsOf(column));
+        if (isNumberColumn(column)) {
+            const double value = numberOf(r, column);
+            // 0 or below is a value the record does not hold.
+            return value > 0 ? QString::number(value, 'f', decimalsOf(column))
+                             : QStringLiteral("–");
+        }
         return column == Date ? dateText(r.date_measured) : textOf(r, column);
     case Qt::TextAlignmentRole:
         if (isNumberColumn(column)) return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -184,8 +192,11 @@ void DriverTableModel::arrange(std::vector<int>& order) const {
     if (m_sortColumn < 0 || order.size() < 2) return;
     if (isNumberColumn(m_sortColumn)) {
         std::vector<double> values(size_t(m_records.size()));
-        for (qsizetype i = 0; i < m_records.size(); ++i)
-            values[size_t(i)] = numberOf(m_records[i], m_sortColumn);
+        // A missing value sorts after every number in ascending order.
+        for (qsizetype i = 0; i < m_records.size(); ++i) {
+            const double value = numberOf(m_records[i], m_sortColumn);
+            values[size_t(i)] = value > 0 ? value : std::numeric_limits<double>::infinity();
+        }
         stableSortBy(order, values, m_sortOrder);
     } else if (m_sortColumn == Date) {
         // The shown yyyy-MM-dd text sorts as the day does; no date is the empty text, first.

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The rows of the driver table: make, model, date, measured by, fs, Qts, Vas, BL and Re of
-// the records it is given, read-only. Number columns sort by value, text columns in the
+// the records it is given, read-only. A number of 0 or below (missing) shows as "–". Number
+// columns sort by value, missing after every number in ascending order; text columns in the
 // order of the default locale (QString::localeAwareCompare); a sort is stable, and a new
 // list of records is shown in the order of the last sort.
 class DriverTableModel : public QAbstractTableModel {
@@ -25,6 +26,8 @@ public:
     void setDrivers(const QList<DriverRecord>& drivers);
     // -1 outside the rows.
     int idAt(int row) const;
+    // The record a row shows; a default record (id -1) outside the rows.
+    DriverRecord driverAt(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -103,6 +103,9 @@ private:
     int m_editingId = -1;
     // The record last loaded: its measurement-only fields go back unchanged on save.
     DriverRecord m_kept;
+    // Row m_editingId as it was read when the edit began (or as this form last wrote it): a
+    // save updates the row only while it still holds this.
+    DriverRecord m_asRead;
     quint64 m_originMask = 0;
     quint64 m_userMask = 0;
     bool m_applying = false;

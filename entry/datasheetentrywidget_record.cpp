@@ -113,8 +113,24 @@ void DatasheetEntryWidget::save(bool asNew) {
         return;
     }
     if (asNew) rec.id = -1;
-    // saveDriver refuses on a closed connection and says so in lastError().
-    if (!m_db || !m_db->saveDriver(rec)) {
+    // The writes refuse on a closed connection and say so in lastError().
+    GuardedWrite done = GuardedWrite::Failed;
+    if (m_db && rec.id >= 0)
+        done = m_db->updateIfUnchanged(rec, m_asRead);
+    else if (m_db && m_db->saveDriver(rec))
+        done = GuardedWrite::Written;
+    if (done == GuardedWrite::ChangedElsewhere) {
+        // Another copy of the program changed, deleted or replaced the driver: the user's
+        // edits stay in the form, and can still be kept as a new driver.
+        m_status->setStyleSheet(themed(QStringLiteral("color:%error%;")));
+        m_status->setText(QStringLiteral("Not saved: driver id=%1 was changed or replaced "
+                                         "elsewhere since it was opened. “Save as New” keeps "
+                                         "your edits as a new driver.")
+                              .arg(QString::number(rec.id)));
+        m_saveAsNew->show();
+        return;
+    }
+    if (done != GuardedWrite::Written) {
         const QString reason =
             m_db ? m_db->lastError() : QStringLiteral("The driver database is not available.");
         m_prompt->critical(this, QStringLiteral("Database error"),
@@ -122,6 +138,7 @@ void DatasheetEntryWidget::save(bool asNew) {
         return;
     }
     m_editingId = rec.id;
+    m_asRead = rec;
     if (asNew) m_kept.id = rec.id;
     m_status->setStyleSheet(asNew ? QStringLiteral("color:#1a7db5; font-weight:bold;")
                                   : QStringLiteral("color:#27ae60; font-weight:bold;"));
@@ -150,6 +167,7 @@ void DatasheetEntryWidget::clear() {
     m_status->clear();
     m_editingId = -1;
     m_kept = DriverRecord{};
+    m_asRead = DriverRecord{};
     m_loadedValues.clear();
     m_saveAsNew->hide();
 }
@@ -158,6 +176,14 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
     clear();
     m_editingId = rec.id;
     m_kept = rec;
+    // What the database holds for the driver now is what a save may replace. (The record
+    // handed in may already carry new values, from the quick measurement form.)
+    m_asRead = rec;
+    if (rec.id >= 0 && m_db && m_db->isOpen()) {
+        bool read = false;
+        const DriverRecord stored = m_db->loadDriver(rec.id, &read);
+        if (read && stored.id == rec.id) m_asRead = stored;
+    }
     m_applying = true;
     m_originMask = rec.field_origins;
     m_userMask = rec.user_entered_fields;

@@ -27,8 +27,7 @@ public:
     }
     bool question(QWidget* parent, const QString& title, const QString& text) override {
         return showBox(parent, QMessageBox::Question, title, text,
-                       QMessageBox::Yes | QMessageBox::No,
-                       QMessageBox::NoButton) == QMessageBox::Yes;
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     }
 };
 

@@ -39,7 +39,8 @@ public:
     virtual void critical(QWidget* parent, const QString& title, const QString& text) = 0;
     // A warning box with one OK button.
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
-    // A question with Yes and No and no default button; true only for Yes.
+    // A question with Yes and No, No being the default button (the questions before a
+    // delete cannot be undone: Enter must not say Yes); true only for Yes.
     virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
 
     // An information box with one OK button.

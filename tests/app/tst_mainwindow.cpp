@@ -126,6 +126,8 @@ private slots:
     void deleteFromSheetAnsweredNo();
     void deleteFromSheetAnsweredYes();
     void deleteFromSheetFailureIsReported();
+    void deleteFromSheetOfADriverReplacedElsewhere_data();
+    void deleteFromSheetOfADriverReplacedElsewhere();
     void speedOfSoundOnlyFinitePositive_data();
     void speedOfSoundOnlyFinitePositive();
 
@@ -390,6 +392,49 @@ void TestMainWindow::deleteFromSheetFailureIsReported() {
     // Nothing carried on as if it had worked.
     QCOMPARE(stackOf(w)->currentIndex(), int(MainWindow::DriverDetailPage));
     QCOMPARE(storedRows(), 2);
+}
+
+void TestMainWindow::deleteFromSheetOfADriverReplacedElsewhere_data() {
+    QTest::addColumn<QString>("elsewhere");
+    QTest::newRow("overwrite import restarted the ids") << "replaced";
+    QTest::newRow("a value changed") << "changed";
+}
+
+void TestMainWindow::deleteFromSheetOfADriverReplacedElsewhere() {
+    QFETCH(QString, elsewhere);
+    RecordingPrompt prompt;
+    prompt.answer = true;
+    MainWindow w(&prompt);
+    emit w.findChild<DriverListWidget*>()->driverSelected(usableId);
+    QCOMPARE(stackOf(w)->currentIndex(), int(MainWindow::DriverDetailPage));
+    {
+        // Another copy of the program, while the sheet shows the driver.
+        DriverDatabase other(databasePath(), QStringLiteral("copy_a"));
+        QVERIFY2(other.open(), qPrintable(other.lastError()));
+        if (elsewhere == "replaced") {
+            QVERIFY(other.replaceAllDrivers(
+                {makeDriver(QStringLiteral("Other"), QStringLiteral("T25"), 900),
+                 makeDriver(QStringLiteral("Other"), QStringLiteral("T28"), 800)}));
+        } else {
+            DriverRecord changed = other.loadDriver(usableId);
+            changed.Qts = 0.41;
+            QVERIFY(other.saveDriver(changed));
+        }
+    }
+    emit w.findChild<DriverDetailWidget*>()->deleteRequested(usableId);
+    // The question names the driver on the sheet; nothing is deleted after Yes.
+    QCOMPARE(prompt.calls.size(), 2);
+    QCOMPARE(prompt.calls[0].text, QStringLiteral("Permanently delete  Acme W8?"));
+    QCOMPARE(prompt.calls[1].kind, QStringLiteral("warning"));
+    QCOMPARE(prompt.calls[1].title, QStringLiteral("Delete driver"));
+    QCOMPARE(prompt.calls[1].text,
+             QStringLiteral("Nothing was deleted: Acme W8 (id=%1) was changed or replaced "
+                            "elsewhere. The list now shows what is stored.")
+                 .arg(usableId));
+    QCOMPARE(storedRows(), 2);
+    // The out-of-date sheet is left for the list.
+    QCOMPARE(stackOf(w)->currentIndex(), int(MainWindow::DriverListPage));
+    QCOMPARE(w.findChild<DriverDetailWidget*>()->currentId(), -1);
 }
 
 void TestMainWindow::speedOfSoundOnlyFinitePositive_data() {

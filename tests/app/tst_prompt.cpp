@@ -62,6 +62,36 @@ private slots:
         QCOMPARE(int(answer), expected);
     }
 
+    void questionDefaultsToNo_data() {
+        QTest::addColumn<QString>("press"); // empty: Enter
+        QTest::addColumn<bool>("expected");
+        // The questions before a delete: Enter must not say Yes.
+        QTest::newRow("enter takes No") << QString() << false;
+        QTest::newRow("Yes") << QString("Yes") << true;
+        QTest::newRow("No") << QString("No") << false;
+    }
+    void questionDefaultsToNo() {
+        QFETCH(QString, press);
+        QFETCH(bool, expected);
+        bool ran = false;
+        QString defaultButton;
+        whenModal(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                QVERIFY(box);
+                if (box->defaultButton()) defaultButton = box->defaultButton()->text().remove('&');
+                if (press.isEmpty())
+                    QTest::keyClick(w, Qt::Key_Return);
+                else
+                    buttonWithText(w, press)->click();
+            },
+            &ran);
+        const bool answer = Prompt::standard().question(nullptr, "Delete driver", "Delete W8?");
+        QVERIFY(ran);
+        QCOMPARE(defaultButton, QString("No"));
+        QCOMPARE(answer, expected);
+    }
+
     void chooseReturnsTheIndexOfTheButton_data() {
         QTest::addColumn<QString>("press"); // empty: Enter; "esc": Escape
         QTest::addColumn<int>("expected");

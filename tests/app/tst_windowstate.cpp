@@ -1,5 +1,7 @@
 #include "advancedsettingsdialog.h"
+#include "drivercsv.h"
 #include "driverdb.h"
+#include "driverdetailwidget.h"
 #include "driverlistwidget.h"
 #include "enclosurewidget.h"
 #include "mainwindow.h"
@@ -20,6 +22,8 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QVariantAnimation>
 #include <QtTest>
 
@@ -93,8 +97,10 @@ private slots:
 
     void statusBarCounts_data();
     void statusBarCounts();
-    void statusBarRefreshedAfterSave();
+    void summaryFollowsEveryChange_data();
+    void summaryFollowsEveryChange();
     void databaseNotOpen();
+    void damagedDatabaseIsNotCountedAsEmpty();
     void geometryAndSidebarSurviveARestart();
     void foldedAtStartWithoutAnimation();
     void storedEnvironmentReachesEnclosure_data();
@@ -158,23 +164,76 @@ void TestWindowState::statusBarCounts() {
                                                   QStringLiteral("  ") + countInStatus);
 }
 
-void TestWindowState::statusBarRefreshedAfterSave() {
-    QVERIFY(storeDrivers(1));
+void TestWindowState::summaryFollowsEveryChange_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("after"); // drivers stored afterwards, of 3
+    QTest::newRow("save") << "save" << 4;
+    QTest::newRow("delete from the list") << "list delete" << 2;
+    QTest::newRow("delete from the sheet") << "sheet delete" << 2;
+    QTest::newRow("import, added") << "import add" << 5;
+    QTest::newRow("import, overwriting") << "import overwrite" << 2;
+}
+
+void TestWindowState::summaryFollowsEveryChange() {
+    QFETCH(QString, change);
+    QFETCH(int, after);
+    QVERIFY(storeDrivers(3));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("two.csv"));
+    {
+        DriverRecord a, b;
+        a.make = b.make = QStringLiteral("New");
+        a.model = QStringLiteral("N1");
+        b.model = QStringLiteral("N2");
+        a.fs = b.fs = 40;
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray bytes = drivercsv::exportCsv({a, b}).toUtf8();
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
     RecordingPrompt prompt;
+    prompt.answer = true;                // delete: Yes
+    prompt.askAnswer = QMessageBox::Yes; // overwrite: Yes
+    prompt.fileAnswers = {csv};
     MainWindow w(&prompt);
-    QVERIFY(insertBehindTheWindow());
-    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 1 driver\nkalvex_drivers.db"));
-    // A deletion or a CSV import on the list page leaves the summary and the status bar as
-    // they were (the list reports an import as -1).
-    const QString before = w.statusBar()->currentMessage();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 3 drivers\nkalvex_drivers.db"));
     auto* list = w.findChild<DriverListWidget*>();
     QVERIFY(list);
-    emit list->deleteRequested(-1);
-    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 1 driver\nkalvex_drivers.db"));
-    QCOMPARE(w.statusBar()->currentMessage(), before);
-    w.onDriverSaved(-1);
-    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 2 drivers\nkalvex_drivers.db"));
-    QVERIFY(w.statusBar()->currentMessage().endsWith(QStringLiteral("  (2 drivers)")));
+    auto click = [&](QWidget* page, const char* name) {
+        auto* b = page->findChild<QPushButton*>(QLatin1String(name));
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+
+    if (change == "save") {
+        QVERIFY(insertBehindTheWindow());
+        w.onDriverSaved(-1);
+    } else if (change == "list delete") {
+        w.showDatabase();
+        auto* table = list->findChild<QTableView*>(QStringLiteral("driverTable"));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(0, 1)).center());
+        click(list, "driverDelete");
+    } else if (change == "sheet delete") {
+        w.showDetail(2);
+        auto* sheet = w.findChild<DriverDetailWidget*>();
+        QCOMPARE(sheet->currentId(), 2);
+        for (QPushButton* b : sheet->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Delete")) QTest::mouseClick(b, Qt::LeftButton);
+    } else {
+        w.showDatabase();
+        prompt.chooseAnswer = change == "import add" ? 0 : 1;
+        click(list, "driverImport");
+        QCOMPARE(prompt.callsOf(QStringLiteral("information")).size(), 1);
+    }
+    QVERIFY(prompt.callsOf(QStringLiteral("critical")).isEmpty());
+    const QString plural = after == 1 ? QString() : QStringLiteral("s");
+    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: %1 driver%2\nkalvex_drivers.db")
+                                    .arg(QString::number(after), plural));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database open: %1  (%2 drivers)")
+                                                  .arg(databasePath(), QString::number(after)));
 }
 
 void TestWindowState::databaseNotOpen() {
@@ -183,7 +242,35 @@ void TestWindowState::databaseNotOpen() {
     RecordingPrompt prompt;
     MainWindow w(&prompt);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database not open"));
-    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 0 drivers\nkalvex_drivers.db"));
+    // Not "0 drivers": nothing could be counted.
+    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: not open\nkalvex_drivers.db"));
+}
+
+void TestWindowState::damagedDatabaseIsNotCountedAsEmpty() {
+    {
+        // Enough drivers for many pages, written through to the file.
+        DriverDatabase db;
+        QVERIFY(db.open());
+        for (int i = 0; i < 60; ++i) {
+            DriverRecord r;
+            r.make = QStringLiteral("Acme");
+            r.model = QStringLiteral("W%1").arg(i);
+            r.fs = 30;
+            r.notes = QString(400, QChar('a' + i % 26));
+            QVERIFY(db.saveDriver(r));
+        }
+    }
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: 60 drivers\nkalvex_drivers.db"));
+    // A disk fault leaves only the first page of the open file; the next change of the
+    // collection (a save elsewhere, say) counts again.
+    QVERIFY(QFile::resize(databasePath(), 4096));
+    w.onDriverSaved(-1);
+    QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: cannot be read\nkalvex_drivers.db"));
+    const QString status = w.statusBar()->currentMessage();
+    QVERIFY2(status.startsWith(QStringLiteral("Database error: ")), qPrintable(status));
+    QVERIFY(status.size() > QStringLiteral("Database error: ").size());
 }
 
 void TestWindowState::geometryAndSidebarSurviveARestart() {

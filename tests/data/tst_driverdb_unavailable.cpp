@@ -75,6 +75,8 @@ private slots:
     void closedDatabaseFailsQuietly();
     void failingReadSetsError_data();
     void failingReadSetsError();
+    void damagedFileReadsSayTheyFailed_data();
+    void damagedFileReadsSayTheyFailed();
 };
 
 void TestDriverDbUnavailable::closedDatabaseFailsQuietly_data() {
@@ -147,6 +149,70 @@ void TestDriverDbUnavailable::failingReadSetsError() {
     QVERIFY(calls()[call](*m_db));
     QVERIFY2(m_db->lastError().contains("no such table"), qPrintable(m_db->lastError()));
     QVERIFY(m_db->isOpen());
+    QCOMPARE(MessageRecorder::messages(), QStringList());
+}
+
+// One read with its `ok`; true when it reported failure both ways (ok false and an empty or
+// default result).
+using Read = std::function<bool(DriverDatabase&)>;
+
+const QMap<QString, Read>& reads() {
+    static const QMap<QString, Read> table = {
+        {"loadDriver",
+         [](DriverDatabase& db) {
+             bool ok = true;
+             return db.loadDriver(3, &ok).id == -1 && !ok;
+         }},
+        {"driverCount",
+         [](DriverDatabase& db) {
+             bool ok = true;
+             return db.driverCount(&ok) == 0 && !ok;
+         }},
+        {"allDrivers",
+         [](DriverDatabase& db) {
+             bool ok = true;
+             return db.allDrivers(&ok).isEmpty() && !ok;
+         }},
+        {"searchDrivers",
+         [](DriverDatabase& db) {
+             bool ok = true;
+             return db.searchDrivers("Make", &ok).isEmpty() && !ok;
+         }},
+    };
+    return table;
+}
+
+void TestDriverDbUnavailable::damagedFileReadsSayTheyFailed_data() {
+    QTest::addColumn<QString>("call");
+    for (const QString& call : reads().keys())
+        QTest::newRow(qPrintable(call)) << call;
+}
+
+void TestDriverDbUnavailable::damagedFileReadsSayTheyFailed() {
+    QFETCH(QString, call);
+    QVERIFY(m_db->open());
+    for (int i = 0; i < 60; ++i) {
+        DriverRecord r = named(QStringLiteral("Make %1").arg(i), QStringLiteral("W%1").arg(i));
+        r.notes = QString(400, QChar('a' + i % 26)); // many pages
+        QVERIFY(m_db->saveDriver(r));
+    }
+    // Written through to the file, and every row held by the object and by SQLite's cache.
+    m_db->close();
+    QVERIFY(m_db->open());
+    bool ok = false;
+    QCOMPARE(m_db->allDrivers(&ok).size(), 60);
+    QVERIFY(ok);
+    QCOMPARE(m_db->driverCount(&ok), 60);
+    QVERIFY(ok);
+    QCOMPARE(m_db->loadDriver(3, &ok).model, QString("W2"));
+    QVERIFY(ok);
+
+    // A disk fault leaves only the first page of the open file.
+    QVERIFY(QFile::resize(dbPath(), 4096));
+
+    MessageRecorder recorder;
+    QVERIFY(reads()[call](*m_db));
+    QVERIFY(!m_db->lastError().isEmpty());
     QCOMPARE(MessageRecorder::messages(), QStringList());
 }
 

@@ -2,10 +2,13 @@
 #include "driverpagefixture.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -89,6 +92,9 @@ private slots:
     void countsAndPlural();
     void closedDatabaseShowsNothingQuietly();
     void rowShowsStoredValues();
+    void missingValuesSortAfterNumbers_data();
+    void missingValuesSortAfterNumbers();
+    void damagedDatabaseIsReportedNotShownEmpty();
     void numericColumnsSortByValue();
     void sortKeepsTheSelection_data();
     void sortKeepsTheSelection();
@@ -100,6 +106,9 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void refusedDeleteIsReported();
+    void enterOnTheDeleteQuestionKeepsTheDriver();
+    void driverChangedElsewhereIsNotDeleted_data();
+    void driverChangedElsewhereIsNotDeleted();
     void deleteQuestionShowsUserTextAsTyped();
     void rangeBoundsFilterRows_data();
     void rangeBoundsFilterRows();
@@ -161,11 +170,54 @@ void TestDriverList::rowShowsStoredValues() {
     QCOMPARE(cell(t, row, 0).data(Qt::UserRole).toInt(), ids[0]);
     QCOMPARE(cell(t, row, 4).data(Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignRight | Qt::AlignVCenter));
-    // Missing values are zeros with the column's decimals; no date is an empty cell.
+    // Missing values are an en dash, as everywhere else on screen; no date is an empty cell.
     const int bare = rowOfModel(t, "Bare");
     QCOMPARE(cell(t, bare, 2).data().toString(), QString());
-    QCOMPARE(column(t, 4).at(bare), QStringLiteral("0.0"));
-    QCOMPARE(column(t, 6).at(bare), QStringLiteral("0.00"));
+    for (int c = 4; c <= 8; ++c)
+        QCOMPARE(column(t, c).at(bare), QStringLiteral("–"));
+}
+
+void TestDriverList::missingValuesSortAfterNumbers_data() {
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QStringList>("ascending"); // the column's texts, top to bottom
+    // Per row the tested column holds 2, 0 (missing), 1 and -1 (missing); the others are set.
+    QTest::newRow("fs") << 4 << QStringList({"1.0", "2.0", "–", "–"});
+    QTest::newRow("Qts") << 5 << QStringList({"1.000", "2.000", "–", "–"});
+    QTest::newRow("Vas") << 6 << QStringList({"1.00", "2.00", "–", "–"});
+    QTest::newRow("BL") << 7 << QStringList({"1.00", "2.00", "–", "–"});
+    QTest::newRow("Re") << 8 << QStringList({"1.00", "2.00", "–", "–"});
+}
+
+void TestDriverList::missingValuesSortAfterNumbers() {
+    QFETCH(int, section);
+    QFETCH(QStringList, ascending);
+    QList<DriverRecord> records;
+    const QList<QPair<QString, double>> values = {
+        {"two", 2}, {"none", 0}, {"one", 1}, {"below", -1}};
+    for (const auto& [name, v] : values) {
+        DriverRecord r = driver("Acme", name, 30, 0.4, 30, 6);
+        r.BL = 8;
+        if (section == 4) r.fs = v;
+        if (section == 5) r.Qts = v;
+        if (section == 6) r.Vas = v / 1000.0; // litres on screen
+        if (section == 7) r.BL = v;
+        if (section == 8) r.Re = v;
+        records << r;
+    }
+    QVERIFY(!store(records).isEmpty());
+    DriverListWidget page(m_db.get());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView* t = tableOf(&page);
+    sortByHeader(t, section, Qt::AscendingOrder);
+    QCOMPARE(column(t, section), ascending);
+    QCOMPARE(column(t, 1).mid(0, 2), QStringList({"one", "two"}));
+    // Descending is the mirror: the missing values first, then the numbers from the largest.
+    sortByHeader(t, section, Qt::DescendingOrder);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(column(t, section), descending);
+    QCOMPARE(column(t, 1).mid(2), QStringList({"two", "one"}));
 }
 
 void TestDriverList::numericColumnsSortByValue() {
@@ -376,6 +428,152 @@ void TestDriverList::refusedDeleteIsReported() {
     QVERIFY(deleted.isEmpty());
     QCOMPARE(column(tableOf(&page), 1), QStringList({"W8"}));
     QCOMPARE(m_db->driverCount(), 1);
+}
+
+void TestDriverList::enterOnTheDeleteQuestionKeepsTheDriver() {
+    // The standard question box, answered with Enter as a hurried user would.
+    QVERIFY(!store({driver("Acme", "W8", 30)}).isEmpty());
+    DriverListWidget page(m_db.get());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy deleted(&page, &DriverListWidget::deleteRequested);
+    clickRow(tableOf(&page), 0);
+    bool ran = false;
+    QString defaultButton;
+    whenModal(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            if (box->defaultButton()) defaultButton = box->defaultButton()->text().remove('&');
+            QTest::keyClick(box, Qt::Key_Return);
+        },
+        &ran);
+    QTest::mouseClick(buttonOf(&page, "driverDelete"), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(defaultButton, QStringLiteral("No"));
+    QVERIFY(deleted.isEmpty());
+    QCOMPARE(m_db->driverCount(), 1);
+    QCOMPARE(column(tableOf(&page), 1), QStringList({"W8"}));
+}
+
+void TestDriverList::driverChangedElsewhereIsNotDeleted_data() {
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QStringList>("listed"); // models listed afterwards
+    QTest::newRow("overwrite import restarted the ids")
+        << "replaced" << QStringList({"T25", "T28"});
+    QTest::newRow("a value changed") << "changed" << QStringList({"T1", "W8"});
+    QTest::newRow("deleted") << "deleted" << QStringList({"T1"});
+}
+
+void TestDriverList::driverChangedElsewhereIsNotDeleted() {
+    QFETCH(QString, elsewhere);
+    QFETCH(QStringList, listed);
+    const QList<int> ids = store({driver("Acme", "W8", 30), driver("Brand", "T1", 900)});
+    QVERIFY(!ids.isEmpty());
+    RecordingPrompt prompt;
+    prompt.answer = true;
+    DriverListWidget page(m_db.get());
+    page.setPrompt(&prompt);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy deleted(&page, &DriverListWidget::deleteRequested);
+    clickRow(tableOf(&page), rowOfModel(tableOf(&page), "W8"));
+
+    // Another copy of the program on the same file, while the row is on screen.
+    DriverDatabase other(m_dir->filePath(QStringLiteral("drivers.db")), QStringLiteral("copy_a"));
+    QVERIFY2(other.open(), qPrintable(other.lastError()));
+    if (elsewhere == "replaced") {
+        QVERIFY(
+            other.replaceAllDrivers({driver("Other", "T25", 800), driver("Other", "T28", 700)}));
+    } else if (elsewhere == "changed") {
+        DriverRecord w8 = other.loadDriver(ids[0]);
+        w8.Qts = 0.45;
+        QVERIFY(other.saveDriver(w8));
+    } else {
+        QVERIFY(other.deleteDriver(ids[0]));
+    }
+    const QStringList storedBefore = [&] {
+        QStringList m;
+        for (const DriverRecord& r : other.allDrivers())
+            m << QStringLiteral("%1 %2").arg(r.model, QString::number(r.Qts));
+        return m;
+    }();
+
+    QTest::mouseClick(buttonOf(&page, "driverDelete"), Qt::LeftButton);
+    // The question names the driver the row showed; nothing is deleted after Yes.
+    QCOMPARE(prompt.callsOf("question").size(), 1);
+    QCOMPARE(prompt.callsOf("question")[0].text,
+             QStringLiteral("Delete  Acme W8  (id=%1)?  This cannot be undone.").arg(ids[0]));
+    const QList<RecordingPrompt::Call> warnings = prompt.callsOf("warning");
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings[0].title, QStringLiteral("Delete driver"));
+    QCOMPARE(warnings[0].text, QStringLiteral("Nothing was deleted: Acme W8 (id=%1) was changed "
+                                              "or replaced elsewhere. The list now shows what is "
+                                              "stored.")
+                                   .arg(ids[0]));
+    QVERIFY(deleted.isEmpty());
+    QStringList storedAfter;
+    for (const DriverRecord& r : other.allDrivers())
+        storedAfter << QStringLiteral("%1 %2").arg(r.model, QString::number(r.Qts));
+    QCOMPARE(storedAfter, storedBefore);
+    QStringList shown = column(tableOf(&page), 1);
+    shown.sort();
+    QCOMPARE(shown, listed);
+}
+
+void TestDriverList::damagedDatabaseIsReportedNotShownEmpty() {
+    QList<DriverRecord> many;
+    for (int i = 0; i < 60; ++i) {
+        DriverRecord r = driver("Acme", QStringLiteral("W%1").arg(i), 30 + i);
+        r.notes = QString(400, QChar('a' + i % 26)); // many pages
+        many << r;
+    }
+    QVERIFY(!store(many).isEmpty());
+    // Written through to the file; the page and SQLite hold every row.
+    const QString file = m_dir->filePath(QStringLiteral("drivers.db"));
+    m_db->close();
+    QVERIFY(m_db->open());
+    RecordingPrompt prompt;
+    DriverListWidget page(m_db.get());
+    page.setPrompt(&prompt);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(rowsOf(&page), 60);
+    auto* error = page.findChild<QLabel*>(QStringLiteral("driverReadError"));
+    QVERIFY(error);
+    QVERIFY(error->isHidden());
+
+    // A disk fault leaves only the first page of the open file.
+    QVERIFY(QFile::resize(file, 4096));
+    QTest::mouseClick(buttonOf(&page, "driverRefresh"), Qt::LeftButton);
+    QVERIFY(error->isVisible());
+    QVERIFY(!tableOf(&page)->isVisible());
+    QVERIFY(!m_db->lastError().isEmpty());
+    QCOMPARE(error->text(), QStringLiteral("Database error\n") + m_db->lastError());
+    QCOMPARE(error->textFormat(), Qt::PlainText);
+    QVERIFY(countText(&page).isEmpty()); // no "0 drivers"
+    QCOMPARE(rowsOf(&page), 0);
+
+    // The export refuses the failed read and leaves the user's file as it was.
+    const QString csv = QDir(m_dir->path()).filePath(QStringLiteral("drivers.csv"));
+    {
+        QFile old(csv);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QVERIFY(old.write("old contents\n") == 13);
+    }
+    prompt.fileAnswers = {csv};
+    QTest::mouseClick(buttonOf(&page, "driverExport"), Qt::LeftButton);
+    const QList<RecordingPrompt::Call> errors = prompt.callsOf("critical");
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].title, QStringLiteral("Export error"));
+    QCOMPARE(errors[0].text,
+             QStringLiteral("Cannot read the drivers from the database:\n") + m_db->lastError());
+    QVERIFY(prompt.callsOf("information").isEmpty());
+    QFile after(csv);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("old contents\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList({"drivers.csv*"}, QDir::Files),
+             QStringList({"drivers.csv"}));
 }
 
 void TestDriverList::deleteQuestionShowsUserTextAsTyped() {

@@ -94,6 +94,8 @@ private slots:
     void diameterCompletesArea();
     void databaseFailure_data();
     void databaseFailure();
+    void driverChangedElsewhereIsNotOverwritten_data();
+    void driverChangedElsewhereIsNotOverwritten();
     void untouchedValuesKeepTheirPrecision();
     void quickFormRoadKeepsDatasheetFigures();
 
@@ -352,7 +354,6 @@ void TestDatasheetSave::diameterCompletesArea() {
 void TestDatasheetSave::databaseFailure_data() {
     QTest::addColumn<bool>("closed");
     QTest::newRow("closed database") << true;
-    QTest::newRow("row gone") << false;
 }
 
 void TestDatasheetSave::databaseFailure() {
@@ -372,6 +373,87 @@ void TestDatasheetSave::databaseFailure() {
     QVERIFY(m_saved.isEmpty());
     QCOMPARE(status(w.get())->text(), QString());
     QCOMPARE(lineEdit(w.get(), kMake)->text(), QStringLiteral("Acme"));
+}
+
+void TestDatasheetSave::driverChangedElsewhereIsNotOverwritten_data() {
+    QTest::addColumn<QString>("elsewhere");
+    QTest::newRow("overwrite import restarted the ids") << "replaced";
+    QTest::newRow("a value changed") << "changed";
+    QTest::newRow("deleted") << "deleted";
+    QTest::newRow("row gone before the edit") << "gone";
+}
+
+void TestDatasheetSave::driverChangedElsewhereIsNotOverwritten() {
+    QFETCH(QString, elsewhere);
+    DriverRecord first = measuredDriver();
+    DriverRecord second = measuredDriver();
+    second.model = QStringLiteral("W10");
+    QVERIFY(m_db->saveDriver(first));
+    QVERIFY(m_db->saveDriver(second));
+    // Another copy of the program on the same file.
+    DriverDatabase other(m_dir->filePath(QStringLiteral("drivers.db")), QStringLiteral("copy_a"));
+    QVERIFY2(other.open(), qPrintable(other.lastError()));
+
+    auto w = makeForm();
+    if (elsewhere == "gone") {
+        DriverRecord absent = measuredDriver();
+        absent.id = 42; // not in the file
+        w->loadRecord(absent);
+    } else {
+        w->loadRecord(m_db->loadDriver(second.id));
+    }
+    if (elsewhere == "replaced") {
+        DriverRecord t25 = measuredDriver();
+        t25.make = QStringLiteral("Other");
+        t25.model = QStringLiteral("T25");
+        DriverRecord t28 = t25;
+        t28.model = QStringLiteral("T28");
+        QVERIFY(other.replaceAllDrivers({t25, t28})); // ids 1 and 2 again
+    } else if (elsewhere == "changed") {
+        DriverRecord changed = other.loadDriver(second.id);
+        changed.Xmax = 7.5;
+        QVERIFY(other.saveDriver(changed));
+    } else if (elsewhere == "deleted") {
+        QVERIFY(other.deleteDriver(second.id));
+    }
+    const QList<DriverRecord> stored = other.allDrivers();
+
+    typeInto(numberBox(w.get(), kQts), QStringLiteral("0.52"));
+    clickSave(w.get());
+    // Nothing written, nothing announced; the form says why and offers a new driver.
+    QVERIFY(m_saved.isEmpty());
+    QVERIFY(m_prompt.calls.isEmpty());
+    const QList<DriverRecord> after = other.allDrivers();
+    QCOMPARE(after.size(), stored.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        QCOMPARE(after[i].id, stored[i].id);
+        QCOMPARE(after[i].model, stored[i].model);
+        QCOMPARE(after[i].Qts, stored[i].Qts);
+        QCOMPARE(after[i].Xmax, stored[i].Xmax);
+    }
+    const int id = elsewhere == "gone" ? 42 : second.id;
+    QCOMPARE(status(w.get())->text(),
+             QStringLiteral("Not saved: driver id=%1 was changed or replaced elsewhere since it "
+                            "was opened. “Save as New” keeps your edits as a new driver.")
+                 .arg(id));
+    QCOMPARE(status(w.get())->styleSheet(), themed(QStringLiteral("color:%error%;")));
+    QPushButton* saveAsNew = button(w.get(), QStringLiteral("  Save as New  "));
+    QVERIFY(saveAsNew->isVisible());
+    QCOMPARE(lineEdit(w.get(), kModel)->text(), QString(elsewhere == "gone" ? "W8" : "W10"));
+
+    // Save as New keeps the edits as a further driver, and the form goes on editing it.
+    clickSaveAsNew(w.get());
+    QCOMPARE(m_saved.size(), 1);
+    const int newId = m_saved.first();
+    QCOMPARE(other.driverCount(), stored.size() + 1);
+    const DriverRecord kept = other.loadDriver(newId);
+    QCOMPARE(kept.Qts, 0.52);
+    QCOMPARE(kept.Xmax, 6.5);
+    typeInto(numberBox(w.get(), kQts), QStringLiteral("0.53"));
+    clickSave(w.get());
+    QCOMPARE(m_saved, (QList<int>{newId, newId}));
+    QCOMPARE(other.loadDriver(newId).Qts, 0.53);
+    QCOMPARE(other.driverCount(), stored.size() + 1);
 }
 
 void TestDatasheetSave::untouchedValuesKeepTheirPrecision() {

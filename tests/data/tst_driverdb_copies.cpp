@@ -1,0 +1,185 @@
+// Two copies of the program on one database file, each with a connection of its own: a
+// write based on what one copy read lands only while the row still holds exactly that.
+#include "driverdbfixture.h"
+
+namespace {
+
+DriverRecord woofer(const QString& model, double fs) {
+    DriverRecord r = named(QStringLiteral("Acme"), model, QStringLiteral("Ann"), QDate(2025, 3, 1));
+    r.fs = fs;
+    r.Qts = 0.38;
+    r.Vas = 0.0421;
+    r.Re = 5.6;
+    r.notes = QStringLiteral("first sample");
+    return r;
+}
+
+} // namespace
+
+class TestDriverDbCopies : public DriverDbFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void guardedWrites_data();
+    void guardedWrites();
+    void guardFollowsEachWrite();
+    void connectionsAreIndependent();
+
+private:
+    // The other copy of the program, on the same file.
+    std::unique_ptr<DriverDatabase> m_other;
+    QList<int> m_ids;
+};
+
+void TestDriverDbCopies::init() {
+    setUpDatabase();
+    QVERIFY2(m_db->open(), qPrintable(m_db->lastError()));
+    m_other = std::make_unique<DriverDatabase>(dbPath(), QStringLiteral("other_copy"));
+    QVERIFY2(m_other->open(), qPrintable(m_other->lastError()));
+    m_ids.clear();
+    for (const char* model : {"W6", "W8", "W10"}) {
+        DriverRecord r = woofer(QLatin1String(model), 30);
+        QVERIFY(m_db->saveDriver(r));
+        m_ids << r.id;
+    }
+    QCOMPARE(m_ids, (QList<int>{1, 2, 3}));
+}
+
+void TestDriverDbCopies::cleanup() {
+    m_other.reset();
+    tearDownDatabase();
+}
+
+void TestDriverDbCopies::guardedWrites_data() {
+    QTest::addColumn<QString>("write");     // what this copy does with row 2 as it read it
+    QTest::addColumn<QString>("elsewhere"); // what the other copy did in the meantime
+    QTest::addColumn<bool>("lands");
+    const struct {
+        const char* elsewhere;
+        bool lands;
+    } cases[] = {
+        {"nothing", true},
+        // The very same record stored again: still the driver that was read.
+        {"saved unchanged", true},
+        {"one value changed", false},
+        {"notes changed", false},
+        {"deleted", false},
+        // Ids restart at 1: id 2 now names an unrelated driver.
+        {"overwrite import", false},
+    };
+    for (const char* write : {"update", "delete"})
+        for (const auto& c : cases)
+            QTest::addRow("%s, %s", write, c.elsewhere)
+                << QString(write) << QString(c.elsewhere) << c.lands;
+}
+
+void TestDriverDbCopies::guardedWrites() {
+    QFETCH(QString, write);
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, lands);
+    bool ok = false;
+    const DriverRecord asRead = m_db->loadDriver(2, &ok);
+    QVERIFY(ok);
+    QCOMPARE(asRead.model, QStringLiteral("W8"));
+    QCOMPARE(m_db->allDrivers().size(), 3); // rows held by this copy, too
+
+    if (elsewhere == "saved unchanged") {
+        DriverRecord same = m_other->loadDriver(2);
+        QVERIFY(m_other->saveDriver(same));
+    } else if (elsewhere == "one value changed") {
+        DriverRecord changed = m_other->loadDriver(2);
+        changed.Qts = 0.41;
+        QVERIFY(m_other->saveDriver(changed));
+    } else if (elsewhere == "notes changed") {
+        DriverRecord changed = m_other->loadDriver(2);
+        changed.notes = QStringLiteral("second sample");
+        QVERIFY(m_other->saveDriver(changed));
+    } else if (elsewhere == "deleted") {
+        QVERIFY(m_other->deleteDriver(2));
+    } else if (elsewhere == "overwrite import") {
+        QVERIFY(m_other->replaceAllDrivers(
+            {woofer(QStringLiteral("T25"), 900), woofer(QStringLiteral("T28"), 800)}));
+    }
+    bool otherRead = false;
+    const QList<DriverRecord> before = m_other->allDrivers(&otherRead);
+    QVERIFY(otherRead);
+
+    GuardedWrite done = GuardedWrite::Failed;
+    if (write == "update") {
+        DriverRecord edited = asRead;
+        edited.model = QStringLiteral("W8 rev. B");
+        edited.fs = 28.5;
+        done = m_db->updateIfUnchanged(edited, asRead);
+    } else {
+        done = m_db->deleteIfUnchanged(asRead);
+    }
+
+    const QList<DriverRecord> after = m_other->allDrivers();
+    if (!lands) {
+        QCOMPARE(int(done), int(GuardedWrite::ChangedElsewhere));
+        QVERIFY(!m_db->lastError().isEmpty());
+        // Nothing written: the file holds what the other copy left.
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < after.size(); ++i)
+            compareRecords(after[i], before[i]);
+        // This copy reads the other's rows, not the ones it held.
+        QCOMPARE(models(m_db->allDrivers()), models(before));
+        return;
+    }
+    QCOMPARE(int(done), int(GuardedWrite::Written));
+    if (write == "update") {
+        const DriverRecord stored = m_other->loadDriver(2);
+        QCOMPARE(stored.model, QStringLiteral("W8 rev. B"));
+        QCOMPARE(stored.fs, 28.5);
+        QCOMPARE(stored.notes, asRead.notes);
+        QCOMPARE(m_db->loadDriver(2).model, QStringLiteral("W8 rev. B"));
+        QCOMPARE(after.size(), 3);
+    } else {
+        QCOMPARE(models(after), QStringList({"W10", "W6"}));
+        QCOMPARE(models(m_db->allDrivers()), QStringList({"W10", "W6"}));
+    }
+}
+
+void TestDriverDbCopies::guardFollowsEachWrite() {
+    // A form that saves twice: the second save is guarded by what the first one wrote.
+    const DriverRecord asRead = m_db->loadDriver(2);
+    DriverRecord first = asRead;
+    first.Qts = 0.45;
+    QCOMPARE(int(m_db->updateIfUnchanged(first, asRead)), int(GuardedWrite::Written));
+    DriverRecord second = first;
+    second.Qts = 0.47;
+    // The stale record no longer matches this copy's own write.
+    QCOMPARE(int(m_db->updateIfUnchanged(second, asRead)), int(GuardedWrite::ChangedElsewhere));
+    QCOMPARE(m_other->loadDriver(2).Qts, 0.45);
+    QCOMPARE(int(m_db->updateIfUnchanged(second, first)), int(GuardedWrite::Written));
+    QCOMPARE(m_other->loadDriver(2).Qts, 0.47);
+
+    // An update names its row: a record of another id, or a new one, is refused.
+    DriverRecord other = m_db->loadDriver(3);
+    QCOMPARE(int(m_db->updateIfUnchanged(other, second)), int(GuardedWrite::Failed));
+    DriverRecord fresh = woofer(QStringLiteral("W12"), 22);
+    QCOMPARE(int(m_db->deleteIfUnchanged(fresh)), int(GuardedWrite::ChangedElsewhere));
+    QCOMPARE(m_other->driverCount(), 3);
+
+    // A closed connection writes nothing.
+    m_db->close();
+    QCOMPARE(int(m_db->updateIfUnchanged(second, second)), int(GuardedWrite::Failed));
+    QCOMPARE(int(m_db->deleteIfUnchanged(second)), int(GuardedWrite::Failed));
+    QCOMPARE(m_db->lastError(), QStringLiteral("The driver database is not open."));
+    QCOMPARE(m_other->driverCount(), 3);
+}
+
+void TestDriverDbCopies::connectionsAreIndependent() {
+    // Closing one copy leaves the other's connection open and working.
+    m_other->close();
+    QVERIFY(!m_other->isOpen());
+    QVERIFY(m_db->isOpen());
+    QCOMPARE(m_db->driverCount(), 3);
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("other_copy")));
+    QVERIFY(QSqlDatabase::contains(QStringLiteral("kalvex_conn")));
+}
+
+QTEST_GUILESS_MAIN(TestDriverDbCopies)
+#include "tst_driverdb_copies.moc"
