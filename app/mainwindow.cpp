@@ -72,6 +72,8 @@ void MainWindow::buildPages() {
     connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
     // The list has already deleted the driver itself (or imported a file): only reload.
     connect(driverList, &DriverListWidget::deleteRequested, driverList, &DriverListWidget::refresh);
+    connect(driverList, &DriverListWidget::deleteRequested, enclosure,
+            &EnclosureWidget::refreshDriverList);
     connect(driverList, &DriverListWidget::driversReplaced, enclosure,
             &EnclosureWidget::forgetDriverBindings);
     connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
@@ -181,6 +183,7 @@ void MainWindow::onDeleteRequested(int id) {
     }
     driverDetail->clear();
     driverList->refresh();
+    enclosure->refreshDriverList();
     stack->setCurrentIndex(DriverListPage);
     updateStatusBar();
 }

@@ -1,6 +1,7 @@
 #include "enclosurewidget.h"
 
 #include "driverdb.h"
+#include "formkit.h"
 #include "modelnames.h"
 #include "modelplots.h"
 #include "ppcore.h"
@@ -67,8 +68,24 @@ void EnclosureWidget::refreshAutoName(int index) {
     m.name = autoModelName(m, row);
 }
 
+bool EnclosureWidget::releaseDeletedDrivers() {
+    if (!m_db || !m_db->isOpen()) return false;
+    bool any = false;
+    for (BoxModel& m : models) {
+        if (m.driverId < 0) continue;
+        // Only a driver the database says is gone: a failed read keeps the binding.
+        const std::optional<bool> stored = m_db->hasDriver(m.driverId);
+        if (!stored || *stored) continue;
+        m.driverId = -1;
+        m.autoName = false; // an automatic name would now fall back to "Driver"
+        any = true;
+    }
+    return any;
+}
+
 void EnclosureWidget::refreshDriverList() {
     if (!driverCombo) return;
+    const bool released = releaseDeletedDrivers();
     const QSignalBlocker blocker(driverCombo);
     const int keep = active() ? active()->driverId : -1;
     driverCombo->clear();
@@ -86,6 +103,17 @@ void EnclosureWidget::refreshDriverList() {
     }
     const int row = keep >= 0 ? int(driverIds.indexOf(keep)) : -1;
     driverCombo->setCurrentIndex(row > 0 ? row : 0);
+    if (const BoxModel* m = active()) {
+        // The state line and Reset compare with the record as the database holds it now.
+        activeDriverRecord.reset();
+        if (m->driverId >= 0 && m_db && m_db->isOpen()) {
+            const DriverRecord record = m_db->loadDriver(m->driverId);
+            if (isUsableRecord(record)) activeDriverRecord = record;
+        }
+        driverCombo->setToolTip(ui::plainTip(driverCombo->currentText()));
+        updateDriverState();
+    }
+    if (released) updateModelList();
 }
 
 void EnclosureWidget::forgetDriverBindings() {
