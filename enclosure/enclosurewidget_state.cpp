@@ -20,6 +20,24 @@ QString fixed(double v, int decimals) {
     return QString::number(v, 'f', decimals);
 }
 
+// Why a record cannot become a model: the values it lacks, or that it could not be read.
+QString cannotModelText(const DriverRecord& r) {
+    if (r.make.isEmpty() || r.model.isEmpty())
+        return QStringLiteral("The driver could not be read from the database.");
+    QStringList missing;
+    if (!(r.fs > 0)) missing << QStringLiteral("fs");
+    if (!(r.Qts > 0)) missing << QStringLiteral("Qts");
+    if (!(r.Vas > 0)) missing << QStringLiteral("Vas");
+    const int count = int(missing.size());
+    if (count == 0) return QStringLiteral("The driver could not be read from the database.");
+    QString values = missing.takeLast();
+    if (!missing.isEmpty())
+        values = QStringLiteral("%1 and %2").arg(missing.join(QStringLiteral(", ")), values);
+    return QStringLiteral("%1 %2 cannot be modelled: it has no %3. Add %4 on the driver sheet "
+                          "first.")
+        .arg(r.make, r.model, values, count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
 } // namespace
 
 bool EnclosureWidget::copyDriverInto(BoxModel& m, const DriverRecord& r, int driverId) {
@@ -135,7 +153,10 @@ void EnclosureWidget::addDriverModel(int driverId) {
     if (!m_db || !m_db->isOpen()) return;
     const DriverRecord record = m_db->loadDriver(driverId);
     BoxModel m;
-    if (!copyDriverInto(m, record, driverId)) return;
+    if (!copyDriverInto(m, record, driverId)) {
+        setStatus(cannotModelText(record), "warn");
+        return;
+    }
     m.color = nextColor();
     models.append(m);
     activeIndex = int(models.size()) - 1;

@@ -26,6 +26,8 @@ private slots:
     void changedValuesAndReset();
     void databaseChangesReachTheState_data();
     void databaseChangesReachTheState();
+    void driverWithoutValuesSaysWhatIsMissing_data();
+    void driverWithoutValuesSaysWhatIsMissing();
     void missingRecordValuesCompareAsMissing();
     void dashedFieldsStayMissingAfterAnUnrelatedEdit();
     void addedMassHint_data();
@@ -252,6 +254,41 @@ void TestEnclosureDriverTab::databaseChangesReachTheState() {
     QCOMPARE(spin(QStringLiteral("Free-air resonance"))->value(), 32.5);
     QCOMPARE(sourceText(), QStringLiteral("As in the database"));
     QVERIFY(!button(QStringLiteral("Reset"))->isEnabled());
+}
+
+void TestEnclosureDriverTab::driverWithoutValuesSaysWhatIsMissing_data() {
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<double>("qts");
+    QTest::addColumn<double>("vas");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no Qts") << 30.0 << 0.0 << 0.05
+                            << "Acme W10 cannot be modelled: it has no Qts. Add it on the driver "
+                               "sheet first.";
+    QTest::newRow("no Qts, no Vas") << 30.0 << 0.0 << 0.0
+                                    << "Acme W10 cannot be modelled: it has no Qts and Vas. Add "
+                                       "them on the driver sheet first.";
+    QTest::newRow("none of the three") << 0.0 << 0.0 << 0.0
+                                       << "Acme W10 cannot be modelled: it has no fs, Qts and "
+                                          "Vas. Add them on the driver sheet first.";
+}
+
+void TestEnclosureDriverTab::driverWithoutValuesSaysWhatIsMissing() {
+    QFETCH(double, fs);
+    QFETCH(double, qts);
+    QFETCH(double, vas);
+    QFETCH(QString, status);
+    DriverRecord r = storedWoofer();
+    r.fs = fs;
+    r.Qts = qts;
+    r.Vas = vas;
+    const int id = store(r);
+    makePage();
+    page->addDriverModel(id);
+    QVERIFY(models().isEmpty());
+    auto* line = find<QLabel>(QStringLiteral("encStatus"));
+    QCOMPARE(line->text(), status);
+    QCOMPARE(line->property("role").toString(), QStringLiteral("warn"));
+    QVERIFY(!line->isHidden());
 }
 
 void TestEnclosureDriverTab::missingRecordValuesCompareAsMissing() {
