@@ -73,6 +73,8 @@ void MainWindow::buildPages() {
     // The list has already deleted the driver itself (or imported a file): only reload.
     connect(driverList, &DriverListWidget::deleteRequested, driverList, &DriverListWidget::refresh);
     connect(driverList, &DriverListWidget::deleteRequested, this, &MainWindow::updateStatusBar);
+    connect(driverList, &DriverListWidget::deleteRequested, enclosure,
+            &EnclosureWidget::refreshDriverList);
     connect(driverList, &DriverListWidget::driversReplaced, enclosure,
             &EnclosureWidget::forgetDriverBindings);
     connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
@@ -192,6 +194,7 @@ void MainWindow::onDeleteRequested(int id) {
     }
     driverDetail->clear();
     driverList->refresh();
+    enclosure->refreshDriverList();
     stack->setCurrentIndex(DriverListPage);
     updateStatusBar();
 }

@@ -440,6 +440,24 @@ DriverRecord DriverDatabase::loadDriver(int id, bool* ok) const {
     return read ? rec : DriverRecord();
 }
 
+std::optional<bool> DriverDatabase::hasDriver(int id) const {
+    if (!requireOpen()) return std::nullopt;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!prepare(q, QStringLiteral("SELECT 1 FROM drivers WHERE id=?"))) return std::nullopt;
+    q.addBindValue(id);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return std::nullopt;
+    }
+    if (q.next()) return true;
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError().text();
+        return std::nullopt;
+    }
+    return false;
+}
+
 int DriverDatabase::driverCount(bool* ok) const {
     if (ok) *ok = false;
     if (!requireOpen()) return 0;

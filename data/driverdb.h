@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 
@@ -86,6 +87,9 @@ public:
     // A default record (id -1) when there is no such row or the read failed (lastError()
     // is set and *ok false only then).
     DriverRecord loadDriver(int id, bool* ok = nullptr) const;
+    // Whether a row with that id is stored; nullopt, with lastError() set, when that cannot be
+    // read.
+    std::optional<bool> hasDriver(int id) const;
     // 0, with lastError() set and *ok false, when the count cannot be read.
     int driverCount(bool* ok = nullptr) const;
     // Newest date first, undated last; ties by make, then model. Empty, with *ok false, on

@@ -103,7 +103,7 @@ CabinManagerDialog::CabinManagerDialog(Prompt& prompt, QWidget* parent)
     m_gain->setValue(6);
     m_gain->setSuffix(QStringLiteral(" dB"));
     m_gain->setToolTip(QStringLiteral("Pressure-zone floor relative to the 150–400 Hz midband\n"
-                                      "average — measured automatically by Import && fit."));
+                                      "average — measured automatically by Import & fit."));
     form->addRow(QStringLiteral("Name:"), m_name);
     form->addRow(QStringLiteral("Resonance f0:"), m_f0);
     form->addRow(QStringLiteral("Damping Q:"), m_q);
@@ -111,7 +111,7 @@ CabinManagerDialog::CabinManagerDialog(Prompt& prompt, QWidget* parent)
     layout->addLayout(form);
 
     m_note = new QLabel(
-        QStringLiteral("Import && fit reads a nearfield + listening-position REW text-export pair "
+        QStringLiteral("Import & fit reads a nearfield + listening-position REW text-export pair "
                        "from the same session and level — power, chain and crossover cancel in "
                        "the pairing."),
         this);
@@ -162,7 +162,7 @@ void CabinManagerDialog::onImportAndFit() {
         this, QStringLiteral("Nearfield sweep (REW text export)"), QDir::homePath(), filter);
     if (nearPath.isEmpty()) return;
     const QString listenPath = m_prompt.openFileName(
-        this, QStringLiteral("Listening-position sweep (same session && level)"),
+        this, QStringLiteral("Listening-position sweep (same session & level)"),
         QFileInfo(nearPath).absolutePath(), filter);
     if (listenPath.isEmpty()) return;
 

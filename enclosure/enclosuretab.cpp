@@ -201,26 +201,26 @@ EnclosureTab::EnclosureTab(QWidget* parent) : QWidget(parent) {
 
 void EnclosureTab::load(const BoxModel& m) {
     ui::put(encType, std::max(rowOfType(m.encType), 0));
-    ui::put(encVolume, m.volumeL);
-    ui::put(encVolumeFront, m.volumeFront_L);
-    ui::put(encTuning, m.fb);
-    ui::put(encTuningFront, m.fbFront);
-    ui::put(qlSpin, m.QL);
-    ui::put(qlFrontSpin, m.QLFront);
-    ui::put(boxWidthSpin, m.boxWidth_mm);
-    ui::put(boxHeightSpin, m.boxHeight_mm);
-    ui::put(boxDepthSpin, m.boxDepth_mm);
-    ui::put(lineLengthSpin, m.lineLength_cm / 100);
+    ui::load(encVolume, m.volumeL);
+    ui::load(encVolumeFront, m.volumeFront_L);
+    ui::load(encTuning, m.fb);
+    ui::load(encTuningFront, m.fbFront);
+    ui::load(qlSpin, m.QL);
+    ui::load(qlFrontSpin, m.QLFront);
+    ui::load(boxWidthSpin, m.boxWidth_mm);
+    ui::load(boxHeightSpin, m.boxHeight_mm);
+    ui::load(boxDepthSpin, m.boxDepth_mm);
+    ui::load(lineLengthSpin, m.lineLength_cm, 100);
     ui::put(lineShapeCombo, m.lineShape == 1 ? 1 : 0);
-    ui::put(lineDiameterSpin, m.lineDiameter_mm);
-    ui::put(lineWidthSpin, m.lineWidth_mm);
-    ui::put(lineHeightSpin, m.lineHeight_mm);
-    ui::put(lineMouthDiameterSpin, m.lineMouthDiameter_mm);
-    ui::put(lineMouthWidthSpin, m.lineMouthWidth_mm);
-    ui::put(lineMouthHeightSpin, m.lineMouthHeight_mm);
-    ui::put(encLineStuffing, m.lineStuffing_kgm3);
-    ui::put(lineDriverOffsetSpin, m.lineDriverOffset_pct);
-    ui::put(lineDriver2OffsetSpin, m.lineDriver2Offset_pct);
+    ui::load(lineDiameterSpin, m.lineDiameter_mm);
+    ui::load(lineWidthSpin, m.lineWidth_mm);
+    ui::load(lineHeightSpin, m.lineHeight_mm);
+    ui::load(lineMouthDiameterSpin, m.lineMouthDiameter_mm);
+    ui::load(lineMouthWidthSpin, m.lineMouthWidth_mm);
+    ui::load(lineMouthHeightSpin, m.lineMouthHeight_mm);
+    ui::load(encLineStuffing, m.lineStuffing_kgm3);
+    ui::load(lineDriverOffsetSpin, m.lineDriverOffset_pct);
+    ui::load(lineDriver2OffsetSpin, m.lineDriver2Offset_pct);
     const QSignalBlocker blocker(lineDualFlipBox);
     lineDualFlipBox->setChecked(m.lineDualFlip != 0);
 }
@@ -233,28 +233,28 @@ void EnclosureTab::loadFarEnd(const BoxModel& m) {
 }
 
 void EnclosureTab::store(BoxModel& m) const {
-    m.volumeL = encVolume->value();
-    m.volumeFront_L = encVolumeFront->value();
-    m.fb = encTuning->value();
-    m.fbFront = encTuningFront->value();
-    m.QL = qlSpin->value();
-    m.QLFront = qlFrontSpin->value();
-    m.boxWidth_mm = boxWidthSpin->value();
-    m.boxHeight_mm = boxHeightSpin->value();
-    m.boxDepth_mm = boxDepthSpin->value();
+    m.volumeL = ui::taken(encVolume);
+    m.volumeFront_L = ui::taken(encVolumeFront);
+    m.fb = ui::taken(encTuning);
+    m.fbFront = ui::taken(encTuningFront);
+    m.QL = ui::taken(qlSpin);
+    m.QLFront = ui::taken(qlFrontSpin);
+    m.boxWidth_mm = ui::taken(boxWidthSpin);
+    m.boxHeight_mm = ui::taken(boxHeightSpin);
+    m.boxDepth_mm = ui::taken(boxDepthSpin);
     // Another type leaves the line as it was, so switching back restores it.
     if (m.encType != 5) return;
-    m.lineLength_cm = lineLengthSpin->value() * 100;
+    m.lineLength_cm = ui::taken(lineLengthSpin, 100);
     m.lineShape = lineShapeCombo->currentIndex() == 1 ? 1 : 0;
-    m.lineDiameter_mm = lineDiameterSpin->value();
-    m.lineWidth_mm = lineWidthSpin->value();
-    m.lineHeight_mm = lineHeightSpin->value();
-    m.lineMouthDiameter_mm = lineMouthDiameterSpin->value();
-    m.lineMouthWidth_mm = lineMouthWidthSpin->value();
-    m.lineMouthHeight_mm = lineMouthHeightSpin->value();
-    m.lineStuffing_kgm3 = encLineStuffing->value();
-    m.lineDriverOffset_pct = lineDriverOffsetSpin->value();
-    m.lineDriver2Offset_pct = lineDriver2OffsetSpin->value();
+    m.lineDiameter_mm = ui::taken(lineDiameterSpin);
+    m.lineWidth_mm = ui::taken(lineWidthSpin);
+    m.lineHeight_mm = ui::taken(lineHeightSpin);
+    m.lineMouthDiameter_mm = ui::taken(lineMouthDiameterSpin);
+    m.lineMouthWidth_mm = ui::taken(lineMouthWidthSpin);
+    m.lineMouthHeight_mm = ui::taken(lineMouthHeightSpin);
+    m.lineStuffing_kgm3 = ui::taken(encLineStuffing);
+    m.lineDriverOffset_pct = ui::taken(lineDriverOffsetSpin);
+    m.lineDriver2Offset_pct = ui::taken(lineDriver2OffsetSpin);
     switch (farEndCombo->currentIndex()) {
     case 1:
         m.lineClosedEnd = 1;

@@ -90,6 +90,8 @@ public:
     static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
 
 public slots:
+    // Also re-reads the models' drivers: a deleted one is let go, and the DRIVER tab's state
+    // line follows the active model's record as it is now.
     void refreshDriverList();
     // After the stored drivers were replaced wholesale (their ids now name other drivers):
     // every model lets go of its driver and keeps its own values and the name it shows.
@@ -157,6 +159,9 @@ private:
     // Copies a usable database record's driver values into `model`; false (model unchanged)
     // when the record lacks make, model, fs, Qts or Vas.
     static bool copyDriverInto(BoxModel& model, const DriverRecord& record, int driverId);
+    // Lets every model whose driver the database no longer holds go of it (values and shown
+    // name kept); true when one did.
+    bool releaseDeletedDrivers();
 
     // Form and model synchronisation.
     void loadModelIntoFields(int index);

@@ -25,6 +25,11 @@ double tsValue(const QDoubleSpinBox* spin) {
     return spin->value() <= spin->minimum() ? 0.0 : spin->value();
 }
 
+// The value a T/S field gives back to the model: the model's own while nobody changed it.
+double tsTaken(const QDoubleSpinBox* spin) {
+    return ui::edited(spin) ? tsValue(spin) : ui::taken(spin);
+}
+
 } // namespace
 
 QWidget* EnclosureWidget::buildDriverTab() {
@@ -189,15 +194,15 @@ void EnclosureWidget::unlockTsFields() {
 }
 
 void EnclosureWidget::loadDriverFields(const BoxModel& m) {
-    ui::put(fsSpin, m.fs);
-    ui::put(vasSpin, m.Vas_L);
-    ui::put(qtsSpin, m.Qts);
-    ui::put(qesSpin, m.Qes);
-    ui::put(qmsSpin, m.Qms);
-    ui::put(reSpin, m.Re);
-    ui::put(mmsSpin, m.mms_g);
-    ui::put(blSpin, m.BL);
-    ui::put(sdSpin, m.Sd_cm2);
+    ui::load(fsSpin, m.fs);
+    ui::load(vasSpin, m.Vas_L);
+    ui::load(qtsSpin, m.Qts);
+    ui::load(qesSpin, m.Qes);
+    ui::load(qmsSpin, m.Qms);
+    ui::load(reSpin, m.Re);
+    ui::load(mmsSpin, m.mms_g);
+    ui::load(blSpin, m.BL);
+    ui::load(sdSpin, m.Sd_cm2);
     {
         const QSignalBlocker blocker(quantitySpin);
         quantitySpin->setValue(m.numDrivers > 0 ? m.numDrivers : 1);
@@ -207,9 +212,9 @@ void EnclosureWidget::loadDriverFields(const BoxModel& m) {
         b->setChecked(true);
     }
     ui::put(mountingCombo, m.mounting == 1 ? 1 : 0);
-    ui::put(addedMassSpin, m.addedMass_g);
+    ui::load(addedMassSpin, m.addedMass_g);
     ui::put(filterOrderCombo, std::clamp(m.hpfOrder / 2, 0, 2));
-    ui::put(filterFreqSpin, m.hpfFreq);
+    ui::load(filterFreqSpin, m.hpfFreq);
     coilTypeHint->setText(!m.isDVC           ? QStringLiteral("single voice coil")
                           : m.dvcWiring != 0 ? QStringLiteral("dual coil, parallel")
                                              : QStringLiteral("dual coil, series"));
@@ -222,21 +227,21 @@ void EnclosureWidget::loadDriverFields(const BoxModel& m) {
 }
 
 void EnclosureWidget::storeDriverFields(BoxModel& m) const {
-    m.fs = tsValue(fsSpin);
-    m.Qts = tsValue(qtsSpin);
-    m.Qes = tsValue(qesSpin);
-    m.Qms = tsValue(qmsSpin);
-    m.Vas_L = tsValue(vasSpin);
-    m.Re = tsValue(reSpin);
-    m.BL = tsValue(blSpin);
-    m.mms_g = tsValue(mmsSpin);
-    m.Sd_cm2 = tsValue(sdSpin);
+    m.fs = tsTaken(fsSpin);
+    m.Qts = tsTaken(qtsSpin);
+    m.Qes = tsTaken(qesSpin);
+    m.Qms = tsTaken(qmsSpin);
+    m.Vas_L = tsTaken(vasSpin);
+    m.Re = tsTaken(reSpin);
+    m.BL = tsTaken(blSpin);
+    m.mms_g = tsTaken(mmsSpin);
+    m.Sd_cm2 = tsTaken(sdSpin);
     m.numDrivers = quantitySpin->value();
     if (wiringGroup->checkedId() >= 0) m.wiringMode = wiringGroup->checkedId();
     m.mounting = mountingCombo->currentIndex() == 1 ? 1 : 0;
-    m.addedMass_g = addedMassSpin->value();
+    m.addedMass_g = ui::taken(addedMassSpin);
     m.hpfOrder = 2 * std::max(filterOrderCombo->currentIndex(), 0);
-    m.hpfFreq = filterFreqSpin->value();
+    m.hpfFreq = ui::taken(filterFreqSpin);
 }
 
 void EnclosureWidget::showDriverSetupFor(const BoxModel& m) {
@@ -275,19 +280,27 @@ void EnclosureWidget::updateDriverState() {
     }
     detailsButton->setEnabled(true);
     const DriverRecord& r = *activeDriverRecord;
-    const std::pair<const QDoubleSpinBox*, double> pairs[] = {{fsSpin, r.fs},
-                                                              {vasSpin, r.Vas * 1000.0},
-                                                              {qtsSpin, r.Qts},
-                                                              {qesSpin, r.Qes},
-                                                              {qmsSpin, r.Qms},
-                                                              {reSpin, r.Re},
-                                                              {mmsSpin, r.mms * 1000.0},
-                                                              {blSpin, r.BL},
-                                                              {sdSpin, r.Sd * 10000.0}};
+    const BoxModel& m = *active();
+    // The model's values are the fields' values, except where an untouched field could not
+    // show the model's value (below its minimum, finer than its decimals).
+    struct Compared {
+        const QDoubleSpinBox* spin;
+        double modelValue;
+        double recordValue;
+    };
+    const Compared pairs[] = {{fsSpin, m.fs, r.fs},
+                              {vasSpin, m.Vas_L, r.Vas * 1000.0},
+                              {qtsSpin, m.Qts, r.Qts},
+                              {qesSpin, m.Qes, r.Qes},
+                              {qmsSpin, m.Qms, r.Qms},
+                              {reSpin, m.Re, r.Re},
+                              {mmsSpin, m.mms_g, r.mms * 1000.0},
+                              {blSpin, m.BL, r.BL},
+                              {sdSpin, m.Sd_cm2, r.Sd * 10000.0}};
     bool changed = false;
-    for (const auto& [spin, recordValue] : pairs) {
-        const double tolerance = 0.51 * std::pow(10.0, -spin->decimals());
-        changed = changed || std::abs(tsValue(spin) - recordValue) > tolerance;
+    for (const Compared& c : pairs) {
+        const double tolerance = 0.51 * std::pow(10.0, -c.spin->decimals());
+        changed = changed || !(std::abs(c.modelValue - c.recordValue) <= tolerance);
     }
     resetButton->setEnabled(changed);
     valuesSourceHint->setText(changed ? QStringLiteral("Changed for this model")

@@ -1,6 +1,7 @@
 #include "enclosurewidget.h"
 
 #include "driverdb.h"
+#include "formkit.h"
 #include "modelnames.h"
 #include "modelplots.h"
 #include "ppcore.h"
@@ -17,6 +18,24 @@ const QColor kFallbackColor(QStringLiteral("#D97706"));
 
 QString fixed(double v, int decimals) {
     return QString::number(v, 'f', decimals);
+}
+
+// Why a record cannot become a model: the values it lacks, or that it could not be read.
+QString cannotModelText(const DriverRecord& r) {
+    if (r.make.isEmpty() || r.model.isEmpty())
+        return QStringLiteral("The driver could not be read from the database.");
+    QStringList missing;
+    if (!(r.fs > 0)) missing << QStringLiteral("fs");
+    if (!(r.Qts > 0)) missing << QStringLiteral("Qts");
+    if (!(r.Vas > 0)) missing << QStringLiteral("Vas");
+    const int count = int(missing.size());
+    if (count == 0) return QStringLiteral("The driver could not be read from the database.");
+    QString values = missing.takeLast();
+    if (!missing.isEmpty())
+        values = QStringLiteral("%1 and %2").arg(missing.join(QStringLiteral(", ")), values);
+    return QStringLiteral("%1 %2 cannot be modelled: it has no %3. Add %4 on the driver sheet "
+                          "first.")
+        .arg(r.make, r.model, values, count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 } // namespace
@@ -67,8 +86,24 @@ void EnclosureWidget::refreshAutoName(int index) {
     m.name = autoModelName(m, row);
 }
 
+bool EnclosureWidget::releaseDeletedDrivers() {
+    if (!m_db || !m_db->isOpen()) return false;
+    bool any = false;
+    for (BoxModel& m : models) {
+        if (m.driverId < 0) continue;
+        // Only a driver the database says is gone: a failed read keeps the binding.
+        const std::optional<bool> stored = m_db->hasDriver(m.driverId);
+        if (!stored || *stored) continue;
+        m.driverId = -1;
+        m.autoName = false; // an automatic name would now fall back to "Driver"
+        any = true;
+    }
+    return any;
+}
+
 void EnclosureWidget::refreshDriverList() {
     if (!driverCombo) return;
+    const bool released = releaseDeletedDrivers();
     const QSignalBlocker blocker(driverCombo);
     const int keep = active() ? active()->driverId : -1;
     driverCombo->clear();
@@ -86,6 +121,17 @@ void EnclosureWidget::refreshDriverList() {
     }
     const int row = keep >= 0 ? int(driverIds.indexOf(keep)) : -1;
     driverCombo->setCurrentIndex(row > 0 ? row : 0);
+    if (const BoxModel* m = active()) {
+        // The state line and Reset compare with the record as the database holds it now.
+        activeDriverRecord.reset();
+        if (m->driverId >= 0 && m_db && m_db->isOpen()) {
+            const DriverRecord record = m_db->loadDriver(m->driverId);
+            if (isUsableRecord(record)) activeDriverRecord = record;
+        }
+        driverCombo->setToolTip(ui::plainTip(driverCombo->currentText()));
+        updateDriverState();
+    }
+    if (released) updateModelList();
 }
 
 void EnclosureWidget::forgetDriverBindings() {
@@ -107,7 +153,10 @@ void EnclosureWidget::addDriverModel(int driverId) {
     if (!m_db || !m_db->isOpen()) return;
     const DriverRecord record = m_db->loadDriver(driverId);
     BoxModel m;
-    if (!copyDriverInto(m, record, driverId)) return;
+    if (!copyDriverInto(m, record, driverId)) {
+        setStatus(cannotModelText(record), "warn");
+        return;
+    }
     m.color = nextColor();
     models.append(m);
     activeIndex = int(models.size()) - 1;

@@ -149,10 +149,33 @@ QPushButton* mkQuiet(const QString& t, const QString& tip) {
     return button;
 }
 
+namespace {
+// Dynamic properties of a loaded box: what it showed after the load, and the model's value.
+constexpr char kLoadedShown[] = "kvLoadedShown";
+constexpr char kLoadedValue[] = "kvLoadedValue";
+} // namespace
+
 void put(QDoubleSpinBox* spin, double value) {
     const bool was = spin->blockSignals(true);
     spin->setValue(value);
     spin->blockSignals(was);
+    spin->setProperty(kLoadedShown, QVariant());
+    spin->setProperty(kLoadedValue, QVariant());
+}
+
+void load(QDoubleSpinBox* spin, double modelValue, double scale) {
+    put(spin, modelValue / scale);
+    spin->setProperty(kLoadedShown, spin->value());
+    spin->setProperty(kLoadedValue, modelValue);
+}
+
+bool edited(const QDoubleSpinBox* spin) {
+    const QVariant shown = spin->property(kLoadedShown);
+    return !shown.isValid() || shown.toDouble() != spin->value();
+}
+
+double taken(const QDoubleSpinBox* spin, double scale) {
+    return edited(spin) ? spin->value() * scale : spin->property(kLoadedValue).toDouble();
 }
 
 void put(QComboBox* combo, int index) {

@@ -112,8 +112,19 @@ QComboBox* mkCombo(const QStringList& items);
 QPushButton* mkQuiet(const QString& text, const QString& tip = QString());
 
 // Set a value without emitting the widget's change signal; a widget that was blocked stays so.
+// A value put in counts as the user's (see `taken`).
 void put(QDoubleSpinBox* spin, double value);
 void put(QComboBox* combo, int index);
+
+// Puts a model's value in as `put` does, shown as modelValue ÷ scale, and keeps the model's
+// value with what the box shows then: a value below the box's minimum or finer than its
+// decimals goes back to the model as it was while nobody changed the box.
+void load(QDoubleSpinBox* spin, double modelValue, double scale = 1);
+// True once the box shows something other than what `load` put in (or after `put`).
+bool edited(const QDoubleSpinBox* spin);
+// The value to store back: the loaded model value, bit for bit, while the box is not edited;
+// else the box's value × scale.
+double taken(const QDoubleSpinBox* spin, double scale = 1);
 
 // Read-only with the "locked" look, or editable again.
 void setLocked(const QList<QDoubleSpinBox*>& spins, bool locked);

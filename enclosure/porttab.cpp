@@ -47,6 +47,8 @@ constexpr PortFields kPortFields[2] = {
 constexpr double kLoadInsertLimit_mm = 10000;
 
 const QString kDash = QStringLiteral("–");
+const QString kInsertTip =
+    QStringLiteral("How much of the tube is inside the box. The rest sticks out of the front.");
 
 QString fixed(double v, int decimals) {
     return QString::number(v, 'f', decimals);
@@ -88,9 +90,7 @@ PortTab::PortTab(QWidget* parent) : QWidget(parent) {
         QStringLiteral("Flared ends"), {a.flare, b.flare},
         QStringLiteral("Rounded ends allow about 65 % more air speed before the port is heard.\n"
                        "The length is measured from the middle of each flare."));
-    portGrid->row(QStringLiteral("Inside the box"), {a.insertDepth, b.insertDepth},
-                  QStringLiteral(
-                      "How much of the tube is inside the box. The rest sticks out of the front."));
+    portGrid->row(QStringLiteral("Inside the box"), {a.insertDepth, b.insertDepth}, kInsertTip);
     portGrid->row(QString(), {a.insertSlider, b.insertSlider},
                   QStringLiteral("Share of the port length that is inside the box"));
     portGrid->row(QStringLiteral("Bracing surface"), {a.bracing, b.bracing},
@@ -182,22 +182,27 @@ void PortTab::load(const BoxModel& m) {
         const bool rectangular = m.*f.shape == 1;
         ui::put(c.shape, rectangular ? 1 : 0);
         // A round port keeps its diameter in the width field of the model.
-        ui::put(c.diameter, rectangular ? 75 : m.*f.width);
-        ui::put(c.width, rectangular ? m.*f.width : 100);
-        ui::put(c.height, m.*f.height);
+        if (rectangular) {
+            ui::load(c.diameter, 75);
+            ui::load(c.width, m.*f.width);
+        } else {
+            ui::load(c.diameter, m.*f.width);
+            ui::load(c.width, 100);
+        }
+        ui::load(c.height, m.*f.height);
         ui::put(c.walls, std::clamp(int(m.*f.walls), 0, 3));
         {
             const QSignalBlocker blocker(c.count);
             c.count->setValue(m.*f.count > 0 ? int(m.*f.count) : 1);
         }
         ui::put(c.flare, std::clamp(int(m.*f.flare), 0, 2));
-        ui::put(c.wallThickness, m.*f.wallThickness);
+        ui::load(c.wallThickness, m.*f.wallThickness);
         {
             const QSignalBlocker blocker(c.insertDepth);
             c.insertDepth->setMaximum(kLoadInsertLimit_mm);
         }
-        ui::put(c.insertDepth, m.*f.insertDepth);
-        ui::put(c.bracing, m.*f.extraSurface);
+        ui::load(c.insertDepth, m.*f.insertDepth);
+        ui::load(c.bracing, m.*f.extraSurface);
     }
 }
 
@@ -207,14 +212,15 @@ void PortTab::store(BoxModel& m) const {
         const PortFields& f = kPortFields[col];
         const PortColumn& c = portColumns[col];
         m.*f.shape = c.shape->currentIndex() == 1 ? 1 : 0;
-        m.*f.width = c.shape->currentIndex() != 0 ? c.width->value() : c.diameter->value();
-        m.*f.height = c.height->value();
+        m.*f.width = ui::taken(c.shape->currentIndex() != 0 ? c.width : c.diameter);
+        m.*f.height = ui::taken(c.height);
         m.*f.walls = std::max(c.walls->currentIndex(), 0);
         m.*f.count = c.count->value();
         m.*f.flare = std::max(c.flare->currentIndex(), 0);
-        m.*f.wallThickness = c.wallThickness->value();
-        m.*f.insertDepth = c.insertDepth->value();
-        m.*f.extraSurface = c.bracing->value();
+        m.*f.wallThickness = ui::taken(c.wallThickness);
+        // The depth the user set, also while the field shows it capped at the port's length.
+        m.*f.insertDepth = ui::taken(c.insertDepth);
+        m.*f.extraSurface = ui::taken(c.bracing);
     }
 }
 
@@ -257,15 +263,16 @@ void PortTab::syncPortTuning(const BoxModel& m) {
     }
 }
 
-void PortTab::updateReadouts(BoxModel* m) {
+void PortTab::updateReadouts(const BoxModel* m) {
     if (m) syncPortTuning(*m);
     updateColumn(0, m);
     updateColumn(1, m);
 }
 
-void PortTab::updateColumn(int col, BoxModel* m) {
+void PortTab::updateColumn(int col, const BoxModel* m) {
     PortColumn& c = portColumns[col];
     const auto notComputed = [&c] {
+        c.insertDepth->setToolTip(kInsertTip);
         c.insertDepth->setEnabled(false);
         c.insertSlider->setEnabled(false);
         setRole(c.length, "key");
@@ -287,20 +294,30 @@ void PortTab::updateColumn(int col, BoxModel* m) {
     const bool buildable = length > 0 && std::isfinite(length);
     if (!buildable) length = 0;
 
-    // The tube cannot sit deeper in the box than it is long.
+    // The tube cannot sit deeper in the box than it is long. The field shows the depth capped
+    // there and the readouts use that; the model keeps the depth set, which comes back as soon
+    // as the port is long enough again.
+    const double limit = std::floor(1000 * length);
+    const double set_mm = m->*kPortFields[col].insertDepth;
     {
         const QSignalBlocker blocker(c.insertDepth);
-        c.insertDepth->setMaximum(std::floor(1000 * length));
+        c.insertDepth->setMaximum(limit);
     }
+    ui::load(c.insertDepth, set_mm);
     const double depth_mm = c.insertDepth->value();
-    m->*kPortFields[col].insertDepth = depth_mm;
-    const double limit = c.insertDepth->maximum();
+    const bool capped = buildable && set_mm > limit;
     {
         const QSignalBlocker blocker(c.insertSlider);
         c.insertSlider->setValue(limit > 0 ? int(std::lround(depth_mm / limit * 100)) : 0);
     }
-    c.insertSlider->setToolTip(
-        QStringLiteral("%1 % of the port is inside the box").arg(c.insertSlider->value()));
+    const QString share =
+        QStringLiteral("%1 % of the port is inside the box").arg(c.insertSlider->value());
+    const QString cap =
+        QStringLiteral("Capped at the port's %1 mm: the %2 mm set come back when the port is "
+                       "long enough again.")
+            .arg(fixed(limit, 0), fixed(set_mm, 0));
+    c.insertSlider->setToolTip(capped ? share + QLatin1Char('\n') + cap : share);
+    c.insertDepth->setToolTip(capped ? cap : kInsertTip);
     c.insertDepth->setEnabled(buildable);
     c.insertSlider->setEnabled(buildable);
     setRole(c.length, buildable ? "key" : "error");

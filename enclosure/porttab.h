@@ -59,9 +59,9 @@ public:
     void showFor(const BoxModel& m);
     // The tuning fields from the model's chamber tunings, without change signals.
     void syncPortTuning(const BoxModel& m);
-    // The readouts of both columns for `m` (null: no active model). Caps each insert depth at
-    // the port's length and writes the capped depth back into m.
-    void updateReadouts(BoxModel* m);
+    // The readouts of both columns for `m` (null: no active model). Each insert-depth field
+    // shows the model's depth capped at the port's length; the model keeps its own.
+    void updateReadouts(const BoxModel* m);
 
 signals:
     // A port field was changed by the user (the insert slider included).
@@ -71,7 +71,7 @@ signals:
 
 private:
     void buildPortColumn(int col);
-    void updateColumn(int col, BoxModel* m);
+    void updateColumn(int col, const BoxModel* m);
     void onInsertSliderMoved(int col, int position);
 
     PortColumn portColumns[2];

@@ -18,6 +18,7 @@ private slots:
     void clearRestartsIds();
     void failedClearChangesNothing();
     void loadMissingIdGivesNewRecord();
+    void hasDriverTellsGoneFromUnreadable();
 };
 
 void TestDriverDatabaseRecords::init() {
@@ -213,6 +214,25 @@ void TestDriverDatabaseRecords::loadMissingIdGivesNewRecord() {
     QVERIFY(missing.make.isEmpty());
     QCOMPARE(missing.v_meas, 1.0);
     QCOMPARE(missing.r_series, 50.0);
+}
+
+// A driver that is gone is not the same as one that cannot be read.
+void TestDriverDatabaseRecords::hasDriverTellsGoneFromUnreadable() {
+    QCOMPARE(m_db->hasDriver(1), std::nullopt); // closed
+    QVERIFY(!m_db->lastError().isEmpty());
+    QVERIFY(m_db->open());
+    DriverRecord a = named("SEAS", "L16"), b = named("Peerless", "HDS");
+    QVERIFY(m_db->saveDriver(a));
+    QVERIFY(m_db->saveDriver(b));
+    QCOMPARE(m_db->hasDriver(a.id), std::optional<bool>(true));
+    QVERIFY(m_db->deleteDriver(a.id));
+    QCOMPARE(m_db->hasDriver(a.id), std::optional<bool>(false));
+    QCOMPARE(m_db->hasDriver(b.id + 1), std::optional<bool>(false));
+    QCOMPARE(m_db->hasDriver(b.id), std::optional<bool>(true));
+    // The table gone behind the program's back: no answer, and the reason.
+    QVERIFY(runOnFile(dbPath(), {"DROP TABLE drivers"}));
+    QCOMPARE(m_db->hasDriver(b.id), std::nullopt);
+    QVERIFY2(m_db->lastError().contains("drivers"), qPrintable(m_db->lastError()));
 }
 
 QTEST_GUILESS_MAIN(TestDriverDatabaseRecords)

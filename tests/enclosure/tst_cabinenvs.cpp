@@ -88,6 +88,7 @@ private slots:
     void importAndFit();
     void importKeepsAGivenName();
     void importFailures();
+    void ampersandShownOnce();
 };
 
 void TestCabinEnvs::initTestCase() {
@@ -244,7 +245,7 @@ void TestCabinEnvs::importAndFit() {
     const QList<RecordingPrompt::Call> opens = d.prompt.callsOf("open");
     QCOMPARE(opens.size(), 2);
     QCOMPARE(opens[0].title, QStringLiteral("Nearfield sweep (REW text export)"));
-    QCOMPARE(opens[1].title, QStringLiteral("Listening-position sweep (same session && level)"));
+    QCOMPARE(opens[1].title, QStringLiteral("Listening-position sweep (same session & level)"));
     QCOMPARE(opens[1].text, dir.path()); // starts where the nearfield file was
     // The fit finds the cabin the sweeps were written with (smoothing pulls it slightly).
     QVERIFY2(qAbs(d.spins[0]->value() - 40) < 1.0, qPrintable(d.note()->text()));
@@ -291,6 +292,26 @@ void TestCabinEnvs::importFailures() {
              QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?"));
     QCOMPARE(d.spins[0]->value(), 30.0);
     QVERIFY(d.name->text().isEmpty());
+}
+
+// Only a button's text reads "&&" as one "&" (a single one marks its shortcut key); labels,
+// tooltips and titles show what they hold.
+void TestCabinEnvs::ampersandShownOnce() {
+    Dialog d;
+    QCOMPARE(d.note()->text(),
+             QStringLiteral("Import & fit reads a nearfield + listening-position REW text-export "
+                            "pair from the same session and level — power, chain and crossover "
+                            "cancel in the pairing."));
+    QCOMPARE(d.spins[2]->toolTip(),
+             QStringLiteral("Pressure-zone floor relative to the 150–400 Hz midband\n"
+                            "average — measured automatically by Import & fit."));
+    for (const QWidget* w : d.dialog.findChildren<QWidget*>()) {
+        QVERIFY2(!w->toolTip().contains(QStringLiteral("&&")), qPrintable(w->toolTip()));
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            QVERIFY2(!label->text().contains(QStringLiteral("&&")), qPrintable(label->text()));
+    }
+    // The button keeps its escaped form and so shows "Import & fit…".
+    QVERIFY(button(&d.dialog, "Import && fit…"));
 }
 
 QTEST_MAIN(TestCabinEnvs)

@@ -24,6 +24,10 @@ private slots:
     void valuesSource_data();
     void valuesSource();
     void changedValuesAndReset();
+    void databaseChangesReachTheState_data();
+    void databaseChangesReachTheState();
+    void driverWithoutValuesSaysWhatIsMissing_data();
+    void driverWithoutValuesSaysWhatIsMissing();
     void missingRecordValuesCompareAsMissing();
     void dashedFieldsStayMissingAfterAnUnrelatedEdit();
     void addedMassHint_data();
@@ -198,6 +202,93 @@ void TestEnclosureDriverTab::changedValuesAndReset() {
     QCOMPARE(active().fs, 30.004);
     QCOMPARE(sourceText(), QStringLiteral("As in the database"));
     QVERIFY(!button(QStringLiteral("Reset"))->isEnabled());
+}
+
+void TestEnclosureDriverTab::databaseChangesReachTheState_data() {
+    QTest::addColumn<QString>("change"); // "other", "edit", "delete"
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("bound");
+    QTest::newRow("another driver edited") << "other"
+                                           << "As in the database" << false << true;
+    QTest::newRow("this driver edited") << "edit"
+                                        << "Changed for this model" << true << true;
+    QTest::newRow("this driver deleted") << "delete"
+                                         << "Not from the database" << false << false;
+}
+
+// The database changes while a model is shown; the main window then refreshes the page's
+// driver list.
+void TestEnclosureDriverTab::databaseChangesReachTheState() {
+    QFETCH(QString, change);
+    QFETCH(QString, source);
+    QFETCH(bool, reset);
+    QFETCH(bool, bound);
+    const int id = store(storedWoofer());
+    const int other = store(storedWoofer(QStringLiteral("Acme"), QStringLiteral("W12")));
+    makePage();
+    page->addDriverModel(id);
+    QCOMPARE(sourceText(), QStringLiteral("As in the database"));
+
+    if (change == QLatin1String("delete")) {
+        QVERIFY(db->deleteDriver(id));
+    } else {
+        DriverRecord r = db->loadDriver(change == QLatin1String("edit") ? id : other);
+        r.fs = 32.5;
+        QVERIFY(db->saveDriver(r));
+    }
+    page->refreshDriverList();
+    QCOMPARE(sourceText(), source);
+    QCOMPARE(button(QStringLiteral("Reset"))->isEnabled(), reset);
+    QCOMPARE(button(QStringLiteral("Details…"))->isEnabled(), bound);
+    QCOMPARE(active().driverId, bound ? id : -1);
+    QCOMPARE(driverCombo()->currentText().startsWith(QStringLiteral("Acme W10")), bound);
+    // The model keeps its own values whatever became of the record.
+    QCOMPARE(active().fs, 30.0);
+    QCOMPARE(spin(QStringLiteral("Free-air resonance"))->value(), 30.0);
+    if (!reset) return;
+
+    // Reset takes the record as it is now.
+    click(QStringLiteral("Reset"));
+    QCOMPARE(active().fs, 32.5);
+    QCOMPARE(spin(QStringLiteral("Free-air resonance"))->value(), 32.5);
+    QCOMPARE(sourceText(), QStringLiteral("As in the database"));
+    QVERIFY(!button(QStringLiteral("Reset"))->isEnabled());
+}
+
+void TestEnclosureDriverTab::driverWithoutValuesSaysWhatIsMissing_data() {
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<double>("qts");
+    QTest::addColumn<double>("vas");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no Qts") << 30.0 << 0.0 << 0.05
+                            << "Acme W10 cannot be modelled: it has no Qts. Add it on the driver "
+                               "sheet first.";
+    QTest::newRow("no Qts, no Vas") << 30.0 << 0.0 << 0.0
+                                    << "Acme W10 cannot be modelled: it has no Qts and Vas. Add "
+                                       "them on the driver sheet first.";
+    QTest::newRow("none of the three") << 0.0 << 0.0 << 0.0
+                                       << "Acme W10 cannot be modelled: it has no fs, Qts and "
+                                          "Vas. Add them on the driver sheet first.";
+}
+
+void TestEnclosureDriverTab::driverWithoutValuesSaysWhatIsMissing() {
+    QFETCH(double, fs);
+    QFETCH(double, qts);
+    QFETCH(double, vas);
+    QFETCH(QString, status);
+    DriverRecord r = storedWoofer();
+    r.fs = fs;
+    r.Qts = qts;
+    r.Vas = vas;
+    const int id = store(r);
+    makePage();
+    page->addDriverModel(id);
+    QVERIFY(models().isEmpty());
+    auto* line = find<QLabel>(QStringLiteral("encStatus"));
+    QCOMPARE(line->text(), status);
+    QCOMPARE(line->property("role").toString(), QStringLiteral("warn"));
+    QVERIFY(!line->isHidden());
 }
 
 void TestEnclosureDriverTab::missingRecordValuesCompareAsMissing() {

@@ -60,7 +60,7 @@ private slots:
     void selectingARowLoadsThatModel();
     void automaticNames_data();
     void automaticNames();
-    void deletedDriverNamesFallBackToDriver();
+    void deletedDriverIsLetGo();
     void isobaricMountingEndsTheNameInIso();
     void coloursTakeTheFirstFreePaletteEntry();
     void markerClickHidesAndShowsAModel();
@@ -421,18 +421,35 @@ void TestEnclosureState::automaticNames() {
     QCOMPARE(autoModelName(m, driverRow), name);
 }
 
-void TestEnclosureState::deletedDriverNamesFallBackToDriver() {
+void TestEnclosureState::deletedDriverIsLetGo() {
     const int id = store(storedWoofer());
     makePage();
     page->addDriverModel(id);
     QCOMPARE(models()[0].name, QStringLiteral("Acme W10 / 40 L / sealed"));
+    // A database that cannot be read says nothing about the driver: the binding stays.
+    db->close();
+    page->refreshDriverList();
+    QCOMPARE(models()[0].driverId, id);
+    QVERIFY(db->open());
+    page->refreshDriverList();
+    QCOMPARE(driverCombo()->currentIndex(), 1);
+
     QVERIFY(db->deleteDriver(id));
     page->refreshDriverList();
     QCOMPARE(driverCombo()->count(), 1);
-    // The next edit renames it; the model keeps its driver id.
+    QCOMPARE(driverCombo()->currentText(), QStringLiteral("(manual entry)"));
+    // Unbound, with its own values and the name it showed, also after the next edit.
+    QCOMPARE(models()[0].driverId, -1);
+    QCOMPARE(models()[0].fs, 30.0);
+    QCOMPARE(models()[0].Vas_L, 50.0);
+    bool stateShown = false;
+    for (const QLabel* l : page->findChildren<QLabel*>())
+        stateShown = stateShown || l->text() == QStringLiteral("Not from the database");
+    QVERIFY(stateShown);
     type(quantity(), QStringLiteral("2"));
-    QCOMPARE(models()[0].driverId, id);
-    QCOMPARE(models()[0].name, QStringLiteral("Driver / 40 L / sealed"));
+    QCOMPARE(models()[0].driverId, -1);
+    QCOMPARE(models()[0].name, QStringLiteral("Acme W10 / 40 L / sealed"));
+    QCOMPARE(list()->item(0)->text(), QStringLiteral("Acme W10 / 40 L / sealed"));
 }
 
 void TestEnclosureState::isobaricMountingEndsTheNameInIso() {

@@ -53,7 +53,9 @@ private slots:
     void slotWallsLengthenThePort_data();
     void slotWallsLengthenThePort();
     void tooNarrowAPort();
-    void insertDepthBeyondTheLengthIsCut();
+    void insertDepthBeyondTheLengthIsCapped();
+    void typedDiameterGivesTheDepthBack();
+    void tuningThereAndBackKeepsTheDepth();
     void sliderSetsTheInsertDepth();
     void tuningTypedOnThePortTab_data();
     void tuningTypedOnThePortTab();
@@ -167,25 +169,87 @@ void TestPortTab::tooNarrowAPort() {
     QVERIFY(c.insertDepth->isEnabled());
 }
 
-void TestPortTab::insertDepthBeyondTheLengthIsCut() {
+void TestPortTab::insertDepthBeyondTheLengthIsCapped() {
     BoxModel m = vented();
     m.portInsertDepth_mm = 200;
     open(m);
-    QCOMPARE(activeModel().portInsertDepth_mm, 200.0);
+    // 35 Hz: q = 0.2/0.21536 = 0.9287, L = 0.20911 m; the 200 mm fit.
+    QCOMPARE(col(0).insertDepth->value(), 200.0);
+    QCOMPARE(col(0).insertDepth->maximum(), 209.0);
+    const QString plainTip = col(0).insertDepth->toolTip();
+    QVERIFY(!plainTip.contains(QStringLiteral("Capped")));
+
     // Tuned to 50 Hz the port shrinks: Leff = 0.27026·(35/50)² = 0.13242 m; the 200 mm inside
-    // make q = 1, Δ = 0.8216·0.075 = 0.06162, L = 0.07081 m: the depth is cut to 70 mm.
+    // make q = 1, Δ = 0.8216·0.075 = 0.06162, L = 0.07081 m. The field shows the depth capped
+    // at 70 mm and the readouts use that (taken from the box 1000·π·0.0405²·0.070 = 0.36 L);
+    // the model keeps the 200 mm set.
     retype(field("encTuning"), QStringLiteral("50"), false);
     QCOMPARE(col(0).insertDepth->maximum(), 70.0);
     QCOMPARE(col(0).insertDepth->value(), 70.0);
-    QCOMPARE(activeModel().portInsertDepth_mm, 70.0);
+    QCOMPARE(activeModel().portInsertDepth_mm, 200.0);
     QCOMPARE(col(0).insertSlider->value(), 100);
     QCOMPARE(col(0).length->text(), QStringLiteral("71 mm"));
-    // Return reads the field again: with 70 mm inside, q = 0.07/0.07753 = 0.9029,
-    // Δ = 0.0549 + 0.9029·0.00672 = 0.06097, L = 0.07146 m; the depth stays.
+    QCOMPARE(col(0).takenFromBox->text(), QStringLiteral("0.36 L"));
+    const QString cap = QStringLiteral(
+        "Capped at the port's 70 mm: the 200 mm set come back when the port is long enough again.");
+    QCOMPARE(col(0).insertDepth->toolTip(), cap);
+    QCOMPARE(col(0).insertSlider->toolTip(),
+             QStringLiteral("100 % of the port is inside the box\n") + cap);
+    // Return reads the whole form again; the capped field still gives the model its 200 mm.
     QTest::keyClick(field("encTuning"), Qt::Key_Return);
-    QCOMPARE(col(0).insertDepth->maximum(), 71.0);
-    QCOMPARE(activeModel().portInsertDepth_mm, 70.0);
-    QCOMPARE(col(0).insertSlider->value(), 99);
+    QCOMPARE(activeModel().portInsertDepth_mm, 200.0);
+    QCOMPARE(col(0).insertDepth->maximum(), 70.0);
+
+    // Back at 35 Hz the depth set is shown again, and the tips lose the cap.
+    retype(field("encTuning"), QStringLiteral("35"));
+    QCOMPARE(col(0).insertDepth->value(), 200.0);
+    QCOMPARE(activeModel().portInsertDepth_mm, 200.0);
+    QCOMPARE(col(0).insertSlider->value(), 96); // 200/209
+    QCOMPARE(col(0).insertDepth->toolTip(), plainTip);
+    QCOMPARE(col(0).insertSlider->toolTip(), QStringLiteral("96 % of the port is inside the box"));
+}
+
+void TestPortTab::typedDiameterGivesTheDepthBack() {
+    BoxModel m = vented();
+    m.portInsertDepth_mm = 100;
+    open(m);
+    QDoubleSpinBox* diameter = col(0).diameter;
+    diameter->setFocus(Qt::MouseFocusReason);
+    diameter->selectAll();
+    // On the way to 100 mm the box holds a 10 mm tube: Leff = 7.854e-5·118336/1934.44 =
+    // 4.80 mm, less than its end correction of 7.3 mm. No port, nothing inside it, but the
+    // model keeps its 100 mm.
+    QTest::keyClicks(diameter, QStringLiteral("10"));
+    QCOMPARE(activeModel().portWidth_mm, 10.0);
+    QCOMPARE(col(0).length->text(), QStringLiteral("too small"));
+    QCOMPARE(col(0).insertDepth->value(), 0.0);
+    QVERIFY(!col(0).insertDepth->isEnabled());
+    QCOMPARE(activeModel().portInsertDepth_mm, 100.0);
+    // 100 mm: A = 78.54 cm², Leff = 0.48045 m; q = 0.1/(0.48045 − 0.0732) = 0.2455,
+    // Δ = 0.0732 + 0.2455·0.00896 = 0.07540, L = 0.40505 m.
+    QTest::keyClick(diameter, Qt::Key_0);
+    QCOMPARE(activeModel().portWidth_mm, 100.0);
+    QCOMPARE(activeModel().portInsertDepth_mm, 100.0);
+    QCOMPARE(col(0).insertDepth->value(), 100.0);
+    QVERIFY(col(0).insertDepth->isEnabled());
+    QCOMPARE(col(0).length->text(), QStringLiteral("405 mm"));
+}
+
+void TestPortTab::tuningThereAndBackKeepsTheDepth() {
+    BoxModel m = vented();
+    m.portInsertDepth_mm = 150;
+    open(m);
+    // 45 Hz: Leff = 0.27026·(35/45)² = 0.16349 m, q = 1, L = 0.16349 − 0.06162 = 0.10187 m.
+    retype(field("encTuning"), QStringLiteral("45"));
+    QCOMPARE(col(0).insertDepth->value(), 101.0);
+    QCOMPARE(col(0).length->text(), QStringLiteral("102 mm"));
+    QCOMPARE(activeModel().portInsertDepth_mm, 150.0);
+    // 35 Hz: q = 0.15/0.21536 = 0.6965, L = 0.21067 m.
+    retype(field("encTuning"), QStringLiteral("35"));
+    QCOMPARE(col(0).insertDepth->value(), 150.0);
+    QCOMPARE(col(0).insertDepth->maximum(), 210.0);
+    QCOMPARE(col(0).length->text(), QStringLiteral("211 mm"));
+    QCOMPARE(activeModel().portInsertDepth_mm, 150.0);
 }
 
 void TestPortTab::sliderSetsTheInsertDepth() {

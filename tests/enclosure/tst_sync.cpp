@@ -1,10 +1,11 @@
-// Form and model in step: a model switch fills the three tabs and writes nothing back but the
-// insert-depth cut; an edit reads the whole form back, keeps what the type hides, and never
-// turns a dashed driver value into its field's minimum.
+// Form and model in step: a model switch fills the three tabs and writes nothing back; an edit
+// reads the form back, keeps what the type hides, gives every untouched box's model value back
+// as it was, and never turns a dashed driver value into its field's minimum.
 #include "formfixture.h"
 
 #include <QListWidget>
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -92,7 +93,9 @@ private slots:
     void cleanup() { tearDownPage(); }
 
     void switchingModelsWritesNothingBack();
-    void switchingCutsOnlyAnInsertDepthBeyondThePort();
+    void switchingKeepsAnInsertDepthBeyondThePort();
+    void untouchedBoxesKeepTheModelsValue_data();
+    void untouchedBoxesKeepTheModelsValue();
     void dashedDriverValuesStayMissing_data();
     void dashedDriverValuesStayMissing();
     void hiddenFieldsKeepTheirValues();
@@ -142,25 +145,82 @@ void TestSync::switchingModelsWritesNothingBack() {
     QCOMPARE(field("encTuningFront")->value(), 70.0);
 }
 
-void TestSync::switchingCutsOnlyAnInsertDepthBeyondThePort() {
+void TestSync::switchingKeepsAnInsertDepthBeyondThePort() {
     // 75 mm, 40 L, 35 Hz: Leff = 0.27026 m; with the tube wholly inside
-    // Δ = 0.8216·0.075 = 0.06162 m, L = 0.20864 m, so 500 mm are cut to 208 mm.
+    // Δ = 0.8216·0.075 = 0.06162 m, L = 0.20864 m: the field shows 500 mm capped at 208 mm.
     BoxModel deep;
     deep.encType = 1;
     deep.portInsertDepth_mm = 500;
     open(ventedModel());
     open(deep);
-    QCOMPARE(activeModel().portInsertDepth_mm, 208.0);
-    const QJsonObject afterCut = fileFields(activeModel());
+    QCOMPARE(portTab()->column(0).insertDepth->value(), 208.0);
     BoxModel expected = deep;
     expected.color = activeModel().color;
-    expected.portInsertDepth_mm = 208;
-    QCOMPARE(afterCut, fileFields(expected));
+    QCOMPARE(fileFields(activeModel()), fileFields(expected));
     select(0);
     select(1);
-    // Read again with 208 mm inside (q = 0.208/0.21536 = 0.966): L = 0.20907 m, so the
-    // depth stands.
-    QCOMPARE(fileFields(activeModel()), afterCut);
+    QCOMPARE(portTab()->column(0).insertDepth->value(), 208.0);
+    QCOMPARE(fileFields(activeModel()), fileFields(expected));
+}
+
+void TestSync::untouchedBoxesKeepTheModelsValue_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("inRange"); // the box can hold it, only with fewer decimals
+    // Below the box's minimum (fs from 1 Hz, Sd from 0.1 cm²), or finer than its decimals.
+    QTest::newRow("fs below its box") << "fs" << 0.5 << false;
+    QTest::newRow("Sd below its box") << "Sd_cm2" << 0.05 << false;
+    QTest::newRow("fs, finer") << "fs" << 28.123456 << true;
+    QTest::newRow("Qts, finer") << "Qts" << 0.387654 << true;
+    QTest::newRow("Vas, finer") << "Vas_L" << 57.123456 << true;
+    QTest::newRow("mms, finer") << "mms_g" << 33.3333 << true;
+    QTest::newRow("added mass, finer") << "addedMass_g" << 1.23456 << true;
+    QTest::newRow("volume, finer") << "volumeL" << 45.6789 << true;
+    QTest::newRow("tuning, finer") << "fb" << 33.3333 << true;
+    QTest::newRow("front chamber, finer") << "volumeFront_L" << 12.3456 << true;
+    QTest::newRow("port diameter, finer") << "portWidth_mm" << 75.4 << true;
+    QTest::newRow("tube wall, finer") << "portWallThick_mm" << 3.25 << true;
+    QTest::newRow("insert depth, finer") << "portInsertDepth_mm" << 33.3 << true;
+}
+
+void TestSync::untouchedBoxesKeepTheModelsValue() {
+    QFETCH(QString, key);
+    QFETCH(double, value);
+    QFETCH(bool, inRange);
+    BoxModel base;
+    base.encType = 1;
+    base.fs = 30;
+    base.Qts = 0.4;
+    base.Vas_L = 50;
+    base.Sd_cm2 = 250;
+    base.mms_g = 50;
+    QJsonObject document = boxmodelio::kvboxDocument(base);
+    QJsonObject fields = document.value(QStringLiteral("model")).toObject();
+    fields.insert(key, value);
+    document.insert(QStringLiteral("model"), fields);
+    const QString path = dir->filePath(QStringLiteral("given.kvbox"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(QJsonDocument(document).toJson()) > 0);
+    f.close();
+    prompt.fileAnswers << path;
+    click(QStringLiteral("Open model…"));
+    QVERIFY(prompt.callsOf(QStringLiteral("critical")).isEmpty());
+    const QJsonObject read = fileFields(activeModel());
+    if (inRange) QCOMPARE(read.value(key).toDouble(), value);
+
+    // An edit elsewhere reads the form back: the untouched box gives the model its value.
+    QSpinBox* count = quantity();
+    QVERIFY(count);
+    retype(count, QStringLiteral("2"));
+    QCOMPARE(activeModel().numDrivers, 2);
+    QJsonObject after = fileFields(activeModel());
+    QCOMPARE(std::bit_cast<quint64>(after.value(key).toDouble()),
+             std::bit_cast<quint64>(read.value(key).toDouble()));
+    // Nothing else changed either.
+    for (const char* edited : {"numDrivers", "name"})
+        after.insert(QLatin1String(edited), read.value(QLatin1String(edited)));
+    QCOMPARE(after, read);
 }
 
 void TestSync::dashedDriverValuesStayMissing_data() {
@@ -202,10 +262,10 @@ void TestSync::hiddenFieldsKeepTheirValues() {
     QCOMPARE(m.volumeL, 44.0);
     QCOMPARE(m.fb, 31.5);
     QCOMPARE(m.QL, 9.0);
-    // Hidden chamber fields are written with what they show: 61.234 Hz as 61.2 Hz,
-    // 12.3456 L as 12.35 L.
-    QCOMPARE(m.fbFront, 61.2);
-    QCOMPARE(m.volumeFront_L, 12.35);
+    // Hidden chamber fields nobody touched keep the model's values, finer than they show
+    // (61.2 Hz, 12.35 L).
+    QVERIFY(m.fbFront == 61.234);
+    QVERIFY(m.volumeFront_L == 12.3456);
     // The line is written only while the model is a line.
     QCOMPARE(m.lineLength_cm, 123.456);
     // The port stays as it was, slot and all.
@@ -236,8 +296,12 @@ void TestSync::eachPortGoesToItsOwnFields() {
     retype(portTab()->column(0).diameter, QStringLiteral("95"));
     QCOMPARE(activeModel().portWidth_mm, 95.0);
     QCOMPARE(activeModel().portShape, 0);
-    QCOMPARE(activeModel().portFrontHeight_mm, frontStored ? 30.0 : 30.4);
+    // Stored or not, the untouched height keeps its 30.4 mm.
+    QVERIFY(activeModel().portFrontHeight_mm == 30.4);
     QCOMPARE(activeModel().portFrontShape, 1);
+    // The front port's fields are written only for a 6th-order bandpass.
+    retype(portTab()->column(1).height, QStringLiteral("35"));
+    QCOMPARE(activeModel().portFrontHeight_mm, frontStored ? 35.0 : 30.4);
     if (frontStored) {
         retype(portTab()->column(1).width, QStringLiteral("110"));
         QCOMPARE(activeModel().portFrontWidth_mm, 110.0);
