@@ -404,8 +404,10 @@ void DriverDetailWidget::showCrossCheck(const DriverRecord& rec) {
     // 3 % itself is already a failure; the slack keeps 30.9 against 30 Hz (2.9999… % in
     // doubles) on that side.
     const bool close = std::abs(deviation_pct) < 3.0 * (1.0 - 1e-9);
-    const QString colour =
-        close ? QStringLiteral("#27ae60") : Theme::instance().statusError().name();
+    const Theme& theme = Theme::instance();
+    const QString colour = close
+                               ? Theme::readableOn(QColor(0x27, 0xae, 0x60), theme.panelBg()).name()
+                               : theme.statusError().name();
     label->setText(QStringLiteral("<span style='color:%1'>%2  (%3%4 %)</span>")
                        .arg(colour, number(rec.fs_verify, 2),
                             deviation_pct >= 0 ? QStringLiteral("+") : QString(),

@@ -250,6 +250,15 @@ void TestDriverDetail::resonanceCrossCheck() {
         close ? QStringLiteral("#27ae60") : Theme::instance().statusError().name();
     QCOMPARE(l->text(), QStringLiteral("<span style='color:%1'>%2</span>").arg(colour, shown));
     QCOMPARE(l->textFormat(), Qt::RichText);
+
+    // In the light mode the green is darkened to read on the sheet's panels.
+    Theme::instance().setMode(Theme::Light);
+    sheet.loadDriver(r);
+    const QColor panel = Theme::instance().panelBg();
+    const QColor shownColour(
+        l->text().section(QLatin1Char(':'), 1).section(QLatin1Char('\''), 0, 0));
+    Theme::instance().setMode(Theme::Dark);
+    QVERIFY2(Theme::contrastRatio(shownColour, panel) >= 4.5, qPrintable(l->text()));
 }
 
 void TestDriverDetail::setupAndReopenFollowTheRecord() {
