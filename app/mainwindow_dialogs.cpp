@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -60,5 +61,10 @@ void MainWindow::openReferenceDocument() {
     if (qEnvironmentVariableIsSet("APPIMAGE"))
         path = referencedoc::copyTo(
             path, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-    referencedoc::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!referencedoc::openUrl(QUrl::fromLocalFile(absolute)))
+        prompt->warning(this, QStringLiteral("Educate"),
+                        QStringLiteral("Could not open the interactive Thiele/Small report in "
+                                       "your browser.\nIt is at:  %1")
+                            .arg(QDir::toNativeSeparators(absolute)));
 }

@@ -24,7 +24,8 @@
 
 namespace {
 
-// An 18 × 18 navigation icon in one colour, drawn at twice the size for dense screens.
+// An 18 × 18 navigation or menu icon in one colour, drawn at twice the size for dense
+// screens. Drawn rather than taken from a font: emoji fonts are missing on many systems.
 QPixmap navPixmap(const QString& key, const QColor& colour) {
     QPixmap pm(36, 36);
     pm.setDevicePixelRatio(2.0);
@@ -80,6 +81,30 @@ QPixmap navPixmap(const QString& key, const QColor& colour) {
         filledCircle(QRectF(8.1, 5, 1.8, 1.8));
         p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(QPointF(9, 8.3), QPointF(9, 12.4));
+    } else if (key == QLatin1String("bolt")) {
+        const QPointF bolt[] = {{10.6, 2.2}, {4.6, 10.2}, {8.8, 10.2},
+                                {7.4, 15.8}, {13.4, 7.8}, {9.2, 7.8}};
+        p.drawPolygon(bolt, 6);
+    } else if (key == QLatin1String("scope")) {
+        // A microscope: the tilted tube with its eyepiece, the stage, the arm and the foot.
+        const QPointF tube[] = {{5.6, 4.6}, {8.2, 2.8}, {11.6, 8.0}, {9.0, 9.8}};
+        p.drawPolygon(tube, 4);
+        p.drawLine(QPointF(4.6, 3.6), QPointF(7.0, 2.0));
+        p.drawLine(QPointF(10.3, 8.9), QPointF(11.2, 10.6));
+        p.drawLine(QPointF(7.8, 12.2), QPointF(12.6, 12.2));
+        QPainterPath arm;
+        arm.moveTo(10.4, 5.2);
+        arm.cubicTo(15.4, 6.6, 15.6, 12.6, 12.2, 15.2);
+        p.drawPath(arm);
+        p.drawLine(QPointF(4.4, 15.4), QPointF(14.4, 15.4));
+    } else if (key == QLatin1String("clipboard")) {
+        p.drawRoundedRect(QRectF(4, 3.6, 10, 12.2), 1.5, 1.5);
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(6.6, 2.2, 4.8, 2.8), 0.8, 0.8);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(6.5, 8.2), QPointF(11.5, 8.2));
+        p.drawLine(QPointF(6.5, 10.6), QPointF(11.5, 10.6));
+        p.drawLine(QPointF(6.5, 13.0), QPointF(9.8, 13.0));
     }
     return pm;
 }
@@ -150,14 +175,20 @@ void MainWindow::buildSidebar() {
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("sidebarMenu"));
-    // The keys in the texts are labels only; the window's shortcuts carry them.
-    connect(menu->addAction(QStringLiteral("⚡  Quick Measurement\tCtrl+3")), &QAction::triggered,
-            this, &MainWindow::showQuickMeasurement);
-    connect(menu->addAction(QStringLiteral("🔬  Guided Wizard\tCtrl+5")), &QAction::triggered, this,
-            &MainWindow::launchWizard);
+    // The keys in the texts are labels only; the window's shortcuts carry them. Each action's
+    // data is the key of its drawn icon (applySidebarState paints it in the theme's colours).
+    const auto addEntry = [menu](const QString& text, const QString& icon) {
+        QAction* action = menu->addAction(text);
+        action->setData(icon);
+        return action;
+    };
+    connect(addEntry(QStringLiteral("Quick Measurement\tCtrl+3"), QStringLiteral("bolt")),
+            &QAction::triggered, this, &MainWindow::showQuickMeasurement);
+    connect(addEntry(QStringLiteral("Guided Wizard\tCtrl+5"), QStringLiteral("scope")),
+            &QAction::triggered, this, &MainWindow::launchWizard);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("📋  Manual / Datasheet\tCtrl+4")), &QAction::triggered,
-            this, &MainWindow::showDatasheetEntry);
+    connect(addEntry(QStringLiteral("Manual / Datasheet\tCtrl+4"), QStringLiteral("clipboard")),
+            &QAction::triggered, this, &MainWindow::showDatasheetEntry);
     connect(newEntryNav, &QPushButton::clicked, this, [this, menu, newEntryNav] {
         menu->exec(newEntryNav->mapToGlobal(QPoint(0, newEntryNav->height())));
         // The click toggled the button; put the marking back to the current page.
@@ -287,6 +318,18 @@ void MainWindow::applySidebarState() {
             e.button->setText(e.label + QStringLiteral("  ▾"));
         else
             e.button->setText(e.label);
+    }
+    // The New Entry menu's icons, in the menu's text colour and, on the row under the mouse,
+    // in its accent.
+    if (auto* menu = findChild<QMenu*>(QStringLiteral("sidebarMenu"))) {
+        for (QAction* action : menu->actions()) {
+            const QString key = action->data().toString();
+            if (key.isEmpty()) continue;
+            QIcon icon;
+            icon.addPixmap(navPixmap(key, t.textPrimary()), QIcon::Normal);
+            icon.addPixmap(navPixmap(key, t.accent()), QIcon::Active);
+            action->setIcon(icon);
+        }
     }
 }
 

@@ -10,7 +10,7 @@ namespace atomicwrite {
 struct Result {
     bool ok = false;
     bool opened = false; // false: the file could not be opened for writing at all
-    QString error;       // the reason, empty on success
+    QString error;       // the system's reason ("No space left on device", ...), empty on success
 };
 
 Result writeFile(const QString& path, const QByteArray& bytes);

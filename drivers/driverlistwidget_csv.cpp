@@ -121,8 +121,9 @@ void DriverListWidget::onExportCsv() {
     }
 
     // The old file stays whole until the new one is complete, and after a cancel.
+    // Unbuffered, so that every write reaches the system and a short one can be retried.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         m_prompt->critical(this, kExportError,
                            QStringLiteral("Cannot open file for writing.\n") + file.errorString());
         return;
@@ -134,9 +135,17 @@ void DriverListWidget::onExportCsv() {
         file.cancelWriting();
         m_prompt->critical(this, kExportError, QStringLiteral("Cannot write the file:\n") + reason);
     };
+    // A write cut short (a full disk, a file size limit) leaves no reason; writing the rest
+    // again fails at once with the system's own.
     auto write = [&file](const QString& text) {
         const QByteArray bytes = text.toUtf8();
-        return file.write(bytes) == bytes.size();
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0) return false;
+            done += n;
+        }
+        return true;
     };
     if (!write(drivercsv::exportHeader())) return fail();
     progress.emplace(this, QStringLiteral("Export to CSV"),

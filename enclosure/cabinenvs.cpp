@@ -177,7 +177,9 @@ void CabinManagerDialog::onImportAndFit() {
         cabingain::fitFromSweepPair(nearFile.readAll(), listenFile.readAll());
     if (!fit.ok) {
         m_note->setText(
-            QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?"));
+            fit.problem.isEmpty()
+                ? QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?")
+                : fit.problem);
         return;
     }
     m_f0->setValue(fit.f0);

@@ -90,11 +90,12 @@ bool EnclosureWidget::saveJsonFile(const QString& path, const QJsonObject& docum
     const QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
     const atomicwrite::Result r = atomicwrite::writeFile(path, bytes);
     if (r.ok) return true;
+    // The program's own line first, then the system's reason.
     m_prompt->critical(this, QStringLiteral("Save error"),
-                       r.opened ? QStringLiteral("The file could not be written completely (%1). "
-                                                 "An existing file was left unchanged.")
-                                      .arg(r.error)
-                                : QStringLiteral("Cannot open file for writing."));
+                       (r.opened ? QStringLiteral("The file could not be written completely. An "
+                                                  "existing file was left unchanged.\n")
+                                 : QStringLiteral("Cannot open file for writing.\n")) +
+                           r.error);
     return false;
 }
 

@@ -25,6 +25,14 @@ QString fixed(double value, int decimals) {
     return QString::number(value, 'f', decimals);
 }
 
+// A stored measurement default, or the standard set-up when the store holds no finite number
+// (as the wizard reads it).
+double storedDefault(const QSettings& settings, const char* key, double fallback) {
+    bool ok = false;
+    const double v = settings.value(QLatin1String(key), fallback).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
 } // namespace
 
 QuickEntryWidget::QuickEntryWidget(DriverDatabase* db, QWidget* parent)
@@ -44,12 +52,10 @@ void QuickEntryWidget::clear() {
     m_measuredBy->setText(settings.value(measurementdefaults::kUserNameKey).toString());
     m_date->setDate(QDate::currentDate());
     m_notes->setPlainText(settings.value(measurementdefaults::kDefaultNotesKey).toString());
-    m_vmeas->setValue(
-        settings.value(measurementdefaults::kAppliedVoltageKey, measurementdefaults::kDefaultVmeas)
-            .toDouble());
-    m_rs->setValue(
-        settings.value(measurementdefaults::kSeriesResistorKey, measurementdefaults::kDefaultRs)
-            .toDouble());
+    m_vmeas->setValue(storedDefault(settings, measurementdefaults::kAppliedVoltageKey,
+                                    measurementdefaults::kDefaultVmeas));
+    m_rs->setValue(storedDefault(settings, measurementdefaults::kSeriesResistorKey,
+                                 measurementdefaults::kDefaultRs));
     m_rms->setChecked(true);
     m_svc->setChecked(true);
     m_series->setChecked(true);

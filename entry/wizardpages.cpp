@@ -99,8 +99,8 @@ DCResistancePage::DCResistancePage(QWidget* parent) : QWizardPage(parent) {
         "correction:</b> a 2-wire meter also reads its own leads. Short the probes together, "
         "note the reading (often 0.2–0.5 Ω), and subtract it from your measurement — or press "
         "the meter's REL / zero button while the probes are shorted, if it has "
-        "one.<br><b>Temperature:</b> a copper voice coil at 20 °C reads ~0.9974× its 25 °C "
-        "value.")));
+        "one.<br><b>Temperature:</b> a copper voice coil at 20 °C reads ~0.98× its 25 °C "
+        "value (copper changes by about 0.39 % per kelvin).")));
     layout->addWidget(makeInstructionLabel(QStringLiteral(
         "<b>Dual voice coil?</b> Measure the two coils wired <b>in series</b>, and if that is "
         "how the driver will be used, keep exactly that wiring for the whole test. If it will be "

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace cabingain {
@@ -22,6 +23,15 @@ constexpr int kMinFitPoints = 12;
 constexpr double kFineF0Max = 70 + 1;
 constexpr double kFineQMax = 6.0 + 0.2;
 constexpr double kStepTolerance = 1e-9;
+// The coarse grid: a best pair outside it is the search running off after a curve the model
+// does not describe.
+constexpr double kGridF0Lo = 15, kGridF0Hi = 70;
+constexpr double kGridQLo = 0.4, kGridQHi = 6.0;
+// What each measurement must cover itself: the whole resampling grid, its ends within one
+// smoothing width (1/6 octave), with no hole wider than half an octave.
+constexpr double kCoverLo_Hz = 10, kCoverHi_Hz = 400;
+constexpr double kEndSlack_oct = 1.0 / 6;
+constexpr double kMaxGap_oct = 0.5;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -58,6 +68,32 @@ Residual residualOf(const std::vector<double>& f, const std::vector<double>& lev
         sq += d * d;
     }
     return {std::sqrt(sq / n), mean};
+}
+
+QString hzText(double f_Hz) {
+    if (f_Hz >= 1e6) return QString::number(f_Hz, 'g', 3);
+    return QString::number(f_Hz, 'f', f_Hz < 20 ? 1 : 0);
+}
+
+// Empty when the frequencies cover 10 to 400 Hz, otherwise the sentence naming what `file`
+// lacks.
+QString coverageProblem(const QList<double>& freqs, const QString& file) {
+    std::vector<double> f(freqs.cbegin(), freqs.cend());
+    std::sort(f.begin(), f.end());
+    const QString head = QStringLiteral("Fit failed — the %1 has no data ").arg(file);
+    const QString tail = QStringLiteral("; the fit needs 10–400 Hz.");
+    if (f.empty() || std::log2(f.front() / kCoverLo_Hz) > kEndSlack_oct + kStepTolerance)
+        return head + QStringLiteral("below %1 Hz").arg(hzText(f.empty() ? 0 : f.front())) + tail;
+    for (size_t k = 1; k < f.size(); ++k) {
+        if (f[k] <= kCoverLo_Hz || f[k - 1] >= kCoverHi_Hz) continue;
+        if (std::log2(f[k] / f[k - 1]) > kMaxGap_oct)
+            return head +
+                   QStringLiteral("between %1 and %2 Hz").arg(hzText(f[k - 1]), hzText(f[k])) +
+                   tail;
+    }
+    if (std::log2(kCoverHi_Hz / f.back()) > kEndSlack_oct + kStepTolerance)
+        return head + QStringLiteral("above %1 Hz").arg(hzText(f.back())) + tail;
+    return {};
 }
 
 } // namespace
@@ -237,6 +273,11 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
         rowBestF = bestF;
     }
 
+    const bool onGrid = bestF >= kGridF0Lo - kStepTolerance &&
+                        bestF <= kGridF0Hi + kStepTolerance && bestQ >= kGridQLo - kStepTolerance &&
+                        bestQ <= kGridQHi + kStepTolerance;
+    if (!onGrid || !(best <= kMaxFitRms_dB)) return {};
+
     CabinFit fit;
     fit.ok = true;
     fit.f0 = bestF;
@@ -249,6 +290,17 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
 CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& listeningText) {
     QList<double> nf, nl, lf, ll;
     if (!parseRewExport(nearfieldText, nf, nl) || !parseRewExport(listeningText, lf, ll)) return {};
+    // Outside its data logResample holds the end levels: a file that does not reach into the
+    // band would have the fit run on invented points.
+    for (const auto& [freqs, file] : {std::pair{&nf, QStringLiteral("nearfield file")},
+                                      std::pair{&lf, QStringLiteral("listening-position file")}}) {
+        const QString problem = coverageProblem(*freqs, file);
+        if (!problem.isEmpty()) {
+            CabinFit failed;
+            failed.problem = problem;
+            return failed;
+        }
+    }
     QList<double> grid, nearLevels, grid2, listenLevels;
     logResample(nf, nl, grid, nearLevels);
     logResample(lf, ll, grid2, listenLevels);

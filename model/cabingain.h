@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 // Cabin gain: how a car cabin (or a small room) lifts the bass, fitted from two measurement
 // text exports taken one after the other at the same level: a nearfield sweep of the
@@ -23,7 +24,14 @@ struct CabinFit {
     double gain = 6;   // dB
     double rms = 0;    // dB, residual of the fit over 10 to 80 Hz
     double offset = 0; // dB, mean residual at the best pair
+    // With ok false: which measurement lacks which stretch of 10 to 400 Hz, as a sentence for
+    // the user; empty when the texts were read but the fit found no cabin in them.
+    QString problem;
 };
+
+// A fit counts only inside the coarse grid it searches and below this RMS error; anything
+// else is a curve the resonance model does not describe.
+inline constexpr double kMaxFitRms_dB = 6;
 
 // Second-order resonance model in dB: 0 dB far below f0, a peak near f0 and 12 dB per
 // octave down above it.
@@ -43,10 +51,14 @@ void logResample(const QList<double>& freqs, const QList<double>& levels, QList<
                  QList<double>& outLevels);
 
 // Fits f0 and Q of the resonance model to a curve over 10 to 80 Hz (the offset is free).
+// Fails when the best pair lies outside 15 to 70 Hz and Q 0.4 to 6, or its RMS error is above
+// kMaxFitRms_dB.
 CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels);
 
 // Fits the difference listening minus nearfield and sets the gain against the midband
-// (150 to 400 Hz).
+// (150 to 400 Hz). Both measurements must cover 10 to 400 Hz themselves: the ends may fall
+// short by 1/6 octave and no two neighbouring points may lie more than half an octave apart
+// there; otherwise the fit fails with `problem` saying which file lacks which range.
 CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& listeningText);
 
 } // namespace cabingain

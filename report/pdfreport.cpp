@@ -75,7 +75,13 @@ public:
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 len) override {
-        const qint64 written = m_file.write(data, len);
+        qint64 written = m_file.write(data, len);
+        // A short write leaves no reason; writing the rest again fails at once with the
+        // system's own (the file is unbuffered, so this reaches the system).
+        if (written > 0 && written < len) {
+            const qint64 more = m_file.write(data + written, len - written);
+            if (more > 0) written += more;
+        }
         if (written != len) m_failed = true;
         return written;
     }
@@ -116,26 +122,30 @@ bool PdfReport::exportToFile(QWidget* parent, const QList<BoxModel>& models,
     if (fileName.isEmpty()) return false;
 
     const QString shown = QFileInfo(fileName).fileName();
-    if (writeReport(fileName, chosen, options)) {
+    QString reason;
+    if (writeReport(fileName, chosen, options, &reason)) {
         prompt.information(parent, kExportTitle, QStringLiteral("Report exported to ") + shown);
         return true;
     }
     prompt.warning(parent, kExportTitle,
-                   QStringLiteral("Could not write ") + shown +
-                       QStringLiteral(".\nIs the file open in another program?"));
+                   QStringLiteral("Could not write %1.\n%2").arg(shown, reason));
     return false;
 }
 
 bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& models,
-                            const PdfReportOptions& options) {
-    if (models.isEmpty()) return false;
+                            const PdfReportOptions& options, QString* reason) {
+    const auto fail = [reason](const QString& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    if (models.isEmpty()) return fail(QStringLiteral("There is no model to report."));
     // The PDF goes into a temporary file that replaces the target only when it is complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
     CheckedWrites out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         file.cancelWriting();
-        return false;
+        return fail(out.errorString());
     }
     int pages = 0;
     {
@@ -151,10 +161,14 @@ bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& models,
     out.close();
     // The flush is checked here: commit() alone has been seen to succeed after a failed one.
     if (pages <= 0 || out.failed() || file.error() != QFileDevice::NoError || !file.flush()) {
+        const QString why = file.error() != QFileDevice::NoError
+                                ? file.errorString()
+                                : QStringLiteral("The report could not be drawn.");
         file.cancelWriting();
-        return false;
+        return fail(why);
     }
-    return file.commit();
+    if (!file.commit()) return fail(file.errorString());
+    return true;
 }
 
 QString PdfReport::reportHtml(const QList<BoxModel>& models, const PdfReportOptions& options,

@@ -37,9 +37,10 @@ public:
 
     // Writes the report of exactly these models to path, without a dialog. The file is
     // replaced only when every page was painted and every byte written; otherwise an older
-    // file at path stays as it was and false is returned.
+    // file at path stays as it was and false is returned, with the system's reason ("File too
+    // large", "Not a directory", ...) in *reason when it is given.
     static bool writeReport(const QString& path, const QList<BoxModel>& models,
-                            const PdfReportOptions& options);
+                            const PdfReportOptions& options, QString* reason = nullptr);
 
     // Paints the report page by page on device, calling newPage between pages; returns the
     // number of pages painted, 0 when nothing was painted.

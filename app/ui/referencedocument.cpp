@@ -50,11 +50,8 @@ void setUrlOpener(UrlOpener o) {
     opener() = std::move(o);
 }
 
-void openUrl(const QUrl& url) {
-    if (opener())
-        opener()(url);
-    else
-        QDesktopServices::openUrl(url);
+bool openUrl(const QUrl& url) {
+    return opener() ? opener()(url) : QDesktopServices::openUrl(url);
 }
 
 } // namespace referencedoc

@@ -20,9 +20,10 @@ QString locate(const QString& appDir);
 // fails.
 QString copyTo(const QString& source, const QString& downloadDir);
 
-using UrlOpener = std::function<void(const QUrl&)>;
+// An opener says whether the desktop took the URL.
+using UrlOpener = std::function<bool(const QUrl&)>;
 // Replaces the opener; an empty function restores the desktop's own.
 void setUrlOpener(UrlOpener opener);
-void openUrl(const QUrl& url);
+bool openUrl(const QUrl& url);
 
 } // namespace referencedoc

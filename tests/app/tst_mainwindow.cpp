@@ -100,8 +100,9 @@ bool animationsRunning(MainWindow& w) {
 }
 
 // True when some pixel of the icon has exactly this colour.
-bool iconHasColour(const QIcon& icon, QIcon::State state, const QColor& colour) {
-    const QImage img = icon.pixmap(QSize(18, 18), 2.0, QIcon::Normal, state).toImage();
+bool iconHasColour(const QIcon& icon, QIcon::State state, const QColor& colour,
+                   QIcon::Mode mode = QIcon::Normal) {
+    const QImage img = icon.pixmap(QSize(18, 18), 2.0, mode, state).toImage();
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if (qAlpha(img.pixel(x, y)) == 255 && QColor(img.pixel(x, y)).rgb() == colour.rgb())
@@ -597,12 +598,24 @@ void TestMainWindow::newEntryMenuActions() {
     QVERIFY(menu);
     const QList<QAction*> actions = menu->actions();
     QCOMPARE(actions.size(), 4);
-    QCOMPARE(actions[0]->text(), QStringLiteral("⚡  Quick Measurement\tCtrl+3"));
-    QCOMPARE(actions[1]->text(), QStringLiteral("🔬  Guided Wizard\tCtrl+5"));
+    QCOMPARE(actions[0]->text(), QStringLiteral("Quick Measurement\tCtrl+3"));
+    QCOMPARE(actions[1]->text(), QStringLiteral("Guided Wizard\tCtrl+5"));
     QVERIFY(actions[2]->isSeparator());
-    QCOMPARE(actions[3]->text(), QStringLiteral("📋  Manual / Datasheet\tCtrl+4"));
+    QCOMPARE(actions[3]->text(), QStringLiteral("Manual / Datasheet\tCtrl+4"));
     for (QAction* a : actions)
         QVERIFY(a->shortcut().isEmpty());
+    // The pictures are drawn like the sidebar's, so no emoji font is needed: in the menu's
+    // text colour, and in the accent on the row under the mouse; a theme switch repaints them.
+    Theme& t = Theme::instance();
+    for (int i : {0, 1, 3}) {
+        QVERIFY(iconHasColour(actions[i]->icon(), QIcon::Off, t.textPrimary()));
+        QVERIFY(iconHasColour(actions[i]->icon(), QIcon::Off, t.accent(), QIcon::Active));
+        QVERIFY(!iconHasColour(actions[i]->icon(), QIcon::Off, t.accent()));
+    }
+    t.setMode(t.mode() == Theme::Dark ? Theme::Light : Theme::Dark);
+    for (int i : {0, 1, 3})
+        QVERIFY(iconHasColour(actions[i]->icon(), QIcon::Off, t.textPrimary()));
+    t.setMode(t.mode() == Theme::Dark ? Theme::Light : Theme::Dark);
     actions[0]->trigger();
     QCOMPARE(stackOf(w)->currentIndex(), int(MainWindow::QuickEntryPage));
     actions[3]->trigger();

@@ -87,7 +87,10 @@ void TestReferenceDocument::copyFailuresKeepTheSource() {
 
 void TestReferenceDocument::openerIsReplaceable() {
     QList<QUrl> opened;
-    referencedoc::setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    referencedoc::setUrlOpener([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
     const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/a b.html"));
     referencedoc::openUrl(url);
     QCOMPARE(opened, QList<QUrl>{url});

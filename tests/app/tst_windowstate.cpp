@@ -112,6 +112,7 @@ private slots:
     void educateWithoutDocumentWarns();
     void educateOpensTheDocument();
     void educateUnderAppImageOpensACopy();
+    void educateSaysWhenTheBrowserCannotOpen();
 };
 
 void TestWindowState::initTestCase() {
@@ -403,7 +404,10 @@ void TestWindowState::shortcutsOpenModals() {
 
 void TestWindowState::educateWithoutDocumentWarns() {
     QList<QUrl> opened;
-    referencedoc::setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    referencedoc::setUrlOpener([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
     RecordingPrompt prompt;
     MainWindow w(&prompt);
     QPushButton* educate =
@@ -429,7 +433,10 @@ void TestWindowState::educateOpensTheDocument() {
     QVERIFY(!shipped.isEmpty());
     QVERIFY(QFile::copy(shipped, referenceBesideTests()));
     QList<QUrl> opened;
-    referencedoc::setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    referencedoc::setUrlOpener([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
     RecordingPrompt prompt;
     MainWindow w(&prompt);
     navButton(w, QStringLiteral("Open the interactive Thiele/Small report in your browser"))
@@ -454,7 +461,10 @@ void TestWindowState::educateUnderAppImageOpensACopy() {
     QFile::remove(copy);
 
     QList<QUrl> opened;
-    referencedoc::setUrlOpener([&opened](const QUrl& u) { opened << u; });
+    referencedoc::setUrlOpener([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
     RecordingPrompt prompt;
     MainWindow w(&prompt);
     navButton(w, QStringLiteral("Open the interactive Thiele/Small report in your browser"))
@@ -466,6 +476,34 @@ void TestWindowState::educateUnderAppImageOpensACopy() {
     QCOMPARE(f.readAll(), QByteArray("<html>packaged</html>"));
     f.close();
     QFile::remove(copy);
+}
+
+void TestWindowState::educateSaysWhenTheBrowserCannotOpen() {
+    // No desktop browser took the document: say so, and where the document is.
+    QDir().mkpath(QFileInfo(referenceBesideTests()).absolutePath());
+    {
+        QFile f(referenceBesideTests());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("<html>report</html>") > 0);
+    }
+    QList<QUrl> opened;
+    referencedoc::setUrlOpener([&opened](const QUrl& u) {
+        opened << u;
+        return false;
+    });
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    navButton(w, QStringLiteral("Open the interactive Thiele/Small report in your browser"))
+        ->click();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("warning"));
+    QCOMPARE(prompt.calls[0].parent, &w);
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Educate"));
+    QCOMPARE(prompt.calls[0].text,
+             QStringLiteral("Could not open the interactive Thiele/Small report in your "
+                            "browser.\nIt is at:  ") +
+                 QFileInfo(referenceBesideTests()).absoluteFilePath());
 }
 
 QTEST_MAIN(TestWindowState)

@@ -43,6 +43,7 @@ class TestAtomicWrite : public QObject {
 private slots:
     void writesTheWholeFile();
     void shortWriteKeepsTheOldFile();
+    void unwritableFolderIsReported_data();
     void unwritableFolderIsReported();
 };
 
@@ -67,18 +68,34 @@ void TestAtomicWrite::shortWriteKeepsTheOldFile() {
     }
     QVERIFY(!r.ok);
     QVERIFY(r.opened);
-    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(r.error, QStringLiteral("File too large")); // the system's reason, EFBIG
     QCOMPARE(readAll(path), QByteArray("the old project"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"project.kvproj"});
 }
 
+void TestAtomicWrite::unwritableFolderIsReported_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("reason");
+    // Tests run as root, so permissions are no way to refuse a file; these are.
+    QTest::newRow("missing folder") << "no/such/folder/a.kvbox"
+                                    << "No such file or directory";
+    QTest::newRow("under a regular file") << "plain/a.kvbox"
+                                          << "Not a directory";
+}
+
 void TestAtomicWrite::unwritableFolderIsReported() {
+    QFETCH(QString, relative);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const atomicwrite::Result r =
-        atomicwrite::writeFile(dir.filePath("no/such/folder/a.kvbox"), "x");
+    {
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    const atomicwrite::Result r = atomicwrite::writeFile(dir.filePath(relative), "x");
     QVERIFY(!r.ok);
     QVERIFY(!r.opened);
-    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(r.error, reason);
+    QCOMPARE(readAll(dir.filePath("plain")), QByteArray());
 }
 
 QTEST_APPLESS_MAIN(TestAtomicWrite)

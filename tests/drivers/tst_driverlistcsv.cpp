@@ -252,6 +252,7 @@ void TestDriverListCsv::shortWriteKeepsTheOldFile() {
     const QList<RecordingPrompt::Call> errors = m_prompt.callsOf("critical");
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors[0].title, QStringLiteral("Export error"));
+    QCOMPARE(errors[0].text, QStringLiteral("Cannot write the file:\nFile too large"));
     QVERIFY(m_prompt.callsOf("information").isEmpty());
 }
 

@@ -28,11 +28,12 @@ double listeningLevel(double f) {
     return nearfieldLevel(f) - 12 + (y + std::sqrt(y * y + 4)) / 2;
 }
 
-QByteArray sweep(double (*level)(double), const char* separator) {
+QByteArray sweep(double (*level)(double), const char* separator, double from_Hz = 5) {
     QByteArray out = "* Freq(Hz) SPL(dB) Phase(degrees)\n";
     for (double f = 5; f <= 500; f *= std::pow(2.0, 1 / 48.0))
-        out += QByteArray::number(f, 'f', 3) + separator + QByteArray::number(level(f), 'f', 3) +
-               separator + "0.0\n";
+        if (f >= from_Hz)
+            out += QByteArray::number(f, 'f', 3) + separator +
+                   QByteArray::number(level(f), 'f', 3) + separator + "0.0\n";
     return out;
 }
 
@@ -292,6 +293,20 @@ void TestCabinEnvs::importFailures() {
              QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?"));
     QCOMPARE(d.spins[0]->value(), 30.0);
     QVERIFY(d.name->text().isEmpty());
+
+    // A nearfield sweep that starts at 100 Hz (its first point 5·2^(208/48) = 100.8 Hz) leaves
+    // the fit band to invented points: the note names the file and what it lacks, the fields
+    // keep their values and nothing is stored.
+    d.prompt.fileAnswers = {write(dir, "n100.txt", sweep(nearfieldLevel, " ", 100)),
+                            write(dir, "l.txt", sweep(listeningLevel, " "))};
+    button(&d.dialog, "Import && fit…")->click();
+    QCOMPARE(d.note()->text(), QStringLiteral("Fit failed — the nearfield file has no data below "
+                                              "101 Hz; the fit needs 10–400 Hz."));
+    QCOMPARE(d.spins[0]->value(), 30.0);
+    QCOMPARE(d.spins[1]->value(), 3.0);
+    QCOMPARE(d.spins[2]->value(), 6.0);
+    QVERIFY(d.name->text().isEmpty());
+    QVERIFY(loadCabinEnvs().isEmpty());
 }
 
 // Only a button's text reads "&&" as one "&" (a single one marks its shortcut key); labels,

@@ -329,6 +329,8 @@ void TestEnclosureFiles::failedSaveKeepsTheOldFile() {
     const QList<RecordingPrompt::Call> errors = prompt.callsOf(QStringLiteral("critical"));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors[0].title, QStringLiteral("Save error"));
+    QCOMPARE(errors[0].text, QStringLiteral("The file could not be written completely. An "
+                                            "existing file was left unchanged.\nFile too large"));
     QVERIFY(status().isEmpty());
     QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("old.kvproj*")}, QDir::Files).size(), 1);
 }
@@ -344,7 +346,7 @@ void TestEnclosureFiles::unwritableFolderIsReported() {
     const QList<RecordingPrompt::Call> errors = prompt.callsOf(QStringLiteral("critical"));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors[0].title, QStringLiteral("Save error"));
-    QCOMPARE(errors[0].text, QStringLiteral("Cannot open file for writing."));
+    QCOMPARE(errors[0].text, QStringLiteral("Cannot open file for writing.\nNot a directory"));
     QVERIFY(status().isEmpty());
     QCOMPARE(readAll(notAFolder), QByteArray("x"));
 }

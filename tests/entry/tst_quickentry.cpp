@@ -94,6 +94,8 @@ private slots:
     void invalidReadingsGiveNoRecord();
     void liveHintsFollowReadingsAndFormat();
     void clearTakesMeasurementDefaults();
+    void storedDefaultsWithoutANumber_data();
+    void storedDefaultsWithoutANumber();
     void reopenedDriverKeepsWhatMeasurementNeverDerives();
     void loadedDriverFillsBoxes();
     void verifyRowColourAtThreePercent_data();
@@ -284,6 +286,32 @@ void TestQuickEntry::clearTakesMeasurementDefaults() {
     QVERIFY(
         radio(&w, QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"))->isChecked());
     QVERIFY(radio(&w, QStringLiteral("SVC – Single Voice Coil"))->isChecked());
+}
+
+void TestQuickEntry::storedDefaultsWithoutANumber_data() {
+    QTest::addColumn<QVariant>("stored"); // for both the voltage and the resistor
+    QTest::newRow("nothing stored") << QVariant();
+    QTest::newRow("nan") << QVariant(QStringLiteral("nan"));
+    QTest::newRow("inf") << QVariant(QStringLiteral("inf"));
+    QTest::newRow("-inf") << QVariant(QStringLiteral("-inf"));
+    QTest::newRow("infinite double") << QVariant(qInf());
+    QTest::newRow("not a number") << QVariant(QStringLiteral("abc"));
+}
+
+void TestQuickEntry::storedDefaultsWithoutANumber() {
+    QFETCH(QVariant, stored);
+    QSettings s;
+    s.remove(QStringLiteral("wizard"));
+    if (stored.isValid()) {
+        s.setValue(QStringLiteral("wizard/defaultVmeas"), stored);
+        s.setValue(QStringLiteral("wizard/defaultRs"), stored);
+    }
+    // The standard set-up, as the wizard takes it: 1 V across the driver and 50 Ω in series,
+    // not the box maximum or minimum.
+    QuickEntryWidget w(m_db.get());
+    QCOMPARE(numberBox(&w, QStringLiteral("Applied voltage V:"))->value(), 1.0);
+    QCOMPARE(numberBox(&w, QStringLiteral("Series resistor Rₛ:"))->value(), 50.0);
+    s.remove(QStringLiteral("wizard"));
 }
 
 void TestQuickEntry::reopenedDriverKeepsWhatMeasurementNeverDerives() {

@@ -21,6 +21,7 @@ private slots:
     void setupDefaultsFromSettings_data();
     void setupDefaultsFromSettings();
     void identityDefaults();
+    void copperTemperatureNote();
     void voltageFormatField_data();
     void voltageFormatField();
     void goingBackKeepsFormatButtonsAndFieldTogether();
@@ -135,6 +136,25 @@ void TestWizardPages::setupDefaultsFromSettings() {
     QCOMPARE(box(*w, "rs")->text(), rsText);
     QVERIFY(child<QRadioButton>(w.get(), "voltageRms")->isChecked());
     QCOMPARE(w->field(QStringLiteral("voltageMode")).toDouble(), 0.0);
+}
+
+void TestWizardPages::copperTemperatureNote() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::DCResistance));
+    QString note;
+    for (QLabel* l : w->page(TSWizard::DCResistance)->findChildren<QLabel*>())
+        if (l->text().contains(QStringLiteral("Temperature:"))) note = l->text();
+    const QRegularExpressionMatch factor =
+        QRegularExpression(QStringLiteral("20 °C reads ~([0-9.]+)× its 25 °C")).match(note);
+    const QRegularExpressionMatch perKelvin =
+        QRegularExpression(QStringLiteral("about ([0-9.]+) % per kelvin")).match(note);
+    QVERIFY2(factor.hasMatch() && perKelvin.hasMatch(), qPrintable(note));
+    // Copper's resistance rises by α = 0.393 % per kelvin (at 20 °C): R25 = R20·(1 + 5α), so
+    // R20 / R25 = 1 / 1.01965 = 0.9807, stated to two places.
+    const double alpha = 0.00393;
+    QVERIFY2(qAbs(factor.captured(1).toDouble() - 1 / (1 + 5 * alpha)) < 0.005, qPrintable(note));
+    QVERIFY2(qAbs(perKelvin.captured(1).toDouble() - 100 * alpha) < 0.01, qPrintable(note));
 }
 
 void TestWizardPages::identityDefaults() {

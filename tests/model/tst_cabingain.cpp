@@ -50,6 +50,26 @@ QByteArray linesOf(const QList<double>& f, const QList<double>& l) {
     return out;
 }
 
+// An export with the data lines whose frequency passes `drop` left out; comment lines stay.
+template <typename Drop> QByteArray without(const QByteArray& text, Drop drop) {
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty()) continue;
+        if (!line.startsWith('*') && drop(line.left(line.indexOf(' ')).toDouble())) continue;
+        out += line + '\n';
+    }
+    return out;
+}
+
+QByteArray keepOnly(const QByteArray& text, double from, double to) {
+    return without(text, [=](double f) { return f < from || f > to; });
+}
+
+// A hole in the sweep: the points strictly between from and to are left out.
+QByteArray withHole(const QByteArray& text, double from, double to) {
+    return without(text, [=](double f) { return f > from && f < to; });
+}
+
 } // namespace
 
 class TestCabinGain : public QObject {
@@ -66,7 +86,12 @@ private slots:
     void fitRecoversExactModel_data();
     void fitRecoversExactModel();
     void fitNeedsTwelvePointsInBand();
-    void identicalSweepsGiveFlatFit();
+    void fitOutsideGridOrPoorFails_data();
+    void fitOutsideGridOrPoorFails();
+    void uncoveredBandFails_data();
+    void uncoveredBandFails();
+    void repeatedFrequenciesFail();
+    void identicalSweepsFindNoCabin();
     void unorderedFrequenciesFitLikeOrdered();
     void badInput_data();
     void badInput();
@@ -258,29 +283,147 @@ void TestCabinGain::fitNeedsTwelvePointsInBand() {
     QList<double> f, l;
     for (int i = 0; i < 11; ++i) {
         f.append(10 + i * 7); // 10 … 80 Hz
-        l.append(0);
+        l.append(resonance_dB(f.last(), 40, 1.5));
     }
     f += {5, 9.99, 80.01, 200}; // outside the band
     l += {0, 0, 0, 0};
     verifyDefaults(fitCabin(f, l));
     f.append(45);
-    l.append(0);
+    l.append(resonance_dB(45, 40, 1.5));
     QVERIFY(fitCabin(f, l).ok);
     // A non-finite level does not count as a point.
     l.last() = qQNaN();
     verifyDefaults(fitCabin(f, l));
 }
 
-void TestCabinGain::identicalSweepsGiveFlatFit() {
-    // A flat 0 dB difference: the flattest model curve wins; gain is the offset minus 0.
+void TestCabinGain::fitOutsideGridOrPoorFails_data() {
+    QTest::addColumn<double>("f0");
+    QTest::addColumn<double>("Q");
+    QTest::addColumn<double>("ripple"); // dB, alternating + and − on every other point
+    QTest::addColumn<bool>("ok");
+    // The coarse grid holds f0 15 to 70 Hz and Q 0.4 to 6; the fine search may walk up to one
+    // step beyond it, which is no fit.
+    QTest::newRow("on the grid, clean") << 40.0 << 1.1 << 0.0 << true;
+    QTest::newRow("on the grid, 4 dB ripple") << 40.0 << 1.1 << 4.0 << true;
+    QTest::newRow("on the grid, 9 dB ripple") << 40.0 << 1.1 << 9.0 << false;
+    QTest::newRow("resonance below the grid") << 12.0 << 1.1 << 0.0 << false;
+    QTest::newRow("resonance above the grid") << 90.0 << 1.1 << 0.0 << false;
+    QTest::newRow("Q below the grid") << 40.0 << 0.25 << 0.0 << false;
+    QTest::newRow("Q above the grid") << 40.0 << 9.0 << 0.0 << false;
+}
+
+void TestCabinGain::fitOutsideGridOrPoorFails() {
+    QFETCH(double, f0);
+    QFETCH(double, Q);
+    QFETCH(double, ripple);
+    QFETCH(bool, ok);
+    QList<double> f, l;
+    for (int i = 0; i < 72; ++i) { // an even count: the ripple has a mean of 0
+        f.append(10 + i * 70.0 / 71);
+        l.append(resonance_dB(f.last(), f0, Q) + (i % 2 ? ripple : -ripple));
+    }
+    const CabinFit fit = fitCabin(f, l);
+    if (!ok) {
+        verifyDefaults(fit);
+        return;
+    }
+    QVERIFY(fit.ok);
+    // A ripple of ±a about the true curve leaves an RMS of at most a at the true pair.
+    QVERIFY2(fit.rms <= ripple + 1e-6 && fit.rms >= ripple - 0.5,
+             qPrintable(QString::number(fit.rms)));
+    QVERIFY(fit.rms <= kMaxFitRms_dB);
+    QVERIFY2(qAbs(fit.f0 - f0) < 1.0, qPrintable(QString::number(fit.f0)));
+}
+
+void TestCabinGain::uncoveredBandFails_data() {
+    QTest::addColumn<QByteArray>("nearfield");
+    QTest::addColumn<QByteArray>("listening");
+    QTest::addColumn<QString>("problem"); // empty: the fit succeeds
+    const QByteArray near = fixture("cabin_nearfield.txt");
+    const QByteArray listen = fixture("cabin_listening_spaces.txt");
+    // The fixtures hold 5·2^(k/48) Hz, k = 0 … 366, written to three decimals.
+    const QString needs = QStringLiteral("; the fit needs 10–400 Hz.");
+
+    // The first point from 100 Hz up is k = 208 (48·log2 20 = 207.5): 100.79 Hz.
+    QTest::newRow("nearfield from 100 Hz")
+        << keepOnly(near, 100, 1e9) << listen
+        << QStringLiteral("Fit failed — the nearfield file has no data below 101 Hz") + needs;
+    // The last point up to 200 Hz is k = 255 (48·log2 40 = 255.5): 198.7 Hz.
+    QTest::newRow("listening up to 200 Hz")
+        << near << keepOnly(listen, 0, 200)
+        << QStringLiteral("Fit failed — the listening-position file has no data above 199 Hz") +
+               needs;
+    // Without 30 to 60 Hz: k = 124 (29.96 Hz) is followed by k = 173 (60.8 Hz), an octave on.
+    QTest::newRow("listening with a hole")
+        << near << withHole(listen, 30, 60)
+        << QStringLiteral("Fit failed — the listening-position file has no data between 30 and "
+                          "61 Hz") +
+               needs;
+    // The ends may fall short by 1/6 octave, 11.22 Hz at the bottom and 356.4 Hz at the top:
+    // k = 58 is 11.56 Hz, k = 57 is 11.39 Hz.
+    QTest::newRow("nearfield from 11.5 Hz")
+        << keepOnly(near, 11.5, 1e9) << listen
+        << QStringLiteral("Fit failed — the nearfield file has no data below 11.6 Hz") + needs;
+    QTest::newRow("nearfield from 11 Hz, 10–360 Hz")
+        << keepOnly(near, 11, 360) << listen << QString();
+    QTest::newRow("listening from 11 Hz, 10–360 Hz")
+        << near << keepOnly(listen, 11, 360) << QString();
+    // A hole of just under half an octave: without 30 to 41.5 Hz, k = 124 (29.96 Hz) is
+    // followed by k = 147 (41.79 Hz), 23/48 octave on.
+    QTest::newRow("listening with a hole under half an octave")
+        << near << withHole(listen, 30, 41.5) << QString();
+}
+
+void TestCabinGain::uncoveredBandFails() {
+    QFETCH(QByteArray, nearfield);
+    QFETCH(QByteArray, listening);
+    QFETCH(QString, problem);
+    const CabinFit fit = fitFromSweepPair(nearfield, listening);
+    QCOMPARE(fit.problem, problem);
+    if (!problem.isEmpty()) {
+        verifyDefaults(fit);
+        return;
+    }
+    // Covered within the slack: the fit still finds the cabin the sweeps were written with.
+    QVERIFY(fit.ok);
+    QVERIFY2(qAbs(fit.f0 - kCabF0) < 1.5, qPrintable(QString::number(fit.f0)));
+    QVERIFY2(qAbs(fit.gain - kCabGain) < 1.0, qPrintable(QString::number(fit.gain)));
+}
+
+void TestCabinGain::repeatedFrequenciesFail() {
+    // Two columns of one export read as two measurements: every frequency comes twice, once
+    // with its level and once with its phase, and the sorted curve jumps between the two.
+    QList<double> lf, ll;
+    QVERIFY(parseRewExport(fixture("cabin_listening_spaces.txt"), lf, ll));
+    QByteArray twice = fixture("cabin_listening_spaces.txt");
+    for (const QByteArray& line : fixture("cabin_listening_spaces.txt").split('\n')) {
+        const QList<QByteArray> cols = line.split(' ');
+        if (cols.size() == 3 && !line.startsWith('*')) twice += cols[0] + ' ' + cols[2] + '\n';
+    }
+    QList<double> tf, tl;
+    QVERIFY(parseRewExport(twice, tf, tl));
+    QCOMPARE(tf.size(), 2 * lf.size());
+    const CabinFit fit = fitFromSweepPair(fixture("cabin_nearfield.txt"), twice);
+    verifyDefaults(fit);
+    QVERIFY(fit.problem.isEmpty()); // both files cover the band; the curve is no cabin
+
+    // Every frequency the same: a file of one point many times covers nothing.
+    QByteArray one = "* Freq(Hz) SPL(dB) Phase(degrees)\n";
+    for (int i = 0; i < 400; ++i)
+        one += "50.000 " + QByteArray::number(80 + i % 7) + " 0.0\n";
+    const CabinFit single = fitFromSweepPair(fixture("cabin_nearfield.txt"), one);
+    verifyDefaults(single);
+    QCOMPARE(single.problem, QStringLiteral("Fit failed — the listening-position file has no data "
+                                            "below 50 Hz; the fit needs 10–400 Hz."));
+}
+
+void TestCabinGain::identicalSweepsFindNoCabin() {
+    // A flat 0 dB difference: every step up in f0 flattens the model below 80 Hz, so the best
+    // pair runs off the top of the grid. That is no cabin, and no fit.
     const QByteArray near = fixture("cabin_nearfield.txt");
     const CabinFit fit = fitFromSweepPair(near, near);
-    QVERIFY(fit.ok);
-    QCOMPARE(fit.gain, fit.offset);
-    // Every step up in f0 flattens the model below 80 Hz, so the fine search would walk up
-    // without end; it stops at the top of its region, one fine margin above the coarse grid.
-    QVERIFY2(qAbs(fit.f0 - 71) < 1e-6, qPrintable(QString::number(fit.f0)));
-    QVERIFY(fit.Q >= 0.2 && fit.Q <= 6.2 + 1e-6);
+    verifyDefaults(fit);
+    QVERIFY(fit.problem.isEmpty());
 }
 
 void TestCabinGain::unorderedFrequenciesFitLikeOrdered() {

@@ -266,8 +266,8 @@ void TestReportExport::outcome_data() {
     QTest::newRow("cannot write") << QString() << QStringLiteral("plain/report.pdf")
                                   << QStringLiteral("enclosure.pdf") << false
                                   << QStringLiteral("warning")
-                                  << QStringLiteral("Could not write report.pdf.\nIs the file "
-                                                    "open in another program?");
+                                  << QStringLiteral("Could not write report.pdf.\nNot a "
+                                                    "directory");
 }
 
 void TestReportExport::outcome() {

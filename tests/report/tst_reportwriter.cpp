@@ -241,14 +241,20 @@ void TestReportWriter::emptyModelListWritesNothing() {
 
 void TestReportWriter::failedWriteKeepsOlderFile_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("read-only folder") << QStringLiteral("readonly");
-    QTest::newRow("disk full early") << QStringLiteral("short");
-    QTest::newRow("disk full in the last bytes") << QStringLiteral("tail");
-    QTest::newRow("folder is a file") << QStringLiteral("notadir");
+    QTest::addColumn<QString>("reason"); // the system's, as the export shows it
+    QTest::newRow("read-only folder")
+        << QStringLiteral("readonly") << QStringLiteral("Permission denied");
+    QTest::newRow("disk full early") << QStringLiteral("short") << QStringLiteral("File too large");
+    QTest::newRow("disk full in the last bytes")
+        << QStringLiteral("tail") << QStringLiteral("File too large");
+    QTest::newRow("folder is a file")
+        << QStringLiteral("notadir") << QStringLiteral("Not a directory");
 }
 
 void TestReportWriter::failedWriteKeepsOlderFile() {
     QFETCH(QString, how);
+    QFETCH(QString, reason);
+    QString given;
     QTemporaryDir dir;
     const QByteArray older = "%PDF-1.4 an older report\n";
     QString folder = dir.path();
@@ -267,19 +273,20 @@ void TestReportWriter::failedWriteKeepsOlderFile() {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QSKIP("permissions are not enforced for this user");
         }
-        written = PdfReport::writeReport(path, threeModels(), m_options);
+        written = PdfReport::writeReport(path, threeModels(), m_options, &given);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     } else if (how == QLatin1String("short") || how == QLatin1String("tail")) {
         // The same report as the one written in full, cut short early or within its last bytes.
         const qint64 full = QFileInfo(m_pdf).size();
         const FileSizeLimit limit(how == QLatin1String("short") ? 64 * 1024 : full - 200);
         QVERIFY(limit.ok());
-        written = PdfReport::writeReport(path, threeModels(), m_options);
+        written = PdfReport::writeReport(path, threeModels(), m_options, &given);
     } else {
-        written = PdfReport::writeReport(path, threeModels(), m_options);
+        written = PdfReport::writeReport(path, threeModels(), m_options, &given);
     }
 
     QVERIFY(!written);
+    QCOMPARE(given, reason);
     if (how == QLatin1String("notadir")) {
         QCOMPARE(readAll(folder), older);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
