@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -325,6 +326,10 @@ void DriverDetailWidget::buildUi() {
 }
 
 void DriverDetailWidget::loadDriver(const DriverRecord& rec) {
+    // Another driver's sheet is read from its top; the same one keeps its place.
+    if (rec.id != m_currentId || rec.id < 0)
+        if (auto* scroll = findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+            scroll->verticalScrollBar()->setValue(0);
     m_currentId = rec.id;
 
     paramcheck::DriverParams p;

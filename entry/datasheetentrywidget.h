@@ -66,12 +66,21 @@ private:
                          const QString& formula, QPushButton*& button2, QLabel*& label2,
                          const QString& text2);
     void connectFields();
+    // Scrolls the form so that `widget` (a message just shown) is in view.
+    void scrollIntoView(QWidget* widget);
+    void scrollToTop();
 
     // Suggestions and origin marks (datasheetentrywidget_hints.cpp).
     void applySuggestion(QPushButton* button, NoScrollSpinBox* box, quint64 bit);
     void markTyped(NoScrollSpinBox* box, quint64 bit);
     void setCalculated(QDoubleSpinBox* box, double value, quint64 bit);
-    double exactValue(QDoubleSpinBox* box) const;
+    // The full-precision value behind a box while it still shows what the form wrote into it
+    // (a loaded record, an applied suggestion, a conversion), else the box's value.
+    double exactValue(const QDoubleSpinBox* box) const;
+    // Sets the box to `value` (held to its range) and keeps `value` behind it.
+    void setExactValue(QDoubleSpinBox* box, double value);
+    // A value typed over the box: nothing kept behind it any more.
+    void forgetExactValue(const QDoubleSpinBox* box);
     void resetSuggestButtons();
     void updateVdLabel(double area_m2);
 
@@ -94,9 +103,6 @@ private:
     DriverRecord collectRecord() const;
     QString saveProblem(const DriverRecord& rec) const;
     void save(bool asNew);
-    // The value behind a box: what loadRecord put there at full precision while the box
-    // still shows it, else the box's value.
-    double keptValue(const QDoubleSpinBox* box) const;
 
     Prompt* m_prompt = &Prompt::standard();
     DriverDatabase* m_db;
@@ -109,10 +115,9 @@ private:
     quint64 m_originMask = 0;
     quint64 m_userMask = 0;
     bool m_applying = false;
-    // Box → (value it held right after the form wrote it, the full-precision value written).
+    // Box → (value it held right after the form wrote it, the full-precision value written),
+    // for loaded values, applied suggestions and conversions.
     QHash<const QDoubleSpinBox*, QPair<double, double>> m_exactValues;
-    // Box → (value shown after loadRecord, the record's value) for the boxes loadRecord filled.
-    QHash<const QDoubleSpinBox*, QPair<double, double>> m_loadedValues;
     int m_wiring = -1; // dualcoil::Wiring
     double m_oneCoil = 0;
     bool m_oneCoilTyped = false;

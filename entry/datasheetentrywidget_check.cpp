@@ -25,18 +25,19 @@ void DatasheetEntryWidget::onIntegrityCheck() {
         int decimals;
     };
 
-    const double re = m_re->value();
-    const double fs = m_fs->value();
-    const double qms = m_qms->value();
-    const double qes = m_qes->value();
-    const double qts = m_qts->value();
-    const double bl = m_bl->value();
-    const double mms = m_mms->value() / 1000.0;
-    const double cms = m_cms->value() * 0.001;
-    const double rms = m_rms->value();
-    const double dd = m_dd->value() / 1000.0;
-    const double sd = m_sd->value() * 0.0001;
-    const double vas = m_vas->value() * 0.001;
+    // Full precision behind boxes the form filled, as the suggestions use.
+    const double re = exactValue(m_re);
+    const double fs = exactValue(m_fs);
+    const double qms = exactValue(m_qms);
+    const double qes = exactValue(m_qes);
+    const double qts = exactValue(m_qts);
+    const double bl = exactValue(m_bl);
+    const double mms = exactValue(m_mms) / 1000.0;
+    const double cms = exactValue(m_cms) * 0.001;
+    const double rms = exactValue(m_rms);
+    const double dd = exactValue(m_dd) / 1000.0;
+    const double sd = exactValue(m_sd) * 0.0001;
+    const double vas = exactValue(m_vas) * 0.001;
     const double area = sd > 0 ? sd : (dd > 0 ? std::numbers::pi * (dd / 2) * (dd / 2) : 0.0);
     const double w = kTwoPi * fs;
     // A quotient is only formed when its check is available.

@@ -30,9 +30,9 @@ int otherWiring(int wiring) {
 } // namespace
 
 double DatasheetEntryWidget::testResistance(double bl) const {
-    const double fs = m_fs->value();
-    const double mms = m_mms->value() / 1000.0;
-    const double qes = m_qes->value();
+    const double fs = exactValue(m_fs);
+    const double mms = exactValue(m_mms) / 1000.0;
+    const double qes = exactValue(m_qes);
     if (!(fs > 0 && mms > 0 && qes > 0 && bl > 0)) return 0.0;
     return bl * bl * qes / (datasheetair::kTwoPi * fs * mms);
 }
@@ -53,7 +53,7 @@ void DatasheetEntryWidget::onDualCoilToggled(bool checked) {
 void DatasheetEntryWidget::onReEdited() {
     if (m_oneCoilUpdating || m_wiring == dualcoil::None) return;
     m_oneCoilTyped = false;
-    showOneCoil(dualcoil::oneCoilFromTotal(m_re->value(), m_wiring));
+    showOneCoil(dualcoil::oneCoilFromTotal(exactValue(m_re), m_wiring));
 }
 
 void DatasheetEntryWidget::onOneCoilEdited() {
@@ -75,7 +75,7 @@ void DatasheetEntryWidget::onWiringChosen(int id) {
         if (m_oneCoil > 0)
             setCalculated(m_re, dualcoil::totalFromOneCoil(m_oneCoil, id), originbit::Re);
         else
-            showOneCoil(dualcoil::oneCoilFromTotal(m_re->value(), id));
+            showOneCoil(dualcoil::oneCoilFromTotal(exactValue(m_re), id));
     } else {
         rewire(old, id);
     }
@@ -84,11 +84,11 @@ void DatasheetEntryWidget::onWiringChosen(int id) {
 }
 
 int DatasheetEntryWidget::coilFit(double r) const {
-    return dualcoil::verdict(m_dvc->isChecked(), m_wiring, m_re->value(), r, m_oneCoilTyped);
+    return dualcoil::verdict(m_dvc->isChecked(), m_wiring, exactValue(m_re), r, m_oneCoilTyped);
 }
 
 void DatasheetEntryWidget::updateCoilNote(double r) {
-    const double re = m_re->value();
+    const double re = exactValue(m_re);
     m_series->setText(m_oneCoil > 0 ? QStringLiteral("Series – ") + ohm(2 * m_oneCoil)
                                     : QStringLiteral("Series"));
     m_parallel->setText(m_oneCoil > 0 ? QStringLiteral("Parallel – ") + ohm(m_oneCoil * 0.5)
@@ -163,9 +163,9 @@ void DatasheetEntryWidget::updateCoilNote(double r) {
 
 void DatasheetEntryWidget::onCoilFix() {
     if (m_wiring == dualcoil::None) return;
-    const double re = m_re->value();
+    const double re = exactValue(m_re);
     QStringList changes;
-    switch (coilFit(testResistance(m_bl->value()))) {
+    switch (coilFit(testResistance(exactValue(m_bl)))) {
     case 2:
         changes = convertForceFactor(otherWiring(m_wiring), m_wiring);
         break;

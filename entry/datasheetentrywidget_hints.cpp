@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -42,18 +43,19 @@ void setBoxStyle(QDoubleSpinBox* box, const QString& css) {
 } // namespace
 
 void DatasheetEntryWidget::updateHints() {
-    const double re = m_re->value();
-    const double fs = m_fs->value();
-    const double qms = m_qms->value();
-    const double qes = m_qes->value();
-    const double qts = m_qts->value();
-    const double bl = m_bl->value();
-    const double mms = m_mms->value() / 1000.0;
-    const double cms = m_cms->value() * 0.001;
-    const double dd = m_dd->value() / 1000.0;
-    const double sd = m_sd->value() * 0.0001;
-    const double vas = m_vas->value() * 0.001;
-    const double spl = m_spl->value();
+    // Full precision behind boxes the form filled, so that display rounding suggests nothing.
+    const double re = exactValue(m_re);
+    const double fs = exactValue(m_fs);
+    const double qms = exactValue(m_qms);
+    const double qes = exactValue(m_qes);
+    const double qts = exactValue(m_qts);
+    const double bl = exactValue(m_bl);
+    const double mms = exactValue(m_mms) / 1000.0;
+    const double cms = exactValue(m_cms) * 0.001;
+    const double dd = exactValue(m_dd) / 1000.0;
+    const double sd = exactValue(m_sd) * 0.0001;
+    const double vas = exactValue(m_vas) * 0.001;
+    const double spl = exactValue(m_spl);
     const double area = sd > 0 ? sd : (dd > 0 ? std::numbers::pi * (dd / 2) * (dd / 2) : 0.0);
     const double cVas = (vas > 0 && area > 0) ? vas / (kRhoC2 * area * area) : 0.0;
     const double w2 = (kTwoPi * fs) * (kTwoPi * fs);
@@ -81,20 +83,21 @@ void DatasheetEntryWidget::updateHints() {
     const double c = cms > 0 ? cms : cVas;
     if (fs > 0 && c > 0) {
         const double v = 1000.0 / (w2 * c);
-        updateSuggestBtn(m_sugMms, v, m_mms->value(), 3, QStringLiteral("%1 g").arg(num(v, 3)));
+        updateSuggestBtn(m_sugMms, v, mms * 1000.0, 3, QStringLiteral("%1 g").arg(num(v, 3)));
     } else {
         noSuggestion(m_sugMms);
     }
     if ((mms > 0 && fs > 0) || cVas > 0) {
         const double v = (mms > 0 && fs > 0) ? 1000.0 / (w2 * mms) : 1000.0 * cVas;
-        updateSuggestBtn(m_sugCms, v, m_cms->value(), 3, QStringLiteral("%1 mm/N").arg(num(v, 4)));
+        updateSuggestBtn(m_sugCms, v, cms * 1000.0, 3, QStringLiteral("%1 mm/N").arg(num(v, 4)));
     } else {
         noSuggestion(m_sugCms);
     }
     if (qms > 0 && fs > 0 && (mms > 0 || cVas > 0)) {
         const double m = mms > 0 ? mms : 1.0 / (w2 * cVas);
         const double v = kTwoPi * fs * m / qms;
-        updateSuggestBtn(m_sugRms, v, m_rms->value(), 4, QStringLiteral("%1 kg/s").arg(num(v, 5)));
+        updateSuggestBtn(m_sugRms, v, exactValue(m_rms), 4,
+                         QStringLiteral("%1 kg/s").arg(num(v, 5)));
     } else {
         noSuggestion(m_sugRms);
     }
@@ -117,19 +120,19 @@ void DatasheetEntryWidget::updateHints() {
     // Piston and volume
     if (dd > 0) {
         const double v = std::numbers::pi * (dd / 2) * (dd / 2) * 10000.0;
-        updateSuggestBtn(m_sugSd, v, m_sd->value(), 2, QStringLiteral("%1 cm²").arg(num(v, 2)));
+        updateSuggestBtn(m_sugSd, v, sd * 10000.0, 2, QStringLiteral("%1 cm²").arg(num(v, 2)));
     } else {
         noSuggestion(m_sugSd);
     }
     if (sd > 0) {
         const double v = 2.0 * std::sqrt(sd / std::numbers::pi) * 1000.0;
-        updateSuggestBtn(m_sugDd, v, m_dd->value(), 1, QStringLiteral("%1 mm").arg(num(v, 1)));
+        updateSuggestBtn(m_sugDd, v, dd * 1000.0, 1, QStringLiteral("%1 mm").arg(num(v, 1)));
     } else {
         noSuggestion(m_sugDd);
     }
     if (cms > 0 && area > 0) {
         const double v = cms * kRho * kC * kC * area * area * 1000.0;
-        updateSuggestBtn(m_sugVas, v, m_vas->value(), 3, QStringLiteral("%1 L").arg(num(v, 3)));
+        updateSuggestBtn(m_sugVas, v, vas * 1000.0, 3, QStringLiteral("%1 L").arg(num(v, 3)));
     } else {
         noSuggestion(m_sugVas);
     }
@@ -156,7 +159,7 @@ void DatasheetEntryWidget::updateHints() {
     }
     if (spl > 0 && fs > 0 && qes > 0) {
         const double v = eta * kC3 * qes / (kFourPiSq * fs * fs * fs) * 1000.0;
-        updateSuggestBtn(m_sugVasSpl, v, m_vas->value(), 3, QStringLiteral("%1 L").arg(num(v, 3)));
+        updateSuggestBtn(m_sugVasSpl, v, vas * 1000.0, 3, QStringLiteral("%1 L").arg(num(v, 3)));
     } else {
         noSuggestion(m_sugVasSpl);
     }
@@ -172,7 +175,7 @@ void DatasheetEntryWidget::updateHints() {
 }
 
 void DatasheetEntryWidget::updateVdLabel(double area_m2) {
-    const double vd = entryform::displacement_cm3(area_m2, m_xmax->value());
+    const double vd = entryform::displacement_cm3(area_m2, exactValue(m_xmax));
     if (vd > 0)
         m_vd->setText(QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(num(vd, 2)));
     else
@@ -186,12 +189,11 @@ void DatasheetEntryWidget::resetSuggestButtons() {
 }
 
 void DatasheetEntryWidget::applySuggestion(QPushButton* button, NoScrollSpinBox* box, quint64 bit) {
-    m_applying = true;
-    box->setValue(button->property("cv").toDouble());
-    m_applying = false;
-    m_originMask |= bit;
-    m_userMask &= ~bit;
+    // The box shows the suggestion rounded; the form goes on with the value itself.
+    setCalculated(box, button->property("cv").toDouble(), bit);
+    if (box == m_re) onReEdited();
     updateOriginColors();
+    updateHints();
 }
 
 void DatasheetEntryWidget::markTyped(NoScrollSpinBox* box, quint64 bit) {
@@ -210,8 +212,7 @@ void DatasheetEntryWidget::setCalculated(QDoubleSpinBox* box, double value, quin
     const bool updating = m_oneCoilUpdating;
     m_applying = true;
     m_oneCoilUpdating = true;
-    box->setValue(value);
-    m_exactValues.insert(box, qMakePair(box->value(), value));
+    setExactValue(box, value);
     if (bit) {
         m_originMask |= bit;
         m_userMask &= ~bit;
@@ -220,10 +221,21 @@ void DatasheetEntryWidget::setCalculated(QDoubleSpinBox* box, double value, quin
     m_oneCoilUpdating = updating;
 }
 
-double DatasheetEntryWidget::exactValue(QDoubleSpinBox* box) const {
+double DatasheetEntryWidget::exactValue(const QDoubleSpinBox* box) const {
     const auto it = m_exactValues.constFind(box);
     if (it != m_exactValues.constEnd() && it->first == box->value()) return it->second;
     return box->value();
+}
+
+void DatasheetEntryWidget::setExactValue(QDoubleSpinBox* box, double value) {
+    const double kept =
+        std::isfinite(value) ? std::clamp(value, box->minimum(), box->maximum()) : box->minimum();
+    box->setValue(kept);
+    m_exactValues.insert(box, qMakePair(box->value(), kept));
+}
+
+void DatasheetEntryWidget::forgetExactValue(const QDoubleSpinBox* box) {
+    if (!m_applying && !m_oneCoilUpdating) m_exactValues.remove(box);
 }
 
 void DatasheetEntryWidget::updateOriginColors() {

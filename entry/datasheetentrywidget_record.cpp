@@ -17,12 +17,6 @@
 #include <cmath>
 #include <numbers>
 
-double DatasheetEntryWidget::keptValue(const QDoubleSpinBox* box) const {
-    const auto it = m_loadedValues.constFind(box);
-    if (it != m_loadedValues.constEnd() && it->first == box->value()) return it->second;
-    return box->value();
-}
-
 DriverRecord DatasheetEntryWidget::collectRecord() const {
     DriverRecord rec;
     rec.id = m_editingId;
@@ -32,29 +26,29 @@ DriverRecord DatasheetEntryWidget::collectRecord() const {
     rec.measured_by = m_source->text().trimmed();
     rec.notes = m_notes->toPlainText();
 
-    rec.Re = keptValue(m_re);
-    rec.Le = keptValue(m_le) * 0.001;
-    rec.fs = keptValue(m_fs);
-    rec.Qms = keptValue(m_qms);
-    rec.Qes = keptValue(m_qes);
-    rec.Qts = keptValue(m_qts);
-    rec.mms = keptValue(m_mms) / 1000.0;
-    rec.Cms = keptValue(m_cms) * 0.001;
-    rec.Rms = keptValue(m_rms);
-    rec.BL = keptValue(m_bl);
-    rec.Vas = keptValue(m_vas) * 0.001;
-    rec.Znom = keptValue(m_znom);
-    rec.fLe = keptValue(m_fle);
-    rec.KLe = keptValue(m_kle);
-    rec.Xmax = keptValue(m_xmax);
-    rec.Xlim = keptValue(m_xlim);
-    rec.Hg = keptValue(m_hg);
-    rec.Pe = keptValue(m_pe);
-    rec.spl = keptValue(m_spl);
+    rec.Re = exactValue(m_re);
+    rec.Le = exactValue(m_le) * 0.001;
+    rec.fs = exactValue(m_fs);
+    rec.Qms = exactValue(m_qms);
+    rec.Qes = exactValue(m_qes);
+    rec.Qts = exactValue(m_qts);
+    rec.mms = exactValue(m_mms) / 1000.0;
+    rec.Cms = exactValue(m_cms) * 0.001;
+    rec.Rms = exactValue(m_rms);
+    rec.BL = exactValue(m_bl);
+    rec.Vas = exactValue(m_vas) * 0.001;
+    rec.Znom = exactValue(m_znom);
+    rec.fLe = exactValue(m_fle);
+    rec.KLe = exactValue(m_kle);
+    rec.Xmax = exactValue(m_xmax);
+    rec.Xlim = exactValue(m_xlim);
+    rec.Hg = exactValue(m_hg);
+    rec.Pe = exactValue(m_pe);
+    rec.spl = exactValue(m_spl);
 
     // Either of diameter and area completes the other; both typed stay as typed.
-    const double d = keptValue(m_dd) / 1000.0;
-    const double a = keptValue(m_sd) * 0.0001;
+    const double d = exactValue(m_dd) / 1000.0;
+    const double a = exactValue(m_sd) * 0.0001;
     if (d > 0 && a <= 0) {
         rec.Dd = d;
         rec.Sd = std::numbers::pi * (d / 2) * (d / 2);
@@ -110,6 +104,7 @@ void DatasheetEntryWidget::save(bool asNew) {
     if (!problem.isEmpty()) {
         m_status->setStyleSheet(themed(QStringLiteral("color:%error%;")));
         m_status->setText(problem);
+        scrollIntoView(m_status);
         return;
     }
     if (asNew) rec.id = -1;
@@ -128,6 +123,7 @@ void DatasheetEntryWidget::save(bool asNew) {
                                          "your edits as a new driver.")
                               .arg(QString::number(rec.id)));
         m_saveAsNew->show();
+        scrollIntoView(m_status);
         return;
     }
     if (done != GuardedWrite::Written) {
@@ -168,8 +164,8 @@ void DatasheetEntryWidget::clear() {
     m_editingId = -1;
     m_kept = DriverRecord{};
     m_asRead = DriverRecord{};
-    m_loadedValues.clear();
     m_saveAsNew->hide();
+    scrollToTop();
 }
 
 void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
@@ -216,10 +212,8 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
         {m_hg, rec.Hg},
         {m_spl, rec.spl},
     };
-    for (const auto& [box, value] : values) {
-        box->setValue(value);
-        m_loadedValues.insert(box, qMakePair(box->value(), value));
-    }
+    for (const auto& [box, value] : values)
+        setExactValue(box, value);
     if (rec.is_dvc) {
         m_dvc->setChecked(true);
         (rec.dvc_wiring == 1 ? m_parallel : m_series)->setChecked(true);

@@ -5,6 +5,7 @@
 #include "theme.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -383,7 +385,10 @@ void DatasheetEntryWidget::buildUi() {
                         m_sugMms, m_sugCms, m_sugRms, m_sugBL,     m_sugBLSpl,
                         m_sugDd,  m_sugSd,  m_sugVas, m_sugVasSpl, m_sugSpl};
 
-    connect(check, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
+    connect(check, &QPushButton::clicked, this, [this] {
+        onIntegrityCheck();
+        scrollIntoView(m_checkGroup);
+    });
     connect(save, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
     connect(m_saveAsNew, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
     connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clear);
@@ -393,11 +398,27 @@ void DatasheetEntryWidget::buildUi() {
     connectFields();
 }
 
+void DatasheetEntryWidget::scrollIntoView(QWidget* widget) {
+    auto* scroll = findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!scroll || !isVisible()) return;
+    // What was just shown or filled in gets its place first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    scroll->ensureWidgetVisible(widget, 16, 16);
+}
+
+void DatasheetEntryWidget::scrollToTop() {
+    if (auto* scroll = findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->verticalScrollBar()->setValue(0);
+}
+
 void DatasheetEntryWidget::connectFields() {
     using Box = QDoubleSpinBox;
     auto hints = [this] { updateHints(); };
     auto colours = [this] { updateOriginColors(); };
 
+    // First, so that every later handler of a typed change sees the box's own value.
+    for (NoScrollSpinBox* box : m_numberBoxes)
+        connect(box, &Box::valueChanged, this, [this, box] { forgetExactValue(box); });
     connect(m_re, &Box::valueChanged, this, [this] { onReEdited(); });
     for (NoScrollSpinBox* box : {m_re, m_le, m_fs, m_qms, m_qes, m_qts, m_mms, m_cms, m_rms, m_bl,
                                  m_dd, m_sd, m_vas, m_spl, m_xmax, m_xlim})

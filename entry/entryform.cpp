@@ -7,9 +7,53 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace entryform {
+
+ReservedLabel::ReservedLabel(const QString& reserved, const char* look) {
+    if (look) setProperty("look", QString::fromLatin1(look));
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
+    // A child never shown, styled as the label is, that lays out the reserved text.
+    m_probe = new QLabel(reserved, this);
+    if (look) m_probe->setProperty("look", QString::fromLatin1(look));
+    m_probe->hide();
+}
+
+void ReservedLabel::setReservedText(const QString& reserved) {
+    m_probe->setText(reserved);
+    updateGeometry();
+}
+
+QLabel* ReservedLabel::probe() const {
+    if (m_probe->wordWrap() != wordWrap()) m_probe->setWordWrap(wordWrap());
+    if (m_probe->textFormat() != textFormat()) m_probe->setTextFormat(textFormat());
+    m_probe->ensurePolished();
+    return m_probe;
+}
+
+QSize ReservedLabel::sizeHint() const {
+    return QLabel::sizeHint().expandedTo(probe()->sizeHint());
+}
+
+QSize ReservedLabel::minimumSizeHint() const {
+    const QSize own = QLabel::minimumSizeHint();
+    // A wrapping label may narrow, its height following heightForWidth; a one-line label
+    // keeps the whole width of the reserved text, or its figures would be cut.
+    if (wordWrap()) return own;
+    return own.expandedTo(probe()->sizeHint());
+}
+
+bool ReservedLabel::hasHeightForWidth() const {
+    return wordWrap();
+}
+
+int ReservedLabel::heightForWidth(int width) const {
+    return std::max(QLabel::heightForWidth(width), probe()->heightForWidth(width));
+}
 
 NoScrollSpinBox* mkSpin(double min, double max, int decimals, double step, const QString& suffix) {
     auto* box = new NoScrollSpinBox;

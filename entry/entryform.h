@@ -1,15 +1,34 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
 
 class QVBoxLayout;
 class QWidget;
 
 class NoScrollSpinBox;
-class QLabel;
 
 // Widget factories and small rules shared by the quick measurement and datasheet forms.
 namespace entryform {
+
+// A label that asks for at least the room of a reserved text (its longest expected text),
+// shown or hidden, so that the fields around it stay where they are while its text changes
+// or it comes and goes. The reserved text is measured in the label's own look: `look` is
+// the "look" property the form's style sheet matches, if any.
+class ReservedLabel : public QLabel {
+public:
+    explicit ReservedLabel(const QString& reserved = QString(), const char* look = nullptr);
+    void setReservedText(const QString& reserved);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override;
+
+private:
+    QLabel* probe() const;
+    QLabel* m_probe;
+};
 
 // A number box from `min` to `max` that shows "—" at its minimum (a value not given), fixed
 // in size both ways and deaf to the wheel.

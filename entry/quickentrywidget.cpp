@@ -33,12 +33,48 @@ double storedDefault(const QSettings& settings, const char* key, double fallback
     return ok && std::isfinite(v) ? v : fallback;
 }
 
+QString zmaxHintText(double zmax, double z12) {
+    return QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  "
+                          "Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
+        .arg(fixed(zmax, 2), fixed(z12, 3));
+}
+
+QString sideTargetText(double target, const QString& unit) {
+    return QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span "
+                          "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — sweep either "
+                          "side of the resonance peak and mark the two frequencies where your "
+                          "meter reads this value.")
+        .arg(fixed(target, 4), unit);
+}
+
+QString zminHintText(double zmin) {
+    return QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
+        .arg(fixed(zmin, 3));
+}
+
+QString f3TargetText(double target, const QString& unit, double zmin, double zf3) {
+    return QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
+                          "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 "
+                          "= %4 Ω.  Scan above the resonance peak until you first reach this "
+                          "voltage.")
+        .arg(fixed(target, 4), unit, fixed(zmin, 3), fixed(zf3, 3));
+}
+
 } // namespace
 
 QuickEntryWidget::QuickEntryWidget(DriverDatabase* db, QWidget* parent)
     : QWidget(parent), m_db(db) {
     buildUi();
+    reserveHintRoom();
     clear();
+}
+
+void QuickEntryWidget::reserveHintRoom() {
+    const QString unit = QStringLiteral("V rms");
+    m_zmaxHint->setReservedText(zmaxHintText(8888.88, 888.888));
+    m_f12Hint->setReservedText(sideTargetText(88.8888, unit));
+    m_zminHint->setReservedText(zminHintText(888.888));
+    m_f3Hint->setReservedText(f3TargetText(88.8888, unit, 888.888, 8888.888));
 }
 
 QString QuickEntryWidget::voltageUnit() const {
@@ -79,17 +115,10 @@ void QuickEntryWidget::updateFreeAirHints() {
     if (re > 0 && u > 0 && v - u > 0 && rs > 0) {
         const double zmax = seriesresistor::impedance(rs, v, u);
         const double z12 = std::sqrt(re * zmax);
-        m_zmaxHint->setText(QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  "
-                                           "Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
-                                .arg(fixed(zmax, 2), fixed(z12, 3)));
+        m_zmaxHint->setText(zmaxHintText(zmax, z12));
         m_zmaxHint->show();
         const double target = TSCalculator::driverVoltage(v, rs, z12);
-        m_f12Hint->setText(
-            QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span "
-                           "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — sweep either "
-                           "side of the resonance peak and mark the two frequencies where your "
-                           "meter reads this value.")
-                .arg(fixed(target, 4), unit));
+        m_f12Hint->setText(sideTargetText(target, unit));
         m_f12Hint->show();
     } else {
         m_zmaxHint->hide();
@@ -108,15 +137,9 @@ void QuickEntryWidget::updatePhysicalHints() {
         const double zmin = seriesresistor::impedance(rs, v, u);
         const double zf3 = kSqrt2 * zmin;
         const double target = TSCalculator::driverVoltage(v, rs, zf3);
-        m_zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
-                                .arg(fixed(zmin, 3)));
+        m_zminHint->setText(zminHintText(zmin));
         m_zminHint->show();
-        m_f3Hint->setText(
-            QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
-                           "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 "
-                           "= %4 Ω.  Scan above the resonance peak until you first reach this "
-                           "voltage.")
-                .arg(fixed(target, 4), unit, fixed(zmin, 3), fixed(zf3, 3)));
+        m_f3Hint->setText(f3TargetText(target, unit, zmin, zf3));
         m_f3Hint->show();
     } else {
         m_zminHint->hide();

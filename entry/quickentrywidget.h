@@ -17,6 +17,9 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTextEdit;
+namespace entryform {
+class ReservedLabel;
+}
 
 // The quick measurement form: all readings of a hand measurement on one page, calculated into
 // the full parameter set and handed on for review. It never writes to the database.
@@ -51,6 +54,8 @@ private:
     // "V pp" while the peak-to-peak format is chosen, else "V rms".
     QString voltageUnit() const;
     void buildUi();
+    // Gives each live hint the room of its text with wide figures.
+    void reserveHintRoom();
     QGroupBox* buildResultsGroup();
 
     Prompt* m_prompt = &Prompt::standard();
@@ -85,10 +90,11 @@ private:
     NoScrollSpinBox* m_vmin = nullptr;
     NoScrollSpinBox* m_f3 = nullptr;
     QTextEdit* m_notes = nullptr;
-    QLabel* m_zmaxHint = nullptr;
-    QLabel* m_f12Hint = nullptr;
-    QLabel* m_zminHint = nullptr;
-    QLabel* m_f3Hint = nullptr;
+    // The live hints keep the room of their longest text, so no field moves as they come.
+    entryform::ReservedLabel* m_zmaxHint = nullptr;
+    entryform::ReservedLabel* m_f12Hint = nullptr;
+    entryform::ReservedLabel* m_zminHint = nullptr;
+    entryform::ReservedLabel* m_f3Hint = nullptr;
     QLabel* m_status = nullptr;
     QGroupBox* m_results = nullptr;
     std::array<QLabel*, 14> m_values{};

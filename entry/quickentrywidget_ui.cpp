@@ -40,13 +40,25 @@ const char* const kFormLooks =
     "QPushButton#quickClear{background:%border%;color:%text2%;border-radius:4px;"
     "padding:8px 16px;}";
 
-// A live hint with an accent bar; hidden until there is something to show.
-QLabel* mkHintLbl() {
-    auto* label = withLook(new QLabel, "hint");
+// A live hint with an accent bar; hidden until there is something to show, its room kept.
+entryform::ReservedLabel* mkHintLbl() {
+    auto* label = new entryform::ReservedLabel(QString(), "hint");
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
     label->hide();
     return label;
+}
+
+// The two hints of a step in one full-width row that keeps their room while they are hidden
+// (a form layout gives a hidden row no room at all).
+QWidget* mkHintRow(QLabel* first, QLabel* second) {
+    auto* row = new QWidget;
+    auto* box = new QVBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(8);
+    box->addWidget(first);
+    box->addWidget(second);
+    return row;
 }
 
 QFormLayout* mkForm(QGroupBox* group, int spacing) {
@@ -196,8 +208,7 @@ void QuickEntryWidget::buildUi() {
     m_f12Hint = mkHintLbl();
     form2->addRow(mkFormLabel(QStringLiteral("fₛ  – free-air resonance:")), m_fs);
     form2->addRow(mkFormLabel(QStringLiteral("V at peak (voltage across driver at fₛ):")), m_vpeak);
-    form2->addRow(m_zmaxHint);
-    form2->addRow(m_f12Hint);
+    form2->addRow(mkHintRow(m_zmaxHint, m_f12Hint));
     form2->addRow(mkFormLabel(QStringLiteral("f₁  – lower side frequency (Z = Z₁):")), m_f1);
     form2->addRow(mkFormLabel(QStringLiteral("f₂  – upper side frequency (Z = Z₂):")), m_f2);
     form2->addRow(mkNote(QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax).  Verify: √(f₁·f₂) ≈ fₛ.")));
@@ -224,8 +235,7 @@ void QuickEntryWidget::buildUi() {
     m_f3Hint = mkHintLbl();
     form4->addRow(mkFormLabel(QStringLiteral("Dᵈ  – piston diameter (mid-surround):")), m_dd);
     form4->addRow(mkFormLabel(QStringLiteral("V at Zmin – voltage at impedance minimum:")), m_vmin);
-    form4->addRow(m_zminHint);
-    form4->addRow(m_f3Hint);
+    form4->addRow(mkHintRow(m_zminHint, m_f3Hint));
     form4->addRow(mkFormLabel(QStringLiteral("f₃  – frequency at Zmin + 3 dB:")), m_f3);
     form4->addRow(mkNote(QStringLiteral("Enter the voltage measured at the impedance minimum above "
                                         "fₛ.\nZmin and target voltage for f₃ are calculated "

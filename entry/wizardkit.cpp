@@ -1,5 +1,6 @@
 #include "wizardkit.h"
 
+#include "entryform.h"
 #include "prompt.h"
 #include "spinboxes.h"
 #include "theme.h"
@@ -38,8 +39,8 @@ QLabel* makeInstructionLabel(const QString& text) {
     return label;
 }
 
-QLabel* makeHintLbl() {
-    auto* label = new QLabel;
+QLabel* makeHintLbl(const QString& reserved) {
+    auto* label = reserved.isEmpty() ? new QLabel : new entryform::ReservedLabel(reserved);
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
     label->setStyleSheet(themed(QStringLiteral(
@@ -49,8 +50,9 @@ QLabel* makeHintLbl() {
     return label;
 }
 
-QLabel* makeResultLbl() {
-    auto* label = new QLabel(QStringLiteral("–"));
+QLabel* makeResultLbl(const QString& reserved) {
+    QLabel* label = reserved.isEmpty() ? new QLabel : new entryform::ReservedLabel(reserved);
+    label->setText(QStringLiteral("–"));
     label->setStyleSheet(
         themed(QStringLiteral("font-weight:bold; color:%accent%; font-size:10pt;")));
     return label;

@@ -19,10 +19,11 @@ NoScrollSpinBox* makeSpin(double min, double max, int decimals, double step, con
 const char* valueChangedSignal();
 // A word-wrapped instruction with an accent bar.
 QLabel* makeInstructionLabel(const QString& text);
-// An empty, hidden, word-wrapped hint for live targets.
-QLabel* makeHintLbl();
-// A bold live figure, "–" until computed.
-QLabel* makeResultLbl();
+// An empty, hidden, word-wrapped hint for live targets; it keeps the room of `reserved`,
+// hidden or shown, when that is given.
+QLabel* makeHintLbl(const QString& reserved = QString());
+// A bold live figure, "–" until computed; as wide as `reserved` at least, when given.
+QLabel* makeResultLbl(const QString& reserved = QString());
 // A form with right-aligned labels and the given spacing (negative: the style's).
 QFormLayout* makeForm(int spacing = -1);
 

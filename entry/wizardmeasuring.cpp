@@ -29,6 +29,43 @@ QString signedPercent(double d, int decimals) {
     return (d >= 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'f', decimals);
 }
 
+QString z12Text(double zmax, double z12) {
+    return QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
+        .arg(QString::number(zmax, 'f', 2), QString::number(z12, 'f', 3));
+}
+
+QString verifyText(const QString& colour, double g, double d) {
+    return QStringLiteral("<span style='color:%1'>%2 Hz  (%3 %)</span>")
+        .arg(colour, QString::number(g, 'f', 2), signedPercent(d, 1));
+}
+
+QString sideTargetText(double target, const QString& unit) {
+    return QStringLiteral("&#128269; <b>Target voltage for f₁ and f₂:</b>  <span "
+                          "style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>Tune "
+                          "<b>down</b> from fₛ until the meter reads exactly this — that "
+                          "frequency is f₁. Then tune <b>up</b>, back through fₛ, until the "
+                          "same reading appears on the other side — that is f₂.")
+        .arg(QString::number(target, 'f', 4), unit);
+}
+
+QString zminText(double zmin) {
+    return QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
+        .arg(QString::number(zmin, 'f', 3));
+}
+
+QString f3TargetText(double target, const QString& unit, double zmin, double zf3) {
+    return QStringLiteral(
+               "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
+               "style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>Z_f₃ = √2 × %3 = %4 Ω.  "
+               "Keep climbing until the reading has risen back <em>above</em> this value, then "
+               "come back <b>down</b> — the frequency where the meter reads it is f₃.")
+        .arg(QString::number(target, 'f', 4), unit, QString::number(zmin, 'f', 3),
+             QString::number(zf3, 'f', 3));
+}
+
+// Room for the live figures and hints: wide figures, so that typing moves no field.
+const QString kRoomUnit = QStringLiteral("V rms");
+
 } // namespace
 
 FreeAirPage::FreeAirPage(QWidget* parent) : QWizardPage(parent) {
@@ -48,9 +85,9 @@ FreeAirPage::FreeAirPage(QWidget* parent) : QWizardPage(parent) {
         registerField(QLatin1String(name), box, "value", valueChangedSignal());
         connect(box, &QDoubleSpinBox::valueChanged, this, &FreeAirPage::updateLiveCalc);
     }
-    m_z12 = makeResultLbl();
-    m_verify = makeResultLbl();
-    m_target = makeHintLbl();
+    m_z12 = makeResultLbl(z12Text(8888.88, 888.888));
+    m_verify = makeResultLbl(verifyText(QString(), 8888.88, -888.8));
+    m_target = makeHintLbl(sideTargetText(88.8888, kRoomUnit));
     m_z12->setObjectName(QStringLiteral("z12Label"));
     m_verify->setObjectName(QStringLiteral("verifyLabel"));
     m_target->setObjectName(QStringLiteral("targetHint"));
@@ -112,16 +149,9 @@ void FreeAirPage::updateLiveCalc() {
     if (re > 0 && u > 0 && v - u > 0 && rs > 0) {
         const double zmax = seriesresistor::impedance(rs, v, u);
         const double z12 = std::sqrt(re * zmax);
-        m_z12->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
-                           .arg(QString::number(zmax, 'f', 2), QString::number(z12, 'f', 3)));
+        m_z12->setText(z12Text(zmax, z12));
         const double target = TSCalculator::driverVoltage(v, rs, z12);
-        m_target->setText(
-            QStringLiteral("&#128269; <b>Target voltage for f₁ and f₂:</b>  <span "
-                           "style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>Tune "
-                           "<b>down</b> from fₛ until the meter reads exactly this — that "
-                           "frequency is f₁. Then tune <b>up</b>, back through fₛ, until the "
-                           "same reading appears on the other side — that is f₂.")
-                .arg(QString::number(target, 'f', 4), unit));
+        m_target->setText(sideTargetText(target, unit));
         m_target->show();
     } else {
         m_z12->setText(QStringLiteral("–"));
@@ -134,8 +164,7 @@ void FreeAirPage::updateLiveCalc() {
         const QString colour = fs > 0 && entryform::reachedPercent(d, kVerifyWarn_pct)
                                    ? QStringLiteral("#e67e22")
                                    : QStringLiteral("#27ae60");
-        m_verify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3 %)</span>")
-                              .arg(colour, QString::number(g, 'f', 2), signedPercent(d, 1)));
+        m_verify->setText(verifyText(colour, g, d));
     }
 }
 
@@ -181,8 +210,8 @@ PhysicalPage::PhysicalPage(QWidget* parent) : QWizardPage(parent) {
     registerField(QStringLiteral("f3"), f3, "value", valueChangedSignal());
     connect(m_zmin, &QDoubleSpinBox::valueChanged, this, &PhysicalPage::updateVoltageHints);
 
-    m_zminHint = makeHintLbl();
-    m_f3Hint = makeHintLbl();
+    m_zminHint = makeHintLbl(zminText(888.888));
+    m_f3Hint = makeHintLbl(f3TargetText(88.8888, kRoomUnit, 888.888, 8888.888));
     m_zminHint->setObjectName(QStringLiteral("zminHint"));
     m_f3Hint->setObjectName(QStringLiteral("f3TargetHint"));
 
@@ -222,16 +251,8 @@ void PhysicalPage::updateVoltageHints() {
         const double zmin = seriesresistor::impedance(rs, v, u);
         const double zf3 = std::numbers::sqrt2 * zmin;
         const double target = TSCalculator::driverVoltage(v, rs, zf3);
-        m_zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
-                                .arg(QString::number(zmin, 'f', 3)));
-        m_f3Hint->setText(
-            QStringLiteral(
-                "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
-                "style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>Z_f₃ = √2 × %3 = %4 Ω.  "
-                "Keep climbing until the reading has risen back <em>above</em> this value, then "
-                "come back <b>down</b> — the frequency where the meter reads it is f₃.")
-                .arg(QString::number(target, 'f', 4), unit, QString::number(zmin, 'f', 3),
-                     QString::number(zf3, 'f', 3)));
+        m_zminHint->setText(zminText(zmin));
+        m_f3Hint->setText(f3TargetText(target, unit, zmin, zf3));
         m_zminHint->show();
         m_f3Hint->show();
     } else {

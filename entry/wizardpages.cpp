@@ -219,4 +219,14 @@ IdentityPage::IdentityPage(QWidget* parent) : QWizardPage(parent) {
     form->addRow(QStringLiteral("Model:"), model);
     form->addRow(QStringLiteral("Date measured:"), date);
     form->addRow(QStringLiteral("Measured by:"), measuredBy);
+
+    // Next stays disabled without both names; say so, below the fields so that none moves.
+    auto* missing = new QLabel(
+        QStringLiteral("Next is available once Manufacturer / Make and Model are filled in."));
+    missing->setObjectName(QStringLiteral("identityMissing"));
+    missing->setWordWrap(true);
+    missing->setProperty("role", QStringLiteral("hint"));
+    form->addRow(missing);
+    connect(this, &QWizardPage::completeChanged, missing,
+            [this, missing] { missing->setVisible(!isComplete()); });
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -28,6 +29,8 @@ private slots:
     void clickSelectsAll();
     void otherFocusDoesNotSelect();
     void destroyedBeforeTheQueuedSelection();
+    void typingReplacesTheSpecialText_data();
+    void typingReplacesTheSpecialText();
     void separators_data();
     void separators();
     void commaLocaleTakesThePoint();
@@ -107,6 +110,93 @@ void TestSpinBoxes::destroyedBeforeTheQueuedSelection() {
     QCoreApplication::sendEvent(box, &focus);
     window.reset(); // the queued selection must be dropped with the box
     QCoreApplication::processEvents();
+}
+
+void TestSpinBoxes::typingReplacesTheSpecialText_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    // Tab in (the text selected), then the caret is put after the special text by a click at
+    // its end, or by End; the digits typed then make the new value.
+    for (const bool click : {true, false}) {
+        const char* how = click ? "click after it" : "End key";
+        QTest::addRow("datasheet box \"—\" with a unit, %s", how)
+            << "double" << click << "12.5" << 12.5 << "12.5 L";
+        QTest::addRow("filter box \"any\", %s", how) << "int" << click << "40" << 40.0 << "40";
+        QTest::addRow("size box \"W auto\" with a prefix, %s", how)
+            << "prefixed" << click << "300" << 300.0 << "W 300";
+    }
+}
+
+void TestSpinBoxes::typingReplacesTheSpecialText() {
+    QFETCH(QString, kind);
+    QFETCH(bool, click);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    QAbstractSpinBox* box = nullptr;
+    QLineEdit* edit = nullptr;
+    std::function<double()> read;
+    if (kind == QLatin1String("int")) {
+        auto* b = new Open<SelectOnClickSpinBox<QSpinBox>>(&window);
+        b->setRange(0, 1000);
+        b->setSpecialValueText(QStringLiteral("any"));
+        read = [b] { return double(b->value()); };
+        box = b;
+        edit = b->edit();
+    } else {
+        auto* b = new Open<NoScrollSpinBox>(&window);
+        b->setRange(0, 99999);
+        if (kind == QLatin1String("prefixed")) {
+            b->setDecimals(0);
+            b->setPrefix(QStringLiteral("W "));
+            b->setSpecialValueText(QStringLiteral("W auto"));
+        } else {
+            b->setDecimals(3);
+            b->setSuffix(QStringLiteral(" L"));
+            b->setSpecialValueText(QStringLiteral("—"));
+        }
+        read = [b] { return b->value(); };
+        box = b;
+        edit = b->edit();
+    }
+    layout->addWidget(box);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString special = box->specialValueText();
+    QCOMPARE(edit->text(), special);
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(box->hasFocus());
+    QCOMPARE(edit->selectedText(), special);
+    if (click) {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 3, edit->height() / 2));
+        QCOMPARE(edit->cursorPosition(), special.size());
+        // The click into the special text selects it.
+        QTRY_COMPARE(edit->selectedText(), special);
+    } else {
+        QTest::keyClick(box, Qt::Key_End);
+        QVERIFY(!edit->hasSelectedText());
+        QCOMPARE(edit->cursorPosition(), special.size());
+    }
+
+    QTest::keyClicks(box, typed);
+    QCOMPARE(edit->text(), shown);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(read(), value);
+
+    // A value of its own keeps the caret where a click puts it.
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 3, edit->height() / 2));
+    QCoreApplication::processEvents();
+    QVERIFY(!edit->hasSelectedText());
 }
 
 void TestSpinBoxes::separators_data() {

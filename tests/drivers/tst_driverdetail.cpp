@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -72,6 +74,7 @@ private slots:
     void warningsListEachFinding();
     void buttonsFireOnlyWhileShowing();
     void clearForgetsTheDriver();
+    void anotherDriverStartsAtTheTop();
 };
 
 void TestDriverDetail::newRecordShowsDashes() {
@@ -376,6 +379,31 @@ void TestDriverDetail::clearForgetsTheDriver() {
     QTest::mouseClick(button(&sheet, "detailReopen"), Qt::LeftButton);
     QVERIFY(use.isEmpty());
     QVERIFY(reopen.isEmpty());
+}
+
+// Another driver's sheet is read from its top; the same driver shown again (after an edit)
+// keeps the place the user scrolled to.
+void TestDriverDetail::anotherDriverStartsAtTheTop() {
+    DriverDetailWidget sheet;
+    sheet.resize(900, 500);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    DriverRecord first = consistentDriver();
+    sheet.loadDriver(first);
+    QScrollBar* bar = sheet.findChild<QScrollArea*>()->verticalScrollBar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(bar->maximum() > 0);
+
+    bar->setValue(bar->maximum());
+    const int bottom = bar->value();
+    QVERIFY(bottom > 0);
+    sheet.loadDriver(first);
+    QCOMPARE(bar->value(), bottom);
+
+    DriverRecord second = consistentDriver();
+    second.id = first.id + 1;
+    sheet.loadDriver(second);
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(TestDriverDetail)

@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QScrollArea>
+
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -32,6 +36,40 @@ const QString kXmax = QStringLiteral("Xmax – peak linear excursion:");
 
 using Inputs = QList<QPair<QString, QString>>;
 
+// The form's own air: ρ = 1.2 kg/m³, c = 344 m/s; the reference level of the sensitivity is
+// 10·log10(ρ·c / (2π·(2·10⁻⁵)²)).
+constexpr double kRho = 1.2;
+constexpr double kC = 344.0;
+const double kL0 = 10.0 * std::log10(kRho * kC / (2 * std::numbers::pi * 4e-10));
+
+// A measured driver whose parameters agree exactly, each figure with more decimals than its
+// box shows (5.5994 Ω in a three-decimal box): Cms from fₛ and mms, Qts from Qms and Qes, Rms,
+// BL from Qes, Dᵈ from Sᵈ, Vas from Cms and Sᵈ, and the SPL those give.
+DriverRecord consistentDriver() {
+    const double w = 2 * std::numbers::pi * 38.7123;
+    DriverRecord r;
+    r.make = QStringLiteral("Acme");
+    r.model = QStringLiteral("W10");
+    r.Re = 5.5994;
+    r.fs = 38.7123;
+    r.mms = 0.0249166;
+    r.Cms = 1.0 / (w * w * r.mms);
+    r.Qms = 4.04441;
+    r.Qes = 0.4567891;
+    r.Qts = r.Qms * r.Qes / (r.Qms + r.Qes);
+    r.Rms = w * r.mms / r.Qms;
+    r.BL = std::sqrt(w * r.mms * r.Re / r.Qes);
+    r.Sd = 0.02145678;
+    r.Dd = 2.0 * std::sqrt(r.Sd / std::numbers::pi);
+    r.Vas = r.Cms * kRho * kC * kC * r.Sd * r.Sd;
+    const double eta0 = 4 * std::numbers::pi * std::numbers::pi * std::pow(r.fs, 3) * r.Vas /
+                        (r.Qes * std::pow(kC, 3));
+    r.spl = 10.0 * std::log10(eta0) + kL0;
+    r.field_origins = 0;
+    r.user_entered_fields = 0;
+    return r;
+}
+
 } // namespace
 
 class TestDatasheetSuggest : public QObject {
@@ -49,6 +87,10 @@ private slots:
     void areaFromDiameterFeedsOnlyTheVolumeRows();
     void originColoursFollowTheLastEdit();
     void vdReadout();
+    void storedConsistentDriverShowsNoSuggestion();
+    void appliedSuggestionKeepsItsPrecision();
+    void typingOverTheDash_data();
+    void typingOverTheDash();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -250,6 +292,106 @@ void TestDatasheetSuggest::vdReadout() {
     typeInto(numberBox(&w, kXmax), QStringLiteral("0"));
     QCOMPARE(vd->text(),
              QStringLiteral("<i style='color:#999;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>"));
+}
+
+// A stored driver whose figures agree at full precision offers nothing to change, and the
+// integrity check finds no deviation: the boxes' rounding enters neither.
+void TestDatasheetSuggest::storedConsistentDriverShowsNoSuggestion() {
+    DriverRecord stored = consistentDriver();
+    QVERIFY(m_db->saveDriver(stored));
+    DatasheetEntryWidget w(m_db.get());
+    w.show();
+    w.loadRecord(m_db->loadDriver(stored.id));
+    // The boxes show the figures rounded.
+    QCOMPARE(numberBox(&w, kRe)->text(), QStringLiteral("5.599 Ω"));
+    QCOMPARE(numberBox(&w, kMms)->text(), QStringLiteral("24.917 g"));
+    QCOMPARE(numberBox(&w, kQms)->text(), QStringLiteral("4.044"));
+
+    const QStringList rows = {kRe, kQms, kQes, kQts, kMms, kCms, kRms, kBL, kDd, kSd, kVas, kSpl};
+    int buttons = 0;
+    for (const QString& row : rows) {
+        for (QPushButton* b : suggestButtons(&w, row)) {
+            ++buttons;
+            QVERIFY2(!b->isEnabled(), qPrintable(row + QStringLiteral(" offers ") + b->text()));
+        }
+    }
+    QCOMPARE(buttons, 15);
+
+    QPushButton* check = nullptr;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("  Integrity Check  ")) check = b;
+    QVERIFY(check);
+    QTest::mouseClick(check, Qt::LeftButton);
+    const QString html = w.findChild<QLabel*>(QStringLiteral("entryCheckResult"))->text();
+    // All seven checks have their inputs, and each deviates by 0.00 %.
+    QCOMPARE(html.count(QStringLiteral("&#10003; PASS")), 7);
+    QCOMPARE(html.count(QStringLiteral(">0.00 %</td>")), 7);
+}
+
+// An applied suggestion goes on at full precision: into the suggestions that follow from it
+// and into the saved record, though its box shows it rounded.
+void TestDatasheetSuggest::appliedSuggestionKeepsItsPrecision() {
+    DatasheetEntryWidget w(m_db.get());
+    w.show();
+    typeInto(qobject_cast<QLineEdit*>(fieldWidget(&w, QStringLiteral("Manufacturer / Make:"))),
+             QStringLiteral("Acme"));
+    typeInto(qobject_cast<QLineEdit*>(fieldWidget(&w, QStringLiteral("Model:"))),
+             QStringLiteral("W8"));
+    typeInto(numberBox(&w, kFs), QStringLiteral("40"));
+    typeInto(numberBox(&w, kMms), QStringLiteral("20"));
+    // Cms = 1 / ((2π·40)²·0.020 kg) = 7.9158e-4 m/N, shown as 0.792 mm/N.
+    const double w0 = 2 * std::numbers::pi * 40;
+    const double cms = 1.0 / (w0 * w0 * 0.020);
+    QPushButton* cmsButton = suggestButtons(&w, kCms).value(0);
+    QVERIFY(cmsButton->isEnabled());
+    QTest::mouseClick(cmsButton, Qt::LeftButton);
+    QCOMPARE(numberBox(&w, kCms)->text(), QStringLiteral("0.792 mm/N"));
+    // The mass suggested back from that compliance is the 20 g typed, not 19.989 g from the
+    // rounded 0.792 mm/N.
+    QPushButton* mmsButton = suggestButtons(&w, kMms).value(0);
+    QCOMPARE(mmsButton->text(), QStringLiteral("20.000 g"));
+    QVERIFY(!mmsButton->isEnabled());
+
+    QPushButton* save = nullptr;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("  Save to Database  ")) save = b;
+    QTest::mouseClick(save, Qt::LeftButton);
+    const QList<DriverRecord> all = m_db->allDrivers();
+    QCOMPARE(all.size(), 1);
+    const DriverRecord s = m_db->loadDriver(all.first().id);
+    QVERIFY2(std::fabs(s.Cms - cms) <= 1e-12 * cms, qPrintable(QString::number(s.Cms, 'g', 17)));
+    QCOMPARE(s.mms, 0.020);
+}
+
+void TestDatasheetSuggest::typingOverTheDash_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::newRow("Vas") << kVas << "45.5" << 45.5;
+    QTest::newRow("SPL") << kSpl << "88.4" << 88.4;
+}
+
+// Tabbing into an empty box selects its "—"; a click then puts the caret after the dash, and
+// the digits typed there are the new value, marked as typed.
+void TestDatasheetSuggest::typingOverTheDash() {
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    DatasheetEntryWidget w(m_db.get());
+    w.resize(1100, 650);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QDoubleSpinBox* box = numberBox(&w, row);
+    w.findChild<QScrollArea*>()->ensureWidgetVisible(box);
+    QCOMPARE(box->text(), QStringLiteral("—"));
+    box->setFocus(Qt::TabFocusReason);
+    auto* edit = box->findChild<QLineEdit*>();
+    QCOMPARE(edit->selectedText(), QStringLiteral("—"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 3, edit->height() / 2));
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(box->value(), value);
+    QCOMPARE(box->styleSheet(), kGreen);
 }
 
 QTEST_MAIN(TestDatasheetSuggest)

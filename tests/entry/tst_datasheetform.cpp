@@ -6,7 +6,10 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,6 +28,9 @@ private slots:
     void groupsInOrder();
     void legendAndButtons();
     void identificationFields();
+    void messagesScrolledIntoView_data();
+    void messagesScrolledIntoView();
+    void newEntryStartsAtTheTop();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -192,6 +198,98 @@ void TestDatasheetForm::identificationFields() {
     QVERIFY(!w.findChild<QRadioButton*>(QStringLiteral("entryDVC"))->isChecked());
     QVERIFY(w.findChild<QDoubleSpinBox*>(QStringLiteral("entryOneCoil"))->isHidden() ||
             !w.findChild<QDoubleSpinBox*>(QStringLiteral("entryOneCoil"))->isVisibleTo(&w));
+}
+
+namespace {
+
+// The form as it sits in the main window on a 1366 × 768 screen, less panel and sidebar.
+constexpr QSize kLaptopForm(1100, 620);
+
+QPushButton* buttonNamed(QWidget* w, const QString& text) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+// `widget`'s rectangle in the scroll area's viewport coordinates.
+QRect inViewport(QScrollArea* area, QWidget* widget) {
+    return QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+void TestDatasheetForm::messagesScrolledIntoView_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("fromTop");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    // From the fields at the top, the button pressed by the keyboard; or scrolled down just
+    // far enough to click it, the space below it out of view.
+    QTest::newRow("integrity check, from the top")
+        << "  Integrity Check  " << true << "entryCheckResult"
+        << "– insufficient data –";
+    QTest::newRow("integrity check, at the buttons")
+        << "  Integrity Check  " << false << "entryCheckResult"
+        << "– insufficient data –";
+    QTest::newRow("save without a make, from the top")
+        << "  Save to Database  " << true << "entryStatus"
+        << "Manufacturer and Model are required.";
+    QTest::newRow("save without a make, at the buttons")
+        << "  Save to Database  " << false << "entryStatus"
+        << "Manufacturer and Model are required.";
+}
+
+// A message shown below the buttons is brought into view.
+void TestDatasheetForm::messagesScrolledIntoView() {
+    QFETCH(QString, button);
+    QFETCH(bool, fromTop);
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    DatasheetEntryWidget w(m_db.get());
+    w.resize(kLaptopForm);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* area = w.findChild<QScrollArea*>();
+    auto* label = w.findChild<QLabel*>(message);
+    QVERIFY(label);
+    QPushButton* b = buttonNamed(&w, button);
+    if (fromTop) {
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+        b->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+    } else {
+        area->ensureWidgetVisible(b, 0, 0);
+        QVERIFY(area->viewport()->rect().contains(inViewport(area, b)));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QVERIFY(label->text().contains(text));
+    QVERIFY(label->isVisible());
+    const QRect shown = inViewport(area, label);
+    QVERIFY2(area->viewport()->rect().contains(shown.topLeft()),
+             qPrintable(QStringLiteral("message at y %1, viewport height %2")
+                            .arg(shown.top())
+                            .arg(area->viewport()->height())));
+}
+
+// A new entry, and a record shown for review, are read from the top.
+void TestDatasheetForm::newEntryStartsAtTheTop() {
+    DatasheetEntryWidget w(m_db.get());
+    w.resize(kLaptopForm);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QScrollBar* bar = w.findChild<QScrollArea*>()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+
+    bar->setValue(bar->maximum());
+    w.clear();
+    QCOMPARE(bar->value(), 0);
+
+    bar->setValue(bar->maximum());
+    DriverRecord measured;
+    measured.make = QStringLiteral("Acme");
+    measured.fs = 40;
+    w.loadRecord(measured);
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(TestDatasheetForm)

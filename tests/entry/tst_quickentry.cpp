@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -100,6 +101,8 @@ private slots:
     void loadedDriverFillsBoxes();
     void verifyRowColourAtThreePercent_data();
     void verifyRowColourAtThreePercent();
+    void hintsMoveNoField_data();
+    void hintsMoveNoField();
 
 private:
     void typeWorkedExample(QuickEntryWidget& w);
@@ -411,6 +414,47 @@ void TestQuickEntry::verifyRowColourAtThreePercent() {
     w.loadRecord(rec);
     QVERIFY(!resultsGroup(&w)->isHidden());
     QCOMPARE(resultValue(&w, QStringLiteral("Resonance verify")), shown);
+}
+
+void TestQuickEntry::hintsMoveNoField_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("laptop width") << 1100;
+    QTest::newRow("narrow window") << 700;
+}
+
+// The live hints come and go as the voltages are typed; every box stays where it was, so the
+// next click lands on the field the user aimed at.
+void TestQuickEntry::hintsMoveNoField() {
+    QFETCH(int, width);
+    QuickEntryWidget w(m_db.get());
+    w.resize(width, 620);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget* content = w.findChild<QScrollArea*>()->widget();
+    const QList<QDoubleSpinBox*> boxes = content->findChildren<QDoubleSpinBox*>();
+    QVERIFY(boxes.size() >= 12);
+    auto places = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QRect> out;
+        for (QDoubleSpinBox* b : boxes)
+            out << QRect(b->mapTo(content, QPoint(0, 0)), b->size());
+        return out;
+    };
+    typeInto(numberBox(&w, QStringLiteral("Rₑ – voice coil DC resistance:")), QStringLiteral("6"));
+    const QList<QRect> before = places();
+
+    const QString peak = QStringLiteral("V at peak (voltage across driver at fₛ):");
+    const QString minimum = QStringLiteral("V at Zmin – voltage at impedance minimum:");
+    typeInto(numberBox(&w, peak), QStringLiteral("0.5"));
+    QVERIFY(visibleHint(&w, QStringLiteral("Target voltage at f₁")));
+    QCOMPARE(places(), before);
+    typeInto(numberBox(&w, minimum), QStringLiteral("0.1"));
+    QVERIFY(visibleHint(&w, QStringLiteral("Target voltage for f₃")));
+    QCOMPARE(places(), before);
+    // And when they go again.
+    typeInto(numberBox(&w, peak), QStringLiteral("1"));
+    QVERIFY(!visibleHint(&w, QStringLiteral("Target voltage at f₁")));
+    QCOMPARE(places(), before);
 }
 
 QTEST_MAIN(TestQuickEntry)

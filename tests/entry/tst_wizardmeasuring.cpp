@@ -39,6 +39,9 @@ private slots:
     void physicalHints();
     void addedMassRefusal_data();
     void addedMassRefusal();
+    void liveFiguresMoveNoField_data();
+    void liveFiguresMoveNoField();
+    void minimumHintsMoveNoField();
 };
 
 void TestWizardMeasuring::initTestCase() {
@@ -265,6 +268,66 @@ void TestWizardMeasuring::addedMassRefusal() {
     QCOMPARE(
         prompt.calls[0].text,
         QStringLiteral("f₀ must be lower than fₛ — the added mass shifts resonance downward."));
+}
+
+void TestWizardMeasuring::liveFiguresMoveNoField_data() {
+    QTest::addColumn<int>("width");
+    // The wizard's narrowest, and a laptop screen's width.
+    QTest::newRow("760 wide") << 760;
+    QTest::newRow("1100 wide") << 1100;
+}
+
+// Typing the free-air readings fills in the live figures and the target hint; no box and no
+// label of the live calculation moves meanwhile, and no figure is cut. A peak of 0.96 V makes
+// Zmax = 50·0.96/0.04 = 1200 Ω, a four-digit figure.
+void TestWizardMeasuring::liveFiguresMoveNoField() {
+    QFETCH(int, width);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    w->resize(width, 760);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(walkTo(*w, TSWizard::FreeAir));
+    QList<QWidget*> watched;
+    for (const char* name : {"fs", "Vpeak", "f1", "f2"})
+        watched << box(*w, name);
+    QLabel* z12 = child<QLabel>(w.get(), "z12Label");
+    for (QLabel* l : z12->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        watched << l;
+    QCOMPARE(watched.size(), 8);
+    auto places = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QRect> out;
+        for (QWidget* b : watched)
+            out << QRect(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+        return out;
+    };
+    const QList<QRect> before = places();
+    Readings r;
+    r.vpeak = 0.96;
+    fill(*w, r);
+    QVERIFY(z12->text().contains(QStringLiteral("<b>1200.00 Ω</b>")));
+    QVERIFY(labelText(*w, "verifyLabel").contains(QStringLiteral("48.99 Hz")));
+    QVERIFY(child<QLabel>(w.get(), "targetHint")->isVisible());
+    QCOMPARE(places(), before);
+    QVERIFY(z12->width() >= z12->sizeHint().width());
+}
+
+// The hints below the lowest voltage keep their room when they go: f₃ stays where it is.
+void TestWizardMeasuring::minimumHintsMoveNoField() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(walkTo(*w, TSWizard::Physical));
+    QDoubleSpinBox* f3 = box(*w, "f3");
+    type(*w, "Zmin", 0.1, 4);
+    QVERIFY(child<QLabel>(w.get(), "f3TargetHint")->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QPoint at = f3->mapTo(w.get(), QPoint(0, 0));
+    // At the applied voltage there is no minimum to compute: the hints go.
+    type(*w, "Zmin", 1.0, 4);
+    QVERIFY(!child<QLabel>(w.get(), "f3TargetHint")->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(f3->mapTo(w.get(), QPoint(0, 0)), at);
 }
 
 QTEST_MAIN(TestWizardMeasuring)

@@ -241,6 +241,12 @@ void TestWizardPages::identityNeedsMakeAndModel() {
     typeText(*w, "model", model);
     QCOMPARE(w->button(QWizard::NextButton)->isEnabled(), nextEnabled);
     QCOMPARE(w->field(QStringLiteral("make")).toString(), make);
+    // Why Next is held is said on the page while it is.
+    auto* why = child<QLabel>(w.get(), "identityMissing");
+    QVERIFY(why);
+    QCOMPARE(why->isVisible(), !nextEnabled);
+    QCOMPARE(why->text(),
+             QStringLiteral("Next is available once Manufacturer / Make and Model are filled in."));
 }
 
 void TestWizardPages::cancelOnAnyPageEmitsNothing_data() {
