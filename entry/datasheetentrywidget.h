@@ -50,6 +50,9 @@ private slots:
     void onIntegrityCheck();
     void updateHints();
     void updateOriginColors();
+    // The legend of the origin colours, and the form's sheet, in the current theme's colours.
+    void showLegend();
+    void restyleFixedLooks();
 
 private:
     // A box with an origin bit and the suggest buttons that write it.
@@ -139,6 +142,7 @@ private:
     QRadioButton* m_parallel = nullptr;
     QButtonGroup* m_wiringGroup = nullptr;
     QLabel* m_coilNote = nullptr;
+    QLabel* m_legend = nullptr;
     QPushButton* m_coilFix = nullptr;
     QLabel* m_coilChange = nullptr;
 

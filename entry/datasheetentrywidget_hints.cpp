@@ -33,8 +33,10 @@ QString num(double v, int decimals) {
     return QString::number(v, 'f', decimals);
 }
 
-const QString kBlue = QStringLiteral("QDoubleSpinBox { color:#1a7db5; }");
-const QString kGreen = QStringLiteral("QDoubleSpinBox { color:#2e7d32; }");
+// A box's text in an origin colour, readable on the input field of the current theme.
+QString originSheet(const QColor& fixed) {
+    return QStringLiteral("QDoubleSpinBox { color:%1; }").arg(entryform::inField(fixed).name());
+}
 
 void setBoxStyle(QDoubleSpinBox* box, const QString& css) {
     if (box->styleSheet() != css) box->setStyleSheet(css);
@@ -239,6 +241,8 @@ void DatasheetEntryWidget::forgetExactValue(const QDoubleSpinBox* box) {
 }
 
 void DatasheetEntryWidget::updateOriginColors() {
+    const QString kBlue = originSheet(entryform::kCalculatedBlue);
+    const QString kGreen = originSheet(entryform::kUserGreen);
     for (const Marked& m : m_marked) {
         if (m_originMask & m.bit)
             setBoxStyle(m.box, kBlue);

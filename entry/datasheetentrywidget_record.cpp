@@ -136,8 +136,9 @@ void DatasheetEntryWidget::save(bool asNew) {
     m_editingId = rec.id;
     m_asRead = rec;
     if (asNew) m_kept.id = rec.id;
-    m_status->setStyleSheet(asNew ? QStringLiteral("color:#1a7db5; font-weight:bold;")
-                                  : QStringLiteral("color:#27ae60; font-weight:bold;"));
+    const QColor colour =
+        entryform::onPage(asNew ? QColor(0x1a, 0x7d, 0xb5) : QColor(0x27, 0xae, 0x60));
+    m_status->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(colour.name()));
     const QString text = asNew ? QStringLiteral("Saved as new: %1 %2  (id=%3)")
                                : QStringLiteral("Saved: %1 %2  (id=%3)");
     m_status->setText(text.arg(rec.make, rec.model, QString::number(rec.id)));

@@ -34,25 +34,38 @@ const char* const kFormLooks =
     "QPushButton[look=\"formula\"]:disabled{  background:transparent; color:%disabled%;  "
     "border:1px dashed %border2%; font-weight:normal;}"
     "QPushButton[look=\"spl\"]{  padding:2px 8px; font-size:9pt; font-weight:bold;  "
-    "background:#2e86ab; color:white;  border:none; border-radius:3px;}"
-    "QPushButton[look=\"spl\"]:hover  { background:#3a9cc4; }"
+    "background:%splFill%; color:white;  border:none; border-radius:3px;}"
+    "QPushButton[look=\"spl\"]:hover  { background:%splHover%; }"
     "QPushButton[look=\"spl\"]:pressed{ background:#1f6a8a; }"
     "QPushButton[look=\"spl\"]:disabled{  background:transparent; color:%disabled%;  "
     "border:1px dashed %border2%; font-weight:normal;}"
     "QLabel[look=\"formula\"]{color:%muted%; font-size:8.5pt; font-style:italic;}"
-    "QLabel[look=\"spl\"]{color:#2e86ab; font-size:8.5pt; font-style:italic;}"
+    "QLabel[look=\"spl\"]{color:%splText%; font-size:8.5pt; font-style:italic;}"
     "QLabel#entryTitle{font-size:14pt; font-weight:bold; color:%text2%;}"
     "QLabel#entryIntro{color:%muted%; margin-bottom:4px;}"
     "QLabel#entryLegend{color:%muted%; font-size:8pt; margin-bottom:2px;}"
     "QPushButton#entryCheck{background:%accent%;color:%onAccent%;border-radius:4px;"
     "padding:8px 24px;font-weight:bold;}"
-    "QPushButton#entrySave{background:#27ae60;color:white;border-radius:4px;padding:8px "
+    "QPushButton#entrySave{background:%saveFill%;color:white;border-radius:4px;padding:8px "
     "24px;font-weight:bold;}"
-    "QPushButton#entrySaveAsNew{background:#1a7db5;color:white;border-radius:4px;padding:8px "
+    "QPushButton#entrySaveAsNew{background:%saveNewFill%;color:white;border-radius:4px;padding:8px "
     "24px;font-weight:bold;}"
     "QPushButton#entryClear{background:%border%;color:%text2%;border-radius:4px;"
     "padding:8px 16px;}"
     "QLabel#entryCheckResult{font-size:9.5pt; padding:4px;}";
+
+// The form's sheet for the current theme. Its fixed colours are made readable: white text on
+// the buttons, the SPL note on the page.
+QString formLooks() {
+    using entryform::underWhiteText;
+    QString looks = QLatin1String(kFormLooks);
+    looks.replace(QLatin1String("%splFill%"), underWhiteText(QColor(0x2e, 0x86, 0xab)).name());
+    looks.replace(QLatin1String("%splHover%"), underWhiteText(QColor(0x3a, 0x9c, 0xc4)).name());
+    looks.replace(QLatin1String("%saveFill%"), underWhiteText(QColor(0x27, 0xae, 0x60)).name());
+    looks.replace(QLatin1String("%saveNewFill%"), underWhiteText(QColor(0x1a, 0x7d, 0xb5)).name());
+    looks.replace(QLatin1String("%splText%"), entryform::onPage(QColor(0x2e, 0x86, 0xab)).name());
+    return themed(entryform::sharedLooks() + looks);
+}
 
 QPushButton* mkSuggestButton(const char* look) {
     auto* button = new QPushButton(QStringLiteral("—"));
@@ -114,7 +127,7 @@ QWidget* DatasheetEntryWidget::mkFieldRow2(NoScrollSpinBox* box, QPushButton*& b
 }
 
 void DatasheetEntryWidget::buildUi() {
-    setStyleSheet(themed(entryform::sharedLooks() + QLatin1String(kFormLooks)));
+    setStyleSheet(formLooks());
     QVBoxLayout* root = entryform::scrollingColumn(this);
 
     auto* title = new QLabel(QStringLiteral("New Entry – T/S Parameters from Datasheet"));
@@ -128,9 +141,9 @@ void DatasheetEntryWidget::buildUi() {
     intro->setWordWrap(true);
     intro->setObjectName(QStringLiteral("entryIntro"));
     root->addWidget(intro);
-    auto* legend = new QLabel(QStringLiteral(
-        "<span style='color:#1a7db5;'>●</span> calculated / accepted "
-        "suggestion&nbsp;&nbsp;&nbsp;<span style='color:#2e7d32;'>●</span> user-entered"));
+    m_legend = new QLabel;
+    auto* legend = m_legend;
+    showLegend();
     legend->setObjectName(QStringLiteral("entryLegend"));
     legend->setToolTip(QStringLiteral(
         "Coloured values: blue = applied from a suggest button, green = typed in by hand."));
@@ -393,9 +406,24 @@ void DatasheetEntryWidget::buildUi() {
     connect(m_saveAsNew, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
     connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clear);
     connect(&Theme::instance(), &Theme::themeChanged, this, [this] {
+        showLegend();
+        updateOriginColors();
+        restyleFixedLooks();
         if (!m_checkGroup->isHidden()) onIntegrityCheck();
     });
     connectFields();
+}
+
+void DatasheetEntryWidget::showLegend() {
+    m_legend->setText(QStringLiteral("<span style='color:%1;'>●</span> calculated / accepted "
+                                     "suggestion&nbsp;&nbsp;&nbsp;<span style='color:%2;'>●</span> "
+                                     "user-entered")
+                          .arg(entryform::onPage(entryform::kCalculatedBlue).name(),
+                               entryform::onPage(entryform::kUserGreen).name()));
+}
+
+void DatasheetEntryWidget::restyleFixedLooks() {
+    setStyleSheet(formLooks());
 }
 
 void DatasheetEntryWidget::scrollIntoView(QWidget* widget) {

@@ -105,4 +105,18 @@ QVBoxLayout* scrollingColumn(QWidget* page) {
     return column;
 }
 
+QColor onPage(const QColor& fixed) {
+    const Theme& t = Theme::instance();
+    return Theme::readableOn(Theme::readableOn(fixed, t.pageBg()), t.panelBg());
+}
+
+QColor inField(const QColor& fixed) {
+    const Theme& t = Theme::instance();
+    return Theme::readableOn(Theme::readableOn(fixed, t.inputBg()), t.inputBgFocus());
+}
+
+QColor underWhiteText(const QColor& fixed) {
+    return Theme::readableOn(fixed, Qt::white);
+}
+
 } // namespace entryform

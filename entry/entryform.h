@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QString>
 
@@ -54,5 +55,16 @@ bool reachedPercent(double deviation_pct, double limit_pct);
 // Peak volume displacement Sd·Xmax in cm³ from Sd in m² and Xmax in mm; 0 unless both are
 // above 0.
 double displacement_cm3(double sd_m2, double xmax_mm);
+
+// The forms' fixed colours as the current theme shows them: the colour itself where it reads
+// at 4.5 : 1 on the page (or, for a box's text, on the input field, focused or not); else the
+// same hue lightened or darkened just far enough.
+QColor onPage(const QColor& fixed);
+QColor inField(const QColor& fixed);
+// The datasheet form's origin colours: calculated or taken from a suggestion, and typed.
+inline const QColor kCalculatedBlue{0x1a, 0x7d, 0xb5};
+inline const QColor kUserGreen{0x2e, 0x7d, 0x32};
+// White text on a fixed button colour, darkened where white would not read on it.
+QColor underWhiteText(const QColor& fixed);
 
 } // namespace entryform

@@ -250,7 +250,9 @@ QColor Theme::readableOn(const QColor& c, const QColor& background, double ratio
     for (int step = 1; step <= 100; ++step) {
         const float l =
             std::clamp(lightness + (lighter ? 0.01f : -0.01f) * float(step), 0.0f, 1.0f);
-        const QColor candidate = QColor::fromHslF(std::max(0.0f, hue), saturation, l, c.alphaF());
+        // In whole 8-bit steps, as the colour is written into a style sheet.
+        QColor candidate(QColor::fromHslF(std::max(0.0f, hue), saturation, l).rgb());
+        candidate.setAlpha(c.alpha());
         if (contrastRatio(candidate, background) >= ratio) return candidate;
     }
     return lighter ? QColor(Qt::white) : QColor(Qt::black);

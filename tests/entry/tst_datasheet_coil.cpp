@@ -1,5 +1,6 @@
 #include "datasheetentrywidget.h"
 #include "driverdb.h"
+#include "entryform.h"
 #include "theme.h"
 #include "tst_datasheet_kit.h"
 
@@ -13,8 +14,16 @@
 
 namespace {
 
-const QString kBlue = QStringLiteral("QDoubleSpinBox { color:#1a7db5; }");
-const QString kGreen = QStringLiteral("QDoubleSpinBox { color:#2e7d32; }");
+// The origin colours as the form shows them in the current theme (readable on the field).
+QString originSheet(const QColor& fixed) {
+    return QStringLiteral("QDoubleSpinBox { color:%1; }").arg(entryform::inField(fixed).name());
+}
+QString blueSheet() {
+    return originSheet(entryform::kCalculatedBlue);
+}
+QString greenSheet() {
+    return originSheet(entryform::kUserGreen);
+}
 
 const QString kRe = QStringLiteral("Rₑ – DC resistance:");
 const QString kLe = QStringLiteral("Lₑ – voice-coil inductance:");
@@ -97,8 +106,8 @@ void TestDatasheetCoil::oneCoilGivesRe() {
     QTest::mouseClick(series(&w), Qt::LeftButton);
     QDoubleSpinBox* re = numberBox(&w, kRe);
     QCOMPARE(re->value(), 7.2);
-    QCOMPARE(re->styleSheet(), kBlue);
-    QCOMPARE(oneCoil(&w)->styleSheet(), kGreen);
+    QCOMPARE(re->styleSheet(), blueSheet());
+    QCOMPARE(oneCoil(&w)->styleSheet(), greenSheet());
     QVERIFY(series(&w)->text().endsWith(QStringLiteral("7.200 Ω")));
     QVERIFY(parallel(&w)->text().endsWith(QStringLiteral("1.800 Ω")));
     QCOMPARE(series(&w)->text(), QStringLiteral("Series – 7.200 Ω"));
@@ -135,7 +144,7 @@ void TestDatasheetCoil::seriesToParallelAndBack() {
                             "5.001 Tm,  Lₑ 1.001 mH → 0.250 mH,  KLe 0.01001 H·s^(1-n) → 0.00250 "
                             "H·s^(1-n),  Znom 8.5 Ω → 2.1 Ω."));
     QVERIFY(change(&w)->isVisible());
-    QCOMPARE(numberBox(&w, kBL)->styleSheet(), kBlue);
+    QCOMPARE(numberBox(&w, kBL)->styleSheet(), blueSheet());
 
     // Back from the full-precision values, not from the rounded ones.
     QTest::mouseClick(series(&w), Qt::LeftButton);
@@ -179,7 +188,7 @@ void TestDatasheetCoil::handEditEndsExactValue() {
     typeInto(numberBox(&w, kLe), QStringLiteral("0.3"));
     QTest::mouseClick(series(&w), Qt::LeftButton);
     QCOMPARE(numberBox(&w, kLe)->value(), 1.2);
-    QCOMPARE(numberBox(&w, kLe)->styleSheet(), kGreen); // no origin bit: green by value
+    QCOMPARE(numberBox(&w, kLe)->styleSheet(), greenSheet()); // no origin bit: green by value
 }
 
 void TestDatasheetCoil::verdicts_data() {
@@ -296,9 +305,9 @@ void TestDatasheetCoil::fixTakesReAsOneCoil() {
     typeInto(numberBox(&w, kBL), kBLFor72);
     QTest::mouseClick(fix(&w), Qt::LeftButton);
     QCOMPARE(oneCoil(&w)->value(), 3.6);
-    QCOMPARE(oneCoil(&w)->styleSheet(), kGreen);
+    QCOMPARE(oneCoil(&w)->styleSheet(), greenSheet());
     QCOMPARE(numberBox(&w, kRe)->value(), 7.2);
-    QCOMPARE(numberBox(&w, kRe)->styleSheet(), kBlue);
+    QCOMPARE(numberBox(&w, kRe)->styleSheet(), blueSheet());
     QCOMPARE(change(&w)->text(), QStringLiteral("Converted to series:  Rₑ 3.600 Ω → 7.200 Ω."));
     QVERIFY(change(&w)->isVisible());
     QCOMPARE(note(&w)->property("role").toString(), QStringLiteral("ok"));

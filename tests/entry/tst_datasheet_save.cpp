@@ -1,5 +1,6 @@
 #include "datasheetentrywidget.h"
 #include "driverdb.h"
+#include "entryform.h"
 #include "quickentrywidget.h"
 #include "testsupport.h"
 #include "theme.h"
@@ -222,7 +223,10 @@ void TestDatasheetSave::storedDriverUpdatedOrSavedAsNew() {
     QVERIFY(newId != rec.id);
     QCOMPARE(status(w.get())->text(),
              QStringLiteral("Saved as new: Acme W8  (id=%1)").arg(QString::number(newId)));
-    QCOMPARE(status(w.get())->styleSheet(), QStringLiteral("color:#1a7db5; font-weight:bold;"));
+    // The blue of "Save as New", as readable on the page as the theme needs.
+    QCOMPARE(status(w.get())->styleSheet(),
+             QStringLiteral("color:%1; font-weight:bold;")
+                 .arg(entryform::onPage(QColor(0x1a, 0x7d, 0xb5)).name()));
     QCOMPARE(m_db->loadDriver(newId).Xmax, 6.5);
 
     // Later saves update the new row.

@@ -1,5 +1,6 @@
 #include "datasheetentrywidget.h"
 #include "driverdb.h"
+#include "entryform.h"
 #include "theme.h"
 #include "tst_datasheet_kit.h"
 
@@ -16,8 +17,16 @@
 
 namespace {
 
-const QString kBlue = QStringLiteral("QDoubleSpinBox { color:#1a7db5; }");
-const QString kGreen = QStringLiteral("QDoubleSpinBox { color:#2e7d32; }");
+// The origin colours as the form shows them in the current theme (readable on the field).
+QString originSheet(const QColor& fixed) {
+    return QStringLiteral("QDoubleSpinBox { color:%1; }").arg(entryform::inField(fixed).name());
+}
+QString blueSheet() {
+    return originSheet(entryform::kCalculatedBlue);
+}
+QString greenSheet() {
+    return originSheet(entryform::kUserGreen);
+}
 
 const QString kQms = QStringLiteral("Qms – mechanical Q-factor:");
 const QString kQes = QStringLiteral("Qes – electrical Q-factor:");
@@ -130,10 +139,10 @@ void TestDatasheetSuggest::qtsFromQmsAndQes() {
     QTest::mouseClick(button, Qt::LeftButton);
     QDoubleSpinBox* qts = numberBox(&w, kQts);
     QCOMPARE(qts->text(), QStringLiteral("0.444"));
-    QCOMPARE(qts->styleSheet(), kBlue);
+    QCOMPARE(qts->styleSheet(), blueSheet());
     // 4/9 and 0.444 differ by less than half of the box's last decimal.
     QVERIFY(!button->isEnabled());
-    QCOMPARE(numberBox(&w, kQms)->styleSheet(), kGreen);
+    QCOMPARE(numberBox(&w, kQms)->styleSheet(), greenSheet());
 }
 
 void TestDatasheetSuggest::noQSuggestionWhenQtsTooLarge_data() {
@@ -222,7 +231,7 @@ void TestDatasheetSuggest::suggestedValues() {
     QTest::mouseClick(b, Qt::LeftButton);
     QDoubleSpinBox* box = numberBox(&w, row);
     QVERIFY(std::fabs(box->value() - applied) < 1e-9);
-    QCOMPARE(box->styleSheet(), kBlue);
+    QCOMPARE(box->styleSheet(), blueSheet());
     QVERIFY(!b->isEnabled());
 }
 
@@ -259,19 +268,19 @@ void TestDatasheetSuggest::originColoursFollowTheLastEdit() {
     QDoubleSpinBox* qts = numberBox(&w, kQts);
     QCOMPARE(qts->styleSheet(), QString());
     QTest::mouseClick(suggestButtons(&w, kQts).value(0), Qt::LeftButton);
-    QCOMPARE(qts->styleSheet(), kBlue);
+    QCOMPARE(qts->styleSheet(), blueSheet());
     typeInto(qts, QStringLiteral("0.45"));
-    QCOMPARE(qts->styleSheet(), kGreen);
+    QCOMPARE(qts->styleSheet(), greenSheet());
     // Applying over a typed value makes it blue again.
     QTest::mouseClick(suggestButtons(&w, kQts).value(0), Qt::LeftButton);
-    QCOMPARE(qts->styleSheet(), kBlue);
+    QCOMPARE(qts->styleSheet(), blueSheet());
     typeInto(qts, QStringLiteral("0"));
     QCOMPARE(qts->styleSheet(), QString());
 
     // Boxes without an origin bit are green while they hold a value.
     QDoubleSpinBox* xmax = numberBox(&w, kXmax);
     typeInto(xmax, QStringLiteral("5"));
-    QCOMPARE(xmax->styleSheet(), kGreen);
+    QCOMPARE(xmax->styleSheet(), greenSheet());
     typeInto(xmax, QStringLiteral("0"));
     QCOMPARE(xmax->styleSheet(), QString());
 
@@ -391,7 +400,7 @@ void TestDatasheetSuggest::typingOverTheDash() {
     QTest::keyClicks(box, typed);
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(box->value(), value);
-    QCOMPARE(box->styleSheet(), kGreen);
+    QCOMPARE(box->styleSheet(), greenSheet());
 }
 
 QTEST_MAIN(TestDatasheetSuggest)

@@ -1,5 +1,6 @@
 #include "datasheetentrywidget.h"
 #include "driverdb.h"
+#include "entryform.h"
 #include "theme.h"
 #include "tst_datasheet_kit.h"
 
@@ -156,9 +157,31 @@ void TestDatasheetForm::legendAndButtons() {
     DatasheetEntryWidget w(m_db.get());
     auto* legend = w.findChild<QLabel*>(QStringLiteral("entryLegend"));
     QVERIFY(legend);
-    QCOMPARE(legend->text(), QStringLiteral("<span style='color:#1a7db5;'>●</span> calculated / "
-                                            "accepted suggestion&nbsp;&nbsp;&nbsp;<span "
-                                            "style='color:#2e7d32;'>●</span> user-entered"));
+    // The origin colours, each made readable on the page in both themes with its hue kept.
+    for (const Theme::Mode mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance().setMode(mode);
+        const QStringList parts = legend->text().split(QStringLiteral("color:"));
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts[1].section(QLatin1Char(';'), 1),
+                 QStringLiteral(
+                     "'>●</span> calculated / accepted suggestion&nbsp;&nbsp;&nbsp;<span style='"));
+        QVERIFY(parts[2].endsWith(QStringLiteral("'>●</span> user-entered")));
+        const Theme& t = Theme::instance();
+        for (const auto& [shown, fixed] :
+             {std::pair{QColor(parts[1].left(7)), QColor("#1a7db5")},
+              std::pair{QColor(parts[2].left(7)), QColor("#2e7d32")}}) {
+            QVERIFY2(Theme::contrastRatio(shown, t.pageBg()) >= 4.5, qPrintable(shown.name()));
+            QVERIFY2(Theme::contrastRatio(shown, t.panelBg()) >= 4.5, qPrintable(shown.name()));
+            QVERIFY(qAbs(shown.hslHueF() - fixed.hslHueF()) < 0.01);
+        }
+        // In a box, on the field, focused or not.
+        for (const QColor& fixed : {entryform::kCalculatedBlue, entryform::kUserGreen}) {
+            const QColor inBox = entryform::inField(fixed);
+            QVERIFY(Theme::contrastRatio(inBox, t.inputBg()) >= 4.5);
+            QVERIFY(Theme::contrastRatio(inBox, t.inputBgFocus()) >= 4.5);
+        }
+    }
+    Theme::instance().setMode(Theme::Dark);
     QCOMPARE(legend->toolTip(), QStringLiteral("Coloured values: blue = applied from a suggest "
                                                "button, green = typed in by hand."));
 
