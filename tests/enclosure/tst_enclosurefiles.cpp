@@ -208,8 +208,10 @@ void TestEnclosureFiles::projectRoundTripOfTenModels() {
 
     click(QStringLiteral("Remove"));
     click(QStringLiteral("Remove"));
+    prompt.askAnswer = QMessageBox::Discard; // the eight left are not to be saved
     prompt.fileAnswers = {path};
     click(QStringLiteral("Open project…"));
+    QCOMPARE(prompt.callsOf(QStringLiteral("ask")).size(), 1);
     QCOMPARE(status(), QStringLiteral("Project loaded: ten.kvproj"));
     QCOMPARE(models().size(), 10);
     QCOMPARE(page->activeModelIndex(), 0);
@@ -224,6 +226,7 @@ void TestEnclosureFiles::emptyProjectLoadsAsAnEmptyPage() {
     click(QStringLiteral("Add"));
     const QString path = dir->filePath(QStringLiteral("empty.kvproj"));
     writeAll(path, R"({"type":"kvproj","version":2,"models":[]})");
+    prompt.askAnswer = QMessageBox::Discard;
     prompt.fileAnswers = {path};
     click(QStringLiteral("Open project…"));
     QCOMPARE(models().size(), 0);
@@ -261,6 +264,9 @@ void TestEnclosureFiles::loadErrorsChangeNothing_data() {
     QTest::newRow("project: no models")
         << "Open project…" << QByteArray(R"({"type":"kvproj","version":2})")
         << "Not a valid .kvproj file.";
+    QTest::newRow("project: models not a list")
+        << "Open project…" << QByteArray(R"({"type":"kvproj","version":2,"models":{"fs":30}})")
+        << "Not a valid .kvproj file.";
 }
 
 void TestEnclosureFiles::loadErrorsChangeNothing() {
@@ -272,6 +278,7 @@ void TestEnclosureFiles::loadErrorsChangeNothing() {
     rename(QStringLiteral("Kept"));
     const QString path = dir->filePath(QStringLiteral("bad.json"));
     writeAll(path, bytes);
+    prompt.askAnswer = QMessageBox::Discard; // "Kept" was never saved
     prompt.fileAnswers = {path, dir->filePath(QStringLiteral("missing.kvbox"))};
     click(button);
     click(button);
@@ -282,6 +289,7 @@ void TestEnclosureFiles::loadErrorsChangeNothing() {
     QCOMPARE(errors[1].text, QStringLiteral("Cannot open file."));
     QCOMPARE(models().size(), 1);
     QCOMPARE(models()[0].name, QStringLiteral("Kept"));
+    QVERIFY(!status().startsWith(QStringLiteral("Project loaded")));
 }
 
 void TestEnclosureFiles::newerFormatLoadsWithAWarning_data() {
