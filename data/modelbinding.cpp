@@ -8,19 +8,21 @@ namespace modelbinding {
 
 namespace {
 
-// Digits of the shortest decimal text that reads back as exactly `value`.
-int significantDigits(double value) {
-    for (int digits = 1; digits < 17; ++digits)
-        if (QString::number(value, 'g', digits).toDouble() == value) return digits;
-    return 17;
+// Decimals of the shortest fixed-point text that reads back as exactly `value` (a file holds
+// "28.1" or "30" as written); -1 when even 17 decimals do not.
+int decimalsOf(double value) {
+    for (int decimals = 0; decimals <= 17; ++decimals)
+        if (QString::number(value, 'f', decimals).toDouble() == value) return decimals;
+    return -1;
 }
 
 } // namespace
 
 bool equalToFilePrecision(double fileValue, double value) {
     if (!std::isfinite(fileValue) || !std::isfinite(value)) return false;
-    const int digits = significantDigits(fileValue);
-    return QString::number(value, 'g', digits).toDouble() == fileValue;
+    const int decimals = decimalsOf(fileValue);
+    if (decimals < 0) return value == fileValue;
+    return QString::number(value, 'f', decimals).toDouble() == fileValue;
 }
 
 bool bindingHolds(const BoxModel& model, const std::optional<boxmodelio::DriverIdentity>& saved,

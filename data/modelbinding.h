@@ -11,8 +11,9 @@
 // another order, gives the same id to another driver.
 namespace modelbinding {
 
-// True when `value` rounded to the significant digits that `fileValue` carries (the shortest
-// text that reads back as it) is `fileValue`: 28.1 in a file matches 28.1 and 28.104, not 28.2.
+// True when `value` rounded to the decimals that `fileValue` carries (those of the shortest
+// text that reads back as it) is `fileValue`: 28.1 in a file matches 28.1 and 28.104, not
+// 28.2; 30 matches 30.4, not 30.6.
 bool equalToFilePrecision(double fileValue, double value);
 
 // Whether `model` may stay bound to `record`, the database's driver of the model's id (a
