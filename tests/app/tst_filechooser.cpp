@@ -42,10 +42,18 @@ void TestFileChooser::filterExtension_data() {
     QTest::newRow("trailing dot") << "/d/mybox." << box << "/d/mybox.kvbox";
     QTest::newRow("dotted folder") << "/d/v1.2/mybox" << box << "/d/v1.2/mybox.kvbox";
     QTest::newRow("extension as folder") << "/d/x.kvbox/mybox" << box << "/d/x.kvbox/mybox.kvbox";
-    QTest::newRow("pdf") << "/d/report" << "PDF Document (*.pdf)" << "/d/report.pdf";
-    QTest::newRow("csv") << "/d/drivers" << "CSV files (*.csv)" << "/d/drivers.csv";
-    QTest::newRow("project") << "/d/p" << "Kalvex Project (*.kvproj)" << "/d/p.kvproj";
-    QTest::newRow("filter without extension") << "/d/any" << "All files (*)" << "/d/any";
+    QTest::newRow("pdf") << "/d/report"
+                         << "PDF Document (*.pdf)"
+                         << "/d/report.pdf";
+    QTest::newRow("csv") << "/d/drivers"
+                         << "CSV files (*.csv)"
+                         << "/d/drivers.csv";
+    QTest::newRow("project") << "/d/p"
+                             << "Kalvex Project (*.kvproj)"
+                             << "/d/p.kvproj";
+    QTest::newRow("filter without extension") << "/d/any"
+                                              << "All files (*)"
+                                              << "/d/any";
     QTest::newRow("cancelled") << "" << box << "";
 }
 
@@ -94,7 +102,8 @@ void TestFileChooser::eachKindRemembersItsFolder() {
                           QStringLiteral("Kalvex Project (*.kvproj)"));
     QCOMPARE(filechooser::folderFor(filechooser::kProject), reports.path());
     QVERIFY(filechooser::openFile(prompt, &parent, QStringLiteral("Load Project"),
-                                  filechooser::kProject, QStringLiteral("Kalvex Project (*.kvproj)"))
+                                  filechooser::kProject,
+                                  QStringLiteral("Kalvex Project (*.kvproj)"))
                 .isEmpty());
     QCOMPARE(filechooser::folderFor(filechooser::kProject), reports.path());
 
@@ -146,9 +155,9 @@ void TestFileChooser::completedNameThatExistsAsksFirst() {
     RecordingPrompt prompt;
     prompt.answer = yes;
     prompt.fileAnswers = {dir.filePath(typed)};
-    const QString path = filechooser::saveFile(prompt, nullptr, QStringLiteral("Save Model"),
-                                               filechooser::kModel, QStringLiteral("m.kvbox"),
-                                               QStringLiteral("Kalvex Model (*.kvbox)"));
+    const QString path =
+        filechooser::saveFile(prompt, nullptr, QStringLiteral("Save Model"), filechooser::kModel,
+                              QStringLiteral("m.kvbox"), QStringLiteral("Kalvex Model (*.kvbox)"));
     QCOMPARE(path, result.isEmpty() ? QString() : dir.filePath(result));
     const QList<RecordingPrompt::Call> questions = prompt.callsOf(QStringLiteral("question"));
     QCOMPARE(questions.size(), asked ? 1 : 0);
