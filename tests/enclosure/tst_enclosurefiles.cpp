@@ -78,6 +78,8 @@ private slots:
     void newerFormatLoadsWithAWarning();
     void failedSaveKeepsTheOldFile();
     void unwritableFolderIsReported();
+    void choosersCompleteTheNameAndRememberTheFolder_data();
+    void choosersCompleteTheNameAndRememberTheFolder();
 
 private:
     QString status() const { return find<QLabel>(QStringLiteral("encStatus"))->text(); }
@@ -357,6 +359,55 @@ void TestEnclosureFiles::unwritableFolderIsReported() {
     QCOMPARE(errors[0].text, QStringLiteral("Cannot open file for writing.\nNot a directory"));
     QVERIFY(status().isEmpty());
     QCOMPARE(readAll(notAFolder), QByteArray("x"));
+}
+
+void TestEnclosureFiles::choosersCompleteTheNameAndRememberTheFolder_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("otherOpen"); // the other kind's chooser, still at home
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("model") << "Save model…"
+                           << "Open model…"
+                           << "Open project…"
+                           << "mybox.kvbox"
+                           << "Saved: mybox.kvbox";
+    QTest::newRow("project") << "Save project…"
+                             << "Open project…"
+                             << "Open model…"
+                             << "mybox.kvproj"
+                             << "Project saved: mybox.kvproj";
+}
+
+void TestEnclosureFiles::choosersCompleteTheNameAndRememberTheFolder() {
+    QFETCH(QString, save);
+    QFETCH(QString, open);
+    QFETCH(QString, otherOpen);
+    QFETCH(QString, written);
+    QFETCH(QString, status);
+    makePage();
+    click(QStringLiteral("Add"));
+    rename(QStringLiteral("Typed"));
+    prompt.fileAnswers = {dir->filePath(QStringLiteral("mybox"))};
+    click(save);
+    QCOMPARE(this->status(), status);
+    QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("mybox*")}, QDir::Files),
+             QStringList{written});
+
+    // Both open choosers asked nothing yet; the saved kind now starts in that folder.
+    prompt.calls.clear();
+    click(otherOpen);
+    click(open);
+    const QList<RecordingPrompt::Call> opens = prompt.callsOf(QStringLiteral("open"));
+    QCOMPARE(opens.size(), 2);
+    QCOMPARE(opens[0].text, QDir::homePath());
+    QCOMPARE(opens[1].text, dir->path());
+    // And the name it wrote is one its filter lists.
+    QVERIFY(QDir::match(opens[1].informativeText.section(QLatin1Char('('), 1).chopped(1), written));
+    prompt.calls.clear();
+    click(save);
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(0).text.section(QLatin1Char('/'), 0, -2),
+             dir->path());
 }
 
 QTEST_MAIN(TestEnclosureFiles)
