@@ -149,6 +149,8 @@ void TestEnclosureBindings::openedBesideADatabase() {
                                                 : QStringLiteral("Open project…"));
     QVERIFY(prompt.callsOf(QStringLiteral("critical")).isEmpty());
     QCOMPARE(models().size(), 1);
+    // Bound or let go, a model just opened holds no unsaved change.
+    QVERIFY(!page->hasUnsavedChanges());
     const BoxModel& m = models().first();
 
     // Its own values either way, bit for bit as saved.
