@@ -75,6 +75,11 @@ void MainWindow::restoreWindowState() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Models changed since they were saved are not dropped without a word.
+    if (!enclosure->askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
     QSettings settings;
     settings.setValue(kGeometryKey, saveGeometry());
     settings.setValue(kSidebarExpandedKey, sidebarExpanded);

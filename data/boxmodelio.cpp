@@ -261,18 +261,41 @@ BoxModel modelFromJson(const QJsonObject& o) {
     return m;
 }
 
-QJsonObject kvboxDocument(const BoxModel& m) {
-    QJsonObject o;
-    o.insert("type", QStringLiteral("kvbox"));
-    o.insert("version", kFormatVersion);
-    o.insert("model", modelToJson(m));
+namespace {
+
+const QLatin1String kDriverMakeKey("driverMake");
+const QLatin1String kDriverModelKey("driverModel");
+
+QJsonObject modelWithDriver(const BoxModel& m, const DriverIdentity& driver) {
+    QJsonObject o = modelToJson(m);
+    if (m.driverId >= 0 && !(driver.make.isEmpty() && driver.model.isEmpty())) {
+        o.insert(kDriverMakeKey, driver.make);
+        o.insert(kDriverModelKey, driver.model);
+    }
     return o;
 }
 
-QJsonObject kvprojDocument(const QList<BoxModel>& models) {
+std::optional<DriverIdentity> driverFromJson(const QJsonObject& o) {
+    const QJsonValue make = o.value(kDriverMakeKey);
+    const QJsonValue model = o.value(kDriverModelKey);
+    if (!make.isString() && !model.isString()) return std::nullopt;
+    return DriverIdentity{make.toString(), model.toString()};
+}
+
+} // namespace
+
+QJsonObject kvboxDocument(const BoxModel& m, const DriverIdentity& driver) {
+    QJsonObject o;
+    o.insert("type", QStringLiteral("kvbox"));
+    o.insert("version", kFormatVersion);
+    o.insert("model", modelWithDriver(m, driver));
+    return o;
+}
+
+QJsonObject kvprojDocument(const QList<BoxModel>& models, const QList<DriverIdentity>& drivers) {
     QJsonArray list;
-    for (const BoxModel& m : models)
-        list.append(modelToJson(m));
+    for (qsizetype i = 0; i < models.size(); ++i)
+        list.append(modelWithDriver(models[i], drivers.value(i)));
     QJsonObject o;
     o.insert("type", QStringLiteral("kvproj"));
     o.insert("version", kFormatVersion);
@@ -285,7 +308,9 @@ LoadResult loadKvbox(const QByteArray& bytes) {
     QJsonObject top;
     if (!openEnvelope(bytes, QStringLiteral("kvbox"), QStringLiteral("model"), result, top))
         return result;
-    result.models.append(modelFromJson(top.value(QLatin1String("model")).toObject()));
+    const QJsonObject model = top.value(QLatin1String("model")).toObject();
+    result.models.append(modelFromJson(model));
+    result.drivers.append(driverFromJson(model));
     result.ok = true;
     return result;
 }
@@ -295,15 +320,23 @@ LoadResult loadKvproj(const QByteArray& bytes) {
     QJsonObject top;
     if (!openEnvelope(bytes, QStringLiteral("kvproj"), QStringLiteral("models"), result, top))
         return result;
-    const QJsonArray list = top.value(QLatin1String("models")).toArray();
+    // A project without a list of models is not a project: opening it must not empty the page.
+    const QJsonValue payload = top.value(QLatin1String("models"));
+    if (!payload.isArray()) {
+        result.error = QStringLiteral("Not a valid .kvproj file.");
+        return result;
+    }
+    const QJsonArray list = payload.toArray();
     if (list.size() > kMaxModels) {
         result.error = QStringLiteral("Not a valid .kvproj file: it holds more than %1 models.")
                            .arg(kMaxModels);
         return result;
     }
     result.models.reserve(list.size());
-    for (const QJsonValue& v : list)
+    for (const QJsonValue& v : list) {
         result.models.append(modelFromJson(v.toObject()));
+        result.drivers.append(driverFromJson(v.toObject()));
+    }
     result.ok = true;
     return result;
 }

@@ -7,17 +7,30 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Model files (".kvbox", one model) and project files (".kvproj", a list of models) as JSON.
 // These functions build and check the documents; the caller reads and writes the bytes.
 namespace boxmodelio {
 
 inline constexpr int kFormatVersion = 2;
 
+// The make and model of the database driver a model was bound to when it was saved. Files
+// carry them beside the model's driverId ("driverMake", "driverModel"), so that opening the
+// file beside another database can tell whether that id still names the same driver. Readers
+// that do not know the keys ignore them; the format version stays.
+struct DriverIdentity {
+    QString make;
+    QString model;
+};
+
 struct LoadResult {
     bool ok = false;
     QString error;   // shown to the user when ok is false
     int version = 1; // the file's format version; 1 when it names none
     QList<BoxModel> models;
+    // By model: the driver the file names for it, none when the file carries no such keys.
+    QList<std::optional<DriverIdentity>> drivers;
 };
 
 // Every persisted field of the model under its own name, plus the legacy enclosure flags.
@@ -27,8 +40,11 @@ QJsonObject modelToJson(const BoxModel& m);
 // codes are clamped, and files of format version 1 are understood.
 BoxModel modelFromJson(const QJsonObject& o);
 
-QJsonObject kvboxDocument(const BoxModel& m);
-QJsonObject kvprojDocument(const QList<BoxModel>& models);
+// The documents; a model bound to a driver (driverId 0 or more) also names that driver when
+// its identity is given (by list position for a project; an empty identity names none).
+QJsonObject kvboxDocument(const BoxModel& m, const DriverIdentity& driver = {});
+QJsonObject kvprojDocument(const QList<BoxModel>& models,
+                           const QList<DriverIdentity>& drivers = {});
 
 LoadResult loadKvbox(const QByteArray& bytes);
 LoadResult loadKvproj(const QByteArray& bytes);

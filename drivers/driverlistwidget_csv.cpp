@@ -2,9 +2,9 @@
 
 #include "drivercsv.h"
 #include "driverdb.h"
+#include "filechooser.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
@@ -106,8 +106,8 @@ void DriverListWidget::onExportCsv() {
         return;
     }
     const QString path =
-        m_prompt->saveFileName(this, QStringLiteral("Export to CSV"),
-                               QDir::homePath() + QStringLiteral("/drivers.csv"), kCsvFilter);
+        filechooser::saveFile(*m_prompt, this, QStringLiteral("Export to CSV"), filechooser::kCsv,
+                              QStringLiteral("drivers.csv"), kCsvFilter);
     if (path.isEmpty()) return;
 
     bool read = false;
@@ -177,8 +177,8 @@ void DriverListWidget::onImportCsv() {
         m_prompt->critical(this, kImportError, kNotOpen);
         return;
     }
-    const QString path =
-        m_prompt->openFileName(this, QStringLiteral("Import CSV"), QDir::homePath(), kCsvFilter);
+    const QString path = filechooser::openFile(*m_prompt, this, QStringLiteral("Import CSV"),
+                                               filechooser::kCsv, kCsvFilter);
     if (path.isEmpty()) return;
 
     QFile file(path);

@@ -1,11 +1,11 @@
 #include "cabinenvs.h"
 
+#include "filechooser.h"
 #include "prompt.h"
 #include "spinboxes.h"
 #include "theme.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -158,12 +158,14 @@ void CabinManagerDialog::onRowChanged(int row) {
 
 void CabinManagerDialog::onImportAndFit() {
     const QString filter = QStringLiteral("Text files (*.txt)");
-    const QString nearPath = m_prompt.openFileName(
-        this, QStringLiteral("Nearfield sweep (REW text export)"), QDir::homePath(), filter);
+    const QString nearPath =
+        filechooser::openFile(m_prompt, this, QStringLiteral("Nearfield sweep (REW text export)"),
+                              filechooser::kSweep, filter);
     if (nearPath.isEmpty()) return;
-    const QString listenPath = m_prompt.openFileName(
-        this, QStringLiteral("Listening-position sweep (same session & level)"),
-        QFileInfo(nearPath).absolutePath(), filter);
+    // The sweep folder is now the nearfield file's: the pair usually lies side by side.
+    const QString listenPath = filechooser::openFile(
+        m_prompt, this, QStringLiteral("Listening-position sweep (same session & level)"),
+        filechooser::kSweep, filter);
     if (listenPath.isEmpty()) return;
 
     QFile nearFile(nearPath);

@@ -6,6 +6,7 @@
 #include "plotrangesettings.h"
 #include "prompt.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QPoint>
 #include <QWidget>
@@ -25,7 +26,6 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QJsonObject;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -88,6 +88,13 @@ public:
     // The default base name of project and report files: "3x_Brand_A-Brand_B" from the makes
     // of the models' database drivers, "enclosure" when there are none.
     static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
+
+    // Whether the page holds models that changed since they were last saved or opened.
+    bool hasUnsavedChanges() const;
+    // Before the page's models are set aside (another project opened, the window closed):
+    // when they changed, asks whether to save them. True when the caller may go on: nothing
+    // changed, Discard, or Save with a project save that succeeded; false for Cancel.
+    bool askToSaveChanges();
 
 public slots:
     // Also re-reads the models' drivers: a deleted one is let go, and the DRIVER tab's state
@@ -200,6 +207,10 @@ private:
     // Writes a model or project document through an atomic save; a failure is reported and
     // leaves an existing file as it was.
     bool saveJsonFile(const QString& path, const QJsonObject& document);
+    // The project save behind "Save project…"; true only when a file was written.
+    bool saveProject();
+    // The models as their files store them, the form the unsaved-changes check compares.
+    QList<QJsonObject> storedForm() const;
 
     // ---- Page state ----
     Prompt* m_prompt = &Prompt::standard();
@@ -216,6 +227,8 @@ private:
     // One database id per row of driverCombo; row 0 is -1 for "(manual entry)".
     QList<int> driverIds;
     PlotRangeSettings m_plotRanges;
+    // The models as last saved or opened (storedForm()); empty for a page never saved.
+    QList<QJsonObject> m_savedForm;
 
     // ---- Frame ----
     QTabWidget* paramTabs = nullptr;

@@ -4,11 +4,12 @@
 #include "boxmodelio.h"
 #include "cabinenvs.h"
 #include "driverdb.h"
+#include "filechooser.h"
+#include "modelbinding.h"
 #include "pdfreport.h"
 #include "theme.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,38 @@ bool readFile(const QString& path, QByteArray& bytes) {
     return file.error() == QFileDevice::NoError;
 }
 
+const QString kModelFilter = QStringLiteral("Kalvex Model (*.kvbox)");
+const QString kProjectFilter = QStringLiteral("Kalvex Project (*.kvproj)");
+
+// The make and model of each model's database driver, for the file to name beside its id;
+// empty where the model has none or the database cannot say.
+QList<boxmodelio::DriverIdentity> boundDrivers(const QList<BoxModel>& models, DriverDatabase* db) {
+    QList<boxmodelio::DriverIdentity> drivers;
+    for (const BoxModel& m : models) {
+        boxmodelio::DriverIdentity identity;
+        if (m.driverId >= 0 && db && db->isOpen()) {
+            const DriverRecord record = db->loadDriver(m.driverId);
+            if (record.id == m.driverId) identity = {record.make, record.model};
+        }
+        drivers.append(identity);
+    }
+    return drivers;
+}
+
+// Lets go of every binding of the loaded models that this database does not confirm: such a
+// model keeps its values and, with automatic naming off, the name it was saved with.
+void keepConfirmedBindings(boxmodelio::LoadResult& loaded, DriverDatabase* db) {
+    for (qsizetype i = 0; i < loaded.models.size(); ++i) {
+        BoxModel& m = loaded.models[i];
+        if (m.driverId < 0) continue;
+        const DriverRecord record =
+            db && db->isOpen() ? db->loadDriver(m.driverId) : DriverRecord();
+        if (modelbinding::bindingHolds(m, loaded.drivers.value(i), record)) continue;
+        m.driverId = -1;
+        m.autoName = false;
+    }
+}
+
 } // namespace
 
 QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models,
@@ -106,36 +139,45 @@ void EnclosureWidget::onSaveModel() {
                               QStringLiteral("Select a model from the list first."));
         return;
     }
-    const QString path =
-        m_prompt->saveFileName(this, QStringLiteral("Save Model"),
-                               QDir::homePath() + QLatin1Char('/') + sanitizeFilename(model->name) +
-                                   QStringLiteral(".kvbox"),
-                               QStringLiteral("Kalvex Model (*.kvbox)"));
+    const QString path = filechooser::saveFile(
+        *m_prompt, this, QStringLiteral("Save Model"), filechooser::kModel,
+        sanitizeFilename(model->name) + QStringLiteral(".kvbox"), kModelFilter);
     if (path.isEmpty()) return;
-    if (!saveJsonFile(path, boxmodelio::kvboxDocument(*model))) return;
+    const boxmodelio::DriverIdentity driver = boundDrivers({*model}, m_db).first();
+    if (!saveJsonFile(path, boxmodelio::kvboxDocument(*model, driver))) return;
+    // Saved on its own, the model is safe; the page counts as saved when nothing else changed.
+    const QList<QJsonObject> now = storedForm();
+    QList<QJsonObject> others = now;
+    others.removeAt(activeIndex);
+    QList<QJsonObject> savedOthers = m_savedForm;
+    if (savedOthers.size() == now.size()) savedOthers.removeAt(activeIndex);
+    if (others == savedOthers) m_savedForm = now;
     setStatus(QStringLiteral("Saved: ") + QFileInfo(path).fileName(), "ok");
 }
 
 void EnclosureWidget::onLoadModel() {
-    const QString path =
-        m_prompt->openFileName(this, QStringLiteral("Load Model"), QDir::homePath(),
-                               QStringLiteral("Kalvex Model (*.kvbox)"));
+    const QString path = filechooser::openFile(*m_prompt, this, QStringLiteral("Load Model"),
+                                               filechooser::kModel, kModelFilter);
     if (path.isEmpty()) return;
     QByteArray bytes;
     if (!readFile(path, bytes)) {
         m_prompt->critical(this, QStringLiteral("Load error"), QStringLiteral("Cannot open file."));
         return;
     }
-    const boxmodelio::LoadResult result = boxmodelio::loadKvbox(bytes);
+    boxmodelio::LoadResult result = boxmodelio::loadKvbox(bytes);
     if (!result.ok || result.models.isEmpty()) {
         m_prompt->critical(this, QStringLiteral("Load error"), result.error);
         return;
     }
     warnIfNewerFormat(this, *m_prompt, result);
+    keepConfirmedBindings(result, m_db);
 
     BoxModel model = result.models.first();
     model.color = nextColor();
+    const bool wasSaved = !hasUnsavedChanges();
     models.append(model);
+    // A model opened onto saved work is as saved as the file it came from.
+    if (wasSaved) m_savedForm = storedForm();
     activeIndex = int(models.size()) - 1;
     recalculate(activeIndex);
     updateModelList();
@@ -145,37 +187,66 @@ void EnclosureWidget::onLoadModel() {
 }
 
 void EnclosureWidget::onSaveProject() {
+    saveProject();
+}
+
+bool EnclosureWidget::saveProject() {
     if (models.isEmpty()) {
         m_prompt->information(this, QStringLiteral("No models"),
                               QStringLiteral("Add at least one model before saving a project."));
-        return;
+        return false;
     }
-    const QString path = m_prompt->saveFileName(this, QStringLiteral("Save Project"),
-                                                QDir::homePath() + QLatin1Char('/') +
-                                                    deriveProjectFileBaseName(models, m_db) +
-                                                    QStringLiteral(".kvproj"),
-                                                QStringLiteral("Kalvex Project (*.kvproj)"));
-    if (path.isEmpty()) return;
-    if (!saveJsonFile(path, boxmodelio::kvprojDocument(models))) return;
+    const QString path = filechooser::saveFile(
+        *m_prompt, this, QStringLiteral("Save Project"), filechooser::kProject,
+        deriveProjectFileBaseName(models, m_db) + QStringLiteral(".kvproj"), kProjectFilter);
+    if (path.isEmpty()) return false;
+    if (!saveJsonFile(path, boxmodelio::kvprojDocument(models, boundDrivers(models, m_db))))
+        return false;
+    m_savedForm = storedForm();
     setStatus(QStringLiteral("Project saved: ") + QFileInfo(path).fileName(), "ok");
+    return true;
+}
+
+QList<QJsonObject> EnclosureWidget::storedForm() const {
+    QList<QJsonObject> form;
+    form.reserve(models.size());
+    for (const BoxModel& m : models)
+        form.append(boxmodelio::modelToJson(m));
+    return form;
+}
+
+bool EnclosureWidget::hasUnsavedChanges() const {
+    // An empty page has nothing to lose: whatever was removed is still in its file.
+    return !models.isEmpty() && storedForm() != m_savedForm;
+}
+
+bool EnclosureWidget::askToSaveChanges() {
+    if (!hasUnsavedChanges()) return true;
+    const QMessageBox::StandardButton answer = m_prompt->ask(
+        this, QMessageBox::Warning, QStringLiteral("Unsaved changes"),
+        QStringLiteral("Save changes to the models on the page?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save) return saveProject();
+    return answer == QMessageBox::Discard;
 }
 
 void EnclosureWidget::onLoadProject() {
-    const QString path =
-        m_prompt->openFileName(this, QStringLiteral("Load Project"), QDir::homePath(),
-                               QStringLiteral("Kalvex Project (*.kvproj)"));
+    if (!askToSaveChanges()) return;
+    const QString path = filechooser::openFile(*m_prompt, this, QStringLiteral("Load Project"),
+                                               filechooser::kProject, kProjectFilter);
     if (path.isEmpty()) return;
     QByteArray bytes;
     if (!readFile(path, bytes)) {
         m_prompt->critical(this, QStringLiteral("Load error"), QStringLiteral("Cannot open file."));
         return;
     }
-    const boxmodelio::LoadResult result = boxmodelio::loadKvproj(bytes);
+    boxmodelio::LoadResult result = boxmodelio::loadKvproj(bytes);
     if (!result.ok) {
         m_prompt->critical(this, QStringLiteral("Load error"), result.error);
         return;
     }
     warnIfNewerFormat(this, *m_prompt, result);
+    keepConfirmedBindings(result, m_db);
 
     models = result.models;
     const QList<QColor> palette = Theme::instance().curvePalette();
@@ -184,6 +255,7 @@ void EnclosureWidget::onLoadProject() {
         models[i].color = palette.isEmpty() ? QColor(QStringLiteral("#D97706"))
                                             : palette[i % int(palette.size())];
     }
+    m_savedForm = storedForm();
     recalculateAll();
     activeIndex = models.isEmpty() ? -1 : 0;
     updateModelList();

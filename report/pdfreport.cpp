@@ -1,11 +1,11 @@
 #include "pdfreport.h"
 
+#include "filechooser.h"
 #include "reportparts.h"
 
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -116,9 +116,9 @@ bool PdfReport::exportToFile(QWidget* parent, const QList<BoxModel>& models,
     }
 
     const QString base = options.title.isEmpty() ? QStringLiteral("enclosure") : options.title;
-    const QString proposed = QDir::homePath() + QLatin1Char('/') + base + QStringLiteral(".pdf");
-    const QString fileName = prompt.saveFileName(parent, QStringLiteral("Export PDF"), proposed,
-                                                 QStringLiteral("PDF Document (*.pdf)"));
+    const QString fileName = filechooser::saveFile(
+        prompt, parent, QStringLiteral("Export PDF"), filechooser::kReport,
+        base + QStringLiteral(".pdf"), QStringLiteral("PDF Document (*.pdf)"));
     if (fileName.isEmpty()) return false;
 
     const QString shown = QFileInfo(fileName).fileName();

@@ -103,6 +103,8 @@ private slots:
     void damagedDatabaseIsNotCountedAsEmpty();
     void geometryAndSidebarSurviveARestart();
     void foldedAtStartWithoutAnimation();
+    void closingWithUnsavedModels_data();
+    void closingWithUnsavedModels();
     void storedEnvironmentReachesEnclosure_data();
     void storedEnvironmentReachesEnclosure();
     void shortcutsSwitchPages_data();
@@ -313,6 +315,70 @@ void TestWindowState::foldedAtStartWithoutAnimation() {
         QVERIFY(b->text().isEmpty());
     w.close();
     QCOMPARE(QSettings().value("ui/sidebarExpanded").toBool(), false);
+}
+
+void TestWindowState::closingWithUnsavedModels_data() {
+    QTest::addColumn<bool>("edited");    // a model added since the page was last saved
+    QTest::addColumn<int>("answer");     // QMessageBox::StandardButton
+    QTest::addColumn<QString>("saveAs"); // in the temporary folder; empty: chooser cancelled
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("nothing changed") << false << int(QMessageBox::Cancel) << QString() << true;
+    QTest::newRow("Cancel") << true << int(QMessageBox::Cancel) << QString() << false;
+    QTest::newRow("Discard") << true << int(QMessageBox::Discard) << QString() << true;
+    QTest::newRow("Save") << true << int(QMessageBox::Save) << QStringLiteral("work") << true;
+    QTest::newRow("Save, chooser cancelled")
+        << true << int(QMessageBox::Save) << QString() << false;
+    QTest::newRow("Save fails") << true << int(QMessageBox::Save)
+                                << QStringLiteral("plain-file/work") << false;
+}
+
+void TestWindowState::closingWithUnsavedModels() {
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closed);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("plain-file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* page = w.findChild<EnclosureWidget*>();
+    if (edited) {
+        QPushButton* add = nullptr;
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Add")) add = b;
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(page->boxModels().size(), 1);
+    }
+    prompt.askAnswer = QMessageBox::StandardButton(answer);
+    if (!saveAs.isEmpty()) prompt.fileAnswers = {dir.filePath(saveAs)};
+
+    QCOMPARE(w.close(), closed);
+    QCOMPARE(w.isVisible(), !closed);
+    const QList<RecordingPrompt::Call> asked = prompt.callsOf(QStringLiteral("ask"));
+    QCOMPARE(asked.size(), edited ? 1 : 0);
+    if (edited) {
+        QCOMPARE(asked[0].title, QStringLiteral("Unsaved changes"));
+        QCOMPARE(asked[0].text, QStringLiteral("Save changes to the models on the page?"));
+    }
+    // The window state is stored by a close that happens, not by one called off.
+    QCOMPARE(QSettings().contains(QStringLiteral("ui/mainGeometry")), closed);
+    const bool written = answer == QMessageBox::Save && closed;
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("work.kvproj"))), written);
+    QCOMPARE(prompt.callsOf(QStringLiteral("critical")).size(),
+             saveAs.startsWith(QLatin1String("plain-file")) ? 1 : 0);
+    if (!closed) {
+        QCOMPARE(page->boxModels().size(), 1);
+        // Asked again on the next try; Discard then lets the window go.
+        prompt.askAnswer = QMessageBox::Discard;
+        QVERIFY(w.close());
+    }
 }
 
 void TestWindowState::storedEnvironmentReachesEnclosure_data() {

@@ -498,17 +498,21 @@ void TestBoxModelIo::versions() {
 }
 
 void TestBoxModelIo::payloadOfAnotherType() {
-    // The payload's type is not checked: a model that is no object reads as all defaults.
+    // A model that is no object reads as all defaults.
     const LoadResult box = boxmodelio::loadKvbox(kvboxWith("5"));
     QVERIFY(box.ok);
     QCOMPARE(box.models.size(), 1);
     QCOMPARE(box.models.first().volumeL, 40.0);
     QVERIFY(!box.models.first().autoName);
 
-    const LoadResult notArray =
-        boxmodelio::loadKvproj(R"({"type":"kvproj","version":2,"models":{"fs":30}})");
-    QVERIFY(notArray.ok);
-    QVERIFY(notArray.models.isEmpty());
+    // A project without a list of models is refused, so that opening it empties no page.
+    for (const char* models : {R"({"fs":30})", "5", "null", R"("[]")"}) {
+        const LoadResult notArray = boxmodelio::loadKvproj(
+            QByteArray(R"({"type":"kvproj","version":2,"models":)") + models + "}");
+        QVERIFY2(!notArray.ok, models);
+        QCOMPARE(notArray.error, QStringLiteral("Not a valid .kvproj file."));
+        QVERIFY(notArray.models.isEmpty());
+    }
 
     const LoadResult mixed =
         boxmodelio::loadKvproj(R"({"type":"kvproj","version":2,"models":[1,{"fs":30},null]})");

@@ -118,6 +118,7 @@ private slots:
 
     void exportThenAddDoublesTheDrivers();
     void exportOfAnEmptyDatabase();
+    void typedNameGetsTheCsvExtension();
     void cancelledFileChoiceDoesNothing_data();
     void cancelledFileChoiceDoesNothing();
     void shortWriteKeepsTheOldFile();
@@ -182,7 +183,8 @@ void TestDriverListCsv::exportThenAddDoublesTheDrivers() {
     click("driverImport");
     QCOMPARE(m_prompt.callsOf("open").size(), 1);
     QCOMPARE(m_prompt.callsOf("open")[0].title, QStringLiteral("Import CSV"));
-    QCOMPARE(m_prompt.callsOf("open")[0].text, QDir::homePath());
+    // The import starts in the folder the export went to.
+    QCOMPARE(m_prompt.callsOf("open")[0].text, m_dir->path());
     const QList<RecordingPrompt::Call> choice = m_prompt.callsOf("choose");
     QCOMPARE(choice.size(), 1);
     QCOMPARE(choice[0].title, QStringLiteral("Import CSV"));
@@ -210,6 +212,20 @@ void TestDriverListCsv::exportOfAnEmptyDatabase() {
     QCOMPARE(readFile(path("empty.csv")), header().toUtf8());
     QCOMPARE(m_prompt.callsOf("information").at(0).text,
              QStringLiteral("Exported 0 drivers to:\n") + path("empty.csv"));
+}
+
+void TestDriverListCsv::typedNameGetsTheCsvExtension() {
+    QVERIFY(!store({driver("Acme", "W10", 25)}).isEmpty());
+    m_prompt.fileAnswers = {path("mine")};
+    click("driverExport");
+    QVERIFY(!QFile::exists(path("mine")));
+    QCOMPARE(readFile(path("mine.csv")), drivercsv::exportCsv(m_db->allDrivers()).toUtf8());
+    QCOMPARE(m_prompt.callsOf("information").value(0).text,
+             QStringLiteral("Exported 1 drivers to:\n") + path("mine.csv"));
+
+    // The next export proposes its file in that folder.
+    click("driverExport");
+    QCOMPARE(m_prompt.callsOf("save").value(1).text, path("drivers.csv"));
 }
 
 void TestDriverListCsv::cancelledFileChoiceDoesNothing_data() {

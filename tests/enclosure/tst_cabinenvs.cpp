@@ -90,6 +90,7 @@ private slots:
     void importKeepsAGivenName();
     void importFailures();
     void ampersandShownOnce();
+    void sweepChoosersStartInTheLastSweepFolder();
 };
 
 void TestCabinEnvs::initTestCase() {
@@ -327,6 +328,28 @@ void TestCabinEnvs::ampersandShownOnce() {
     }
     // The button keeps its escaped form and so shows "Import & fit…".
     QVERIFY(button(&d.dialog, "Import && fit…"));
+}
+
+void TestCabinEnvs::sweepChoosersStartInTheLastSweepFolder() {
+    QTemporaryDir nearDir;
+    QTemporaryDir listenDir;
+    Dialog d;
+    d.prompt.fileAnswers = {write(nearDir, "n.txt", sweep(nearfieldLevel, " ")),
+                            write(listenDir, "l.txt", sweep(listeningLevel, " "))};
+    button(&d.dialog, "Import && fit…")->click();
+    // Nothing chosen before: home; then beside the nearfield file.
+    QList<RecordingPrompt::Call> opens = d.prompt.callsOf("open");
+    QCOMPARE(opens.size(), 2);
+    QCOMPARE(opens[0].text, QDir::homePath());
+    QCOMPARE(opens[0].informativeText, QStringLiteral("Text files (*.txt)"));
+    QCOMPARE(opens[1].text, nearDir.path());
+
+    // The next import, in a new dialog, starts where the last sweep came from.
+    Dialog again;
+    button(&again.dialog, "Import && fit…")->click(); // cancelled
+    opens = again.prompt.callsOf("open");
+    QCOMPARE(opens.size(), 1);
+    QCOMPARE(opens[0].text, listenDir.path());
 }
 
 QTEST_MAIN(TestCabinEnvs)

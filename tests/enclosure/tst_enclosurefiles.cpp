@@ -78,6 +78,8 @@ private slots:
     void newerFormatLoadsWithAWarning();
     void failedSaveKeepsTheOldFile();
     void unwritableFolderIsReported();
+    void choosersCompleteTheNameAndRememberTheFolder_data();
+    void choosersCompleteTheNameAndRememberTheFolder();
 
 private:
     QString status() const { return find<QLabel>(QStringLiteral("encStatus"))->text(); }
@@ -208,8 +210,10 @@ void TestEnclosureFiles::projectRoundTripOfTenModels() {
 
     click(QStringLiteral("Remove"));
     click(QStringLiteral("Remove"));
+    prompt.askAnswer = QMessageBox::Discard; // the eight left are not to be saved
     prompt.fileAnswers = {path};
     click(QStringLiteral("Open project…"));
+    QCOMPARE(prompt.callsOf(QStringLiteral("ask")).size(), 1);
     QCOMPARE(status(), QStringLiteral("Project loaded: ten.kvproj"));
     QCOMPARE(models().size(), 10);
     QCOMPARE(page->activeModelIndex(), 0);
@@ -224,6 +228,7 @@ void TestEnclosureFiles::emptyProjectLoadsAsAnEmptyPage() {
     click(QStringLiteral("Add"));
     const QString path = dir->filePath(QStringLiteral("empty.kvproj"));
     writeAll(path, R"({"type":"kvproj","version":2,"models":[]})");
+    prompt.askAnswer = QMessageBox::Discard;
     prompt.fileAnswers = {path};
     click(QStringLiteral("Open project…"));
     QCOMPARE(models().size(), 0);
@@ -261,6 +266,9 @@ void TestEnclosureFiles::loadErrorsChangeNothing_data() {
     QTest::newRow("project: no models")
         << "Open project…" << QByteArray(R"({"type":"kvproj","version":2})")
         << "Not a valid .kvproj file.";
+    QTest::newRow("project: models not a list")
+        << "Open project…" << QByteArray(R"({"type":"kvproj","version":2,"models":{"fs":30}})")
+        << "Not a valid .kvproj file.";
 }
 
 void TestEnclosureFiles::loadErrorsChangeNothing() {
@@ -272,6 +280,7 @@ void TestEnclosureFiles::loadErrorsChangeNothing() {
     rename(QStringLiteral("Kept"));
     const QString path = dir->filePath(QStringLiteral("bad.json"));
     writeAll(path, bytes);
+    prompt.askAnswer = QMessageBox::Discard; // "Kept" was never saved
     prompt.fileAnswers = {path, dir->filePath(QStringLiteral("missing.kvbox"))};
     click(button);
     click(button);
@@ -282,6 +291,7 @@ void TestEnclosureFiles::loadErrorsChangeNothing() {
     QCOMPARE(errors[1].text, QStringLiteral("Cannot open file."));
     QCOMPARE(models().size(), 1);
     QCOMPARE(models()[0].name, QStringLiteral("Kept"));
+    QVERIFY(!status().startsWith(QStringLiteral("Project loaded")));
 }
 
 void TestEnclosureFiles::newerFormatLoadsWithAWarning_data() {
@@ -349,6 +359,55 @@ void TestEnclosureFiles::unwritableFolderIsReported() {
     QCOMPARE(errors[0].text, QStringLiteral("Cannot open file for writing.\nNot a directory"));
     QVERIFY(status().isEmpty());
     QCOMPARE(readAll(notAFolder), QByteArray("x"));
+}
+
+void TestEnclosureFiles::choosersCompleteTheNameAndRememberTheFolder_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("otherOpen"); // the other kind's chooser, still at home
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("model") << "Save model…"
+                           << "Open model…"
+                           << "Open project…"
+                           << "mybox.kvbox"
+                           << "Saved: mybox.kvbox";
+    QTest::newRow("project") << "Save project…"
+                             << "Open project…"
+                             << "Open model…"
+                             << "mybox.kvproj"
+                             << "Project saved: mybox.kvproj";
+}
+
+void TestEnclosureFiles::choosersCompleteTheNameAndRememberTheFolder() {
+    QFETCH(QString, save);
+    QFETCH(QString, open);
+    QFETCH(QString, otherOpen);
+    QFETCH(QString, written);
+    QFETCH(QString, status);
+    makePage();
+    click(QStringLiteral("Add"));
+    rename(QStringLiteral("Typed"));
+    prompt.fileAnswers = {dir->filePath(QStringLiteral("mybox"))};
+    click(save);
+    QCOMPARE(this->status(), status);
+    QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("mybox*")}, QDir::Files),
+             QStringList{written});
+
+    // Both open choosers asked nothing yet; the saved kind now starts in that folder.
+    prompt.calls.clear();
+    click(otherOpen);
+    click(open);
+    const QList<RecordingPrompt::Call> opens = prompt.callsOf(QStringLiteral("open"));
+    QCOMPARE(opens.size(), 2);
+    QCOMPARE(opens[0].text, QDir::homePath());
+    QCOMPARE(opens[1].text, dir->path());
+    // And the name it wrote is one its filter lists.
+    QVERIFY(QDir::match(opens[1].informativeText.section(QLatin1Char('('), 1).chopped(1), written));
+    prompt.calls.clear();
+    click(save);
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(0).text.section(QLatin1Char('/'), 0, -2),
+             dir->path());
 }
 
 QTEST_MAIN(TestEnclosureFiles)

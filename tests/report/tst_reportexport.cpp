@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -114,11 +115,13 @@ private slots:
     void modelLimit();
     void outcome_data();
     void outcome();
+    void nextExportStartsInTheLastReportFolder();
 };
 
 void TestReportExport::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+    QSettings().remove(QStringLiteral("ui/lastFolder"));
 }
 
 void TestReportExport::emptyListTellsAndAsksNothing() {
@@ -251,23 +254,31 @@ void TestReportExport::outcome_data() {
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("kind"); // the message after the file dialog; empty: none
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("written"); // the file in the temporary folder afterwards
 
     QTest::newRow("file dialog cancelled")
         << QString() << QString() << QStringLiteral("enclosure.pdf") << false << QString()
-        << QString();
+        << QString() << QString();
     QTest::newRow("written") << QStringLiteral("Garage sub") << QStringLiteral("garage.pdf")
                              << QStringLiteral("Garage sub.pdf") << true
                              << QStringLiteral("information")
-                             << QStringLiteral("Report exported to garage.pdf");
-    QTest::newRow("name without suffix used as typed")
+                             << QStringLiteral("Report exported to garage.pdf")
+                             << QStringLiteral("garage.pdf");
+    // Without its extension the report would not be listed by a PDF chooser.
+    QTest::newRow("name without suffix gets .pdf")
         << QStringLiteral("Garage sub") << QStringLiteral("report")
         << QStringLiteral("Garage sub.pdf") << true << QStringLiteral("information")
-        << QStringLiteral("Report exported to report");
+        << QStringLiteral("Report exported to report.pdf") << QStringLiteral("report.pdf");
+    QTest::newRow("suffix in capitals kept")
+        << QStringLiteral("Garage sub") << QStringLiteral("REPORT.PDF")
+        << QStringLiteral("Garage sub.pdf") << true << QStringLiteral("information")
+        << QStringLiteral("Report exported to REPORT.PDF") << QStringLiteral("REPORT.PDF");
     QTest::newRow("cannot write") << QString() << QStringLiteral("plain/report.pdf")
                                   << QStringLiteral("enclosure.pdf") << false
                                   << QStringLiteral("warning")
                                   << QStringLiteral("Could not write report.pdf.\nNot a "
-                                                    "directory");
+                                                    "directory")
+                                  << QString();
 }
 
 void TestReportExport::outcome() {
@@ -277,6 +288,7 @@ void TestReportExport::outcome() {
     QFETCH(bool, result);
     QFETCH(QString, kind);
     QFETCH(QString, message);
+    QFETCH(QString, written);
 
     QTemporaryDir dir;
     {
@@ -314,10 +326,40 @@ void TestReportExport::outcome() {
     QCOMPARE(prompt.calls[1].parent, &parent);
     QCOMPARE(prompt.calls[1].title, QStringLiteral("PDF Export"));
     QCOMPARE(prompt.calls[1].text, message);
-    QCOMPARE(QFile::exists(path), result);
-    if (result) QVERIFY(reportpdf::info(path).pages >= 3);
-    if (answer == QLatin1String("report"))
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("report.pdf"))));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    if (result) {
+        QCOMPARE(QSet<QString>(files.cbegin(), files.cend()),
+                 (QSet<QString>{written, QStringLiteral("plain")}));
+        QVERIFY(reportpdf::info(dir.filePath(written)).pages >= 3);
+    } else {
+        QCOMPARE(files, QStringList{QStringLiteral("plain")});
+    }
+}
+
+void TestReportExport::nextExportStartsInTheLastReportFolder() {
+    QTemporaryDir dir;
+    PdfReportOptions options;
+    options.title = QStringLiteral("Garage sub");
+    QWidget parent;
+    RecordingPrompt prompt;
+    prompt.fileAnswers = {dir.filePath(QStringLiteral("first"))};
+    bool ran = false;
+    ChoiceSeen seen;
+    answerChoice(QStringLiteral("all"), {}, &seen, &ran);
+    QVERIFY(PdfReport::exportToFile(&parent, threeModels(), options, nullptr, prompt));
+    QVERIFY(ran);
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("first.pdf"))));
+
+    // The next chooser proposes the report's name in that folder; cancelled, it writes nothing.
+    ran = false;
+    answerChoice(QStringLiteral("all"), {}, &seen, &ran);
+    QVERIFY(!PdfReport::exportToFile(&parent, threeModels(), options, nullptr, prompt));
+    QVERIFY(ran);
+    const QList<RecordingPrompt::Call> saves = prompt.callsOf(QStringLiteral("save"));
+    QCOMPARE(saves.size(), 2);
+    QCOMPARE(saves[0].text, QDir::homePath() + QStringLiteral("/Garage sub.pdf"));
+    QCOMPARE(saves[1].text, dir.filePath(QStringLiteral("Garage sub.pdf")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("first.pdf")});
 }
 
 QTEST_MAIN(TestReportExport)
