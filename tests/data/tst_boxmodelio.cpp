@@ -378,7 +378,10 @@ void TestBoxModelIo::readRules_data() {
     row("mounting 2", R"({"mounting":2})", "mounting", 1);
     row("portShape 2", R"({"portShape":2})", "portShape", 1);
     row("portShape -1", R"({"portShape":-1})", "portShape", 0);
-    row("lineDualDriver 7", R"({"lineDualDriver":7})", "lineDualDriver", 1);
+    row("lineDualDriver 7, isobaric", R"({"lineDualDriver":7,"mounting":1})", "lineDualDriver", 1);
+    row("lineDualDriver 7 closes the line", R"({"lineDualDriver":7,"mounting":1})", "lineClosedEnd",
+        1);
+    row("lineDualDriver without isobaric", R"({"lineDualDriver":1})", "lineDualDriver", 0);
     row("lineClosedEnd -1", R"({"lineClosedEnd":-1})", "lineClosedEnd", 1);
     row("dvcWiring 5", R"({"dvcWiring":5})", "dvcWiring", 1);
     row("hpfOrder 1", R"({"hpfOrder":1})", "hpfOrder", 0);
