@@ -127,6 +127,24 @@ void TestEnclosureOutside::extremeModelFile() {
     verifyWithinFields(loaded);
     verifyShownAndPainted();
 
+    // Every field a user sees on the three tabs stands at its end: the model's ranges are
+    // those of the fields, neither wider nor narrower.
+    const bool huge = !number.startsWith(QLatin1Char('-'));
+    for (int tab = 0; tab < paramTabs()->count(); ++tab) {
+        QWidget* content = paramTabs()->widget(tab);
+        for (QDoubleSpinBox* s : content->findChildren<QDoubleSpinBox*>()) {
+            if (!s->isVisibleTo(content)) continue;
+            QVERIFY2(s->value() == (huge ? s->maximum() : s->minimum()),
+                     qPrintable(QStringLiteral("%1 shows %2 of %3 to %4")
+                                    .arg(s->toolTip().section(QLatin1Char('\n'), 0, 0))
+                                    .arg(s->value())
+                                    .arg(s->minimum())
+                                    .arg(s->maximum())));
+        }
+        for (QSpinBox* s : content->findChildren<QSpinBox*>())
+            if (s->isVisibleTo(content)) QCOMPARE(s->value(), huge ? s->maximum() : s->minimum());
+    }
+
     // The fields hold every value as loaded: an edit writes all of them back, and only the
     // edited volume (and the insert depths, which the port length cuts) may change.
     retype(field("encVolume"), QStringLiteral("50"));
