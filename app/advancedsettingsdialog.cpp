@@ -122,11 +122,14 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& current,
     auto* airGroup = new QGroupBox(QStringLiteral("Air Conditions"), this);
     auto* airForm = new QFormLayout(airGroup);
     airForm->setSpacing(8);
-    m_temperature = numberBox({-40, 60, 0.5, 1, air.temperatureC, QStringLiteral(" °C")}, 130,
+    const FieldRange& t = AirConditions::kTemperatureRange;
+    const FieldRange& rh = AirConditions::kHumidityRange;
+    const FieldRange& p = AirConditions::kPressureRange;
+    m_temperature = numberBox({t.low, t.high, 0.5, 1, air.temperatureC, QStringLiteral(" °C")}, 130,
                               QStringLiteral("temperatureBox"));
-    m_humidity = numberBox({0, 100, 1, 0, air.humidityPct, QStringLiteral(" %")}, 130,
+    m_humidity = numberBox({rh.low, rh.high, 1, 0, air.humidityPct, QStringLiteral(" %")}, 130,
                            QStringLiteral("humidityBox"));
-    m_pressure = numberBox({800, 1100, 1, 2, air.pressureHPa, QStringLiteral(" hPa")}, 130,
+    m_pressure = numberBox({p.low, p.high, 1, 2, air.pressureHPa, QStringLiteral(" hPa")}, 130,
                            QStringLiteral("pressureBox"));
     m_speedReadout = new QLabel;
     m_speedReadout->setObjectName(QStringLiteral("speedOfSoundLabel"));
@@ -191,14 +194,12 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& current,
     auto* defaults = new QGroupBox(QStringLiteral("Measurement Defaults"), this);
     auto* defaultsForm = new QFormLayout(defaults);
     defaultsForm->setSpacing(8);
-    m_seriesResistor =
-        numberBox({1, 1000, 1, 1, settings.value(kSeriesResistorKey, kDefaultRs).toDouble(),
-                   QStringLiteral(" Ω")},
-                  130, QStringLiteral("seriesResistorBox"));
-    m_appliedVoltage =
-        numberBox({0.01, 50, 0.1, 3, settings.value(kAppliedVoltageKey, kDefaultVmeas).toDouble(),
-                   QStringLiteral(" V")},
-                  130, QStringLiteral("appliedVoltageBox"));
+    m_seriesResistor = numberBox({kSeriesResistorRange.low, kSeriesResistorRange.high, 1, 1,
+                                  storedSeriesResistor(), QStringLiteral(" Ω")},
+                                 130, QStringLiteral("seriesResistorBox"));
+    m_appliedVoltage = numberBox({kAppliedVoltageRange.low, kAppliedVoltageRange.high, 0.1, 3,
+                                  storedAppliedVoltage(), QStringLiteral(" V")},
+                                 130, QStringLiteral("appliedVoltageBox"));
     m_userName = new QLineEdit(settings.value(kUserNameKey).toString());
     m_userName->setObjectName(QStringLiteral("userNameEdit"));
     m_userName->setPlaceholderText(QStringLiteral("pre-fills \"Measured by\""));

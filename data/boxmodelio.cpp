@@ -1,5 +1,7 @@
 #include "boxmodelio.h"
 
+#include "boxmodelranges.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -258,7 +260,8 @@ BoxModel modelFromJson(const QJsonObject& o) {
     m.hpfFreq = number(o, "hpfFreq", 20);
     m.color = colorFrom(o.value(QLatin1String("color")));
     m.visible = flag(o, "visible", true);
-    return m;
+    // What the page's fields could not hold is held to their ranges here, once.
+    return boxranges::heldToFields(std::move(m));
 }
 
 namespace {

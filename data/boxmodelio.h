@@ -36,8 +36,9 @@ struct LoadResult {
 // Every persisted field of the model under its own name, plus the legacy enclosure flags.
 QJsonObject modelToJson(const BoxModel& m);
 
-// A model from a model object; missing or mistyped keys read as their defaults, counts and
-// codes are clamped, and files of format version 1 are understood.
+// A model from a model object; missing or mistyped keys read as their defaults, every number
+// is held to the range of the page's field for it, and files of format version 1 are
+// understood.
 BoxModel modelFromJson(const QJsonObject& o);
 
 // The documents; a model bound to a driver (driverId 0 or more) also names that driver when

@@ -1,5 +1,7 @@
 #include "driverschema.h"
 
+#include "driverranges.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -216,7 +218,7 @@ DriverRecord RowReader::read(const QSqlQuery& query) const {
     DriverRecord rec;
     for (std::size_t i = 0; i < kColumns.size(); ++i)
         readValue(kColumns[i], m_index[i] < 0 ? QVariant() : query.value(m_index[i]), rec);
-    return rec;
+    return driverranges::heldToFields(std::move(rec));
 }
 
 bool sameRow(const DriverRecord& a, const DriverRecord& b) {

@@ -1,5 +1,6 @@
 #include "cabinenvs.h"
 
+#include "fieldrange.h"
 #include "filechooser.h"
 #include "prompt.h"
 #include "spinboxes.h"
@@ -23,6 +24,14 @@
 namespace {
 const char* const kEnvsKey = "cabin/envs";
 const char* const kActiveKey = "cabin/active";
+// The manager's fields; stored environments are held to them when read.
+constexpr FieldRange kF0Range{10, 120, 30};
+constexpr FieldRange kQRange{0.2, 10, 3};
+constexpr FieldRange kGainRange{-10, 30, 6};
+
+double number(const QJsonObject& o, const char* key, const FieldRange& range) {
+    return range.hold(o.value(QLatin1String(key)).toDouble(range.fallback));
+}
 } // namespace
 
 QList<NamedCabinEnv> loadCabinEnvs() {
@@ -34,9 +43,9 @@ QList<NamedCabinEnv> loadCabinEnvs() {
         const QJsonObject o = v.toObject();
         NamedCabinEnv env;
         env.name = o.value(QStringLiteral("name")).toString();
-        env.f0 = o.value(QStringLiteral("f0")).toDouble(30);
-        env.Q = o.value(QStringLiteral("Q")).toDouble(3);
-        env.gain = o.value(QStringLiteral("gain")).toDouble(6);
+        env.f0 = number(o, "f0", kF0Range);
+        env.Q = number(o, "Q", kQRange);
+        env.gain = number(o, "gain", kGainRange);
         if (!env.name.isEmpty()) envs.append(env);
     }
     return envs;
@@ -89,18 +98,18 @@ CabinManagerDialog::CabinManagerDialog(Prompt& prompt, QWidget* parent)
     auto* form = new QFormLayout;
     m_name = new QLineEdit(this);
     m_f0 = new FlexibleDoubleSpinBox(this);
-    m_f0->setRange(10, 120);
+    m_f0->setRange(kF0Range.low, kF0Range.high);
     m_f0->setDecimals(1);
-    m_f0->setValue(30);
+    m_f0->setValue(kF0Range.fallback);
     m_f0->setSuffix(QStringLiteral(" Hz"));
     m_q = new FlexibleDoubleSpinBox(this);
-    m_q->setRange(0.2, 10);
+    m_q->setRange(kQRange.low, kQRange.high);
     m_q->setDecimals(2);
-    m_q->setValue(3);
+    m_q->setValue(kQRange.fallback);
     m_gain = new FlexibleDoubleSpinBox(this);
-    m_gain->setRange(-10, 30);
+    m_gain->setRange(kGainRange.low, kGainRange.high);
     m_gain->setDecimals(1);
-    m_gain->setValue(6);
+    m_gain->setValue(kGainRange.fallback);
     m_gain->setSuffix(QStringLiteral(" dB"));
     m_gain->setToolTip(QStringLiteral("Pressure-zone floor relative to the 150–400 Hz midband\n"
                                       "average — measured automatically by Import & fit."));

@@ -23,7 +23,8 @@ struct NamedCabinEnv {
 };
 
 // The environments kept under "cabin/envs" in the settings store, in stored order; unreadable
-// data reads as none, entries without a name are dropped.
+// data reads as none, entries without a name are dropped, and f0, Q and gain are held to the
+// ranges of the manager's fields.
 QList<NamedCabinEnv> loadCabinEnvs();
 void saveCabinEnvs(const QList<NamedCabinEnv>& envs);
 // The chosen environment's name under "cabin/active"; empty for none.

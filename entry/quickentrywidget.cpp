@@ -25,14 +25,6 @@ QString fixed(double value, int decimals) {
     return QString::number(value, 'f', decimals);
 }
 
-// A stored measurement default, or the standard set-up when the store holds no finite number
-// (as the wizard reads it).
-double storedDefault(const QSettings& settings, const char* key, double fallback) {
-    bool ok = false;
-    const double v = settings.value(QLatin1String(key), fallback).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
-}
-
 QString zmaxHintText(double zmax, double z12) {
     return QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  "
                           "Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
@@ -88,10 +80,8 @@ void QuickEntryWidget::clear() {
     m_measuredBy->setText(settings.value(measurementdefaults::kUserNameKey).toString());
     m_date->setDate(QDate::currentDate());
     m_notes->setPlainText(settings.value(measurementdefaults::kDefaultNotesKey).toString());
-    m_vmeas->setValue(storedDefault(settings, measurementdefaults::kAppliedVoltageKey,
-                                    measurementdefaults::kDefaultVmeas));
-    m_rs->setValue(storedDefault(settings, measurementdefaults::kSeriesResistorKey,
-                                 measurementdefaults::kDefaultRs));
+    m_vmeas->setValue(measurementdefaults::storedAppliedVoltage());
+    m_rs->setValue(measurementdefaults::storedSeriesResistor());
     m_rms->setChecked(true);
     m_svc->setChecked(true);
     m_series->setChecked(true);

@@ -28,13 +28,6 @@ void placeDrawing(QBoxLayout* layout, QWidget* drawing) {
     layout->addWidget(drawing);
 }
 
-// A stored measurement default; the fallback when it is missing or not a number.
-double storedNumber(const char* key, double fallback) {
-    bool ok = false;
-    const double v = QSettings().value(QLatin1String(key), fallback).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
-}
-
 } // namespace
 
 IntroPage::IntroPage(QWidget* parent) : QWizardPage(parent) {
@@ -118,11 +111,9 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent) : QWizardPage(parent
         "Set your test voltage and circuit — do not change these after measurements begin."));
 
     auto* vmeas = makeSpin(0.01, 50, 3, 0.1, QStringLiteral(" V"));
-    vmeas->setValue(
-        storedNumber(measurementdefaults::kAppliedVoltageKey, measurementdefaults::kDefaultVmeas));
+    vmeas->setValue(measurementdefaults::storedAppliedVoltage());
     auto* rs = makeSpin(1, 1000, 1, 1, QStringLiteral(" Ω"));
-    rs->setValue(
-        storedNumber(measurementdefaults::kSeriesResistorKey, measurementdefaults::kDefaultRs));
+    rs->setValue(measurementdefaults::storedSeriesResistor());
     vmeas->setObjectName(QStringLiteral("vmeas"));
     registerField(QStringLiteral("vmeas"), vmeas, "value", valueChangedSignal());
     rs->setObjectName(QStringLiteral("rs"));

@@ -90,6 +90,11 @@ double lineOffset(double pct, double length) {
     return p * length / 100.0;
 }
 
+// A size that is not a positive, finite length is no size: nothing is drawn from it.
+bool isLength(double v) {
+    return v > 0 && std::isfinite(v);
+}
+
 void lineLayout(Layout& l, const BoxModel& m) {
     l.lineLength = m.lineLength_cm / 100.0;
     if (m.lineShape != 1) {
@@ -110,7 +115,8 @@ void lineLayout(Layout& l, const BoxModel& m) {
     l.dualDriver = m.lineDualDriver != 0;
     l.dualFlip = m.lineDualFlip != 0;
     l.stuffing = m.lineStuffing_kgm3;
-    l.hasBox = l.lineLength > 0 && l.lineBore > 0;
+    l.hasBox = isLength(l.lineLength) && isLength(l.lineBore) && isLength(l.lineMouth) &&
+               std::isfinite(l.driverOffset) && std::isfinite(l.driver2Offset);
 }
 
 BoxGiven givenOf(const BoxModel& m) {
@@ -122,7 +128,7 @@ BoxGiven givenOf(const BoxModel& m) {
 }
 
 bool hasSize(const BoxSize& b) {
-    return b.width > 0 && b.height > 0 && b.depth > 0;
+    return isLength(b.width) && isLength(b.height) && isLength(b.depth);
 }
 
 void sealedOrVentedLayout(Layout& l, const BoxModel& m, double driverStack, double driverRow) {
@@ -156,9 +162,10 @@ void bandpassLayout(Layout& l, const BoxModel& m, double driverStack, double dri
     const double minWidth = std::max({driverRow, portRowWidth(mainSpec), portRowWidth(frontSpec)});
     l.box = boxFor((m.volumeL + m.volumeFront_L) * 0.001, minWidth, minHeight, givenOf(m));
 
-    if (hasSize(l.box) && m.volumeL > 0 && m.volumeFront_L > 0) {
+    const double rearShare = m.volumeL / (m.volumeL + m.volumeFront_L);
+    if (hasSize(l.box) && m.volumeL > 0 && m.volumeFront_L > 0 && std::isfinite(rearShare)) {
         l.hasBox = true;
-        l.rearDepth = l.box.depth * m.volumeL / (m.volumeL + m.volumeFront_L);
+        l.rearDepth = l.box.depth * rearShare;
         l.frontDepth = l.box.depth - l.rearDepth;
         addVolumeRemark(l, m.volumeL + m.volumeFront_L, true);
         addDriverBaffleWarnings(l);

@@ -12,9 +12,35 @@
 namespace {
 
 constexpr double kTiny = 1e-6; // px
+// Nothing of a drawing reaches this far; a length beyond it (or one that is not a number)
+// comes from a size no field allows, and hatching or dotting it would not end.
+constexpr double kHuge = 1e6; // px
 
 double length(const QPointF& v) {
     return std::hypot(v.x(), v.y());
+}
+
+// Lengths the painter may draw: NaN fails both tests.
+bool drawableLength(double len) {
+    return len >= kTiny && len < kHuge;
+}
+
+bool withinReach(const QPointF& p) {
+    return std::abs(p.x()) < kHuge && std::abs(p.y()) < kHuge;
+}
+
+// Where the painter would put the point or path on its device: a transform or a size that is
+// not a number, or one far outside any drawing, is refused.
+bool drawablePoint(const QPainter& painter, const QPointF& p) {
+    return withinReach(painter.worldTransform().map(p));
+}
+
+// The hatch and dot patterns step through the path's own bounds, so those must be bounded too.
+bool drawable(const QPainter& painter, const QPainterPath& path) {
+    const QRectF local = path.boundingRect();
+    const QRectF b = painter.worldTransform().mapRect(local);
+    return withinReach(local.topLeft()) && withinReach(local.bottomRight()) &&
+           withinReach(b.topLeft()) && withinReach(b.bottomRight());
 }
 
 constexpr int kParagraphFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
@@ -35,6 +61,7 @@ QColor DiagramPainter::danger() const {
 
 void DiagramPainter::outline(const QPainterPath& path, const QColor& colour, double width,
                              Qt::PenStyle style) const {
+    if (!drawable(painter, path)) return;
     painter.save();
     QPen pen(colour, width, style, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(pen);
@@ -44,6 +71,7 @@ void DiagramPainter::outline(const QPainterPath& path, const QColor& colour, dou
 }
 
 void DiagramPainter::solid(const QPainterPath& path) const {
+    if (!drawable(painter, path)) return;
     painter.save();
     QColor c = ink();
     c.setAlphaF(0.42f);
@@ -67,6 +95,7 @@ void DiagramPainter::solid(const QPainterPath& path) const {
 }
 
 void DiagramPainter::fill(const QPainterPath& path, const QColor& colour) const {
+    if (!drawable(painter, path)) return;
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
@@ -75,6 +104,7 @@ void DiagramPainter::fill(const QPainterPath& path, const QColor& colour) const 
 }
 
 void DiagramPainter::dots(const QPainterPath& path) const {
+    if (!drawable(painter, path)) return;
     painter.save();
     QColor c = muted();
     c.setAlphaF(0.75f);
@@ -123,6 +153,7 @@ QSizeF DiagramPainter::textSize(const QString& text, bool bold, double size) con
 
 void DiagramPainter::text(const QPointF& point, const QString& text, Align align,
                           const QColor& colour, bool bold, double size) const {
+    if (!drawablePoint(painter, point)) return;
     painter.save();
     const QFont font = textFont(bold, size);
     painter.setFont(font);
@@ -159,7 +190,7 @@ void DiagramPainter::arrowHead(const QPointF& tip, const QPointF& from,
                                const QColor& colour) const {
     const QPointF d = tip - from;
     const double len = length(d);
-    if (len < kTiny) return;
+    if (!drawableLength(len) || !drawablePoint(painter, tip)) return;
     const QPointF u = d / len;
     const QPointF base = tip - 7.0 * u;
     const QPointF n = QPointF(-u.y(), u.x()) * 4.0;
@@ -170,6 +201,7 @@ void DiagramPainter::arrowHead(const QPointF& tip, const QPointF& from,
 }
 
 void DiagramPainter::airflow(const QPointF& from, const QPointF& to) const {
+    if (!drawablePoint(painter, from) || !drawablePoint(painter, to)) return;
     painter.save();
     QPen pen(kAirflow, 1.25, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     pen.setDashPattern({5.0, 3.0});
@@ -183,7 +215,7 @@ void DiagramPainter::airflow(const QPointF& from, const QPointF& to) const {
 void DiagramPainter::measure(const QPointF& a, const QPointF& b, const QString& label,
                              const QColor& colour, Side side) const {
     const double len = length(b - a);
-    if (len < kTiny) return;
+    if (!drawableLength(len) || !drawablePoint(painter, a)) return;
     const QPointF u = (b - a) / len;
     const QPointF n(-u.y(), u.x());
 

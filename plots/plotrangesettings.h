@@ -18,12 +18,16 @@ struct PlotRangeSettings {
     std::optional<double> maxMin, maxMax;   // maximum SPL, dB
     std::optional<double> freqMin, freqMax; // shared frequency axis, Hz
 
-    // One axis: its two settings keys and the two members they fill.
+    // One axis: its two settings keys, the two members they fill and the range both values are
+    // held to when read: what the Advanced Settings boxes and the scale gestures on the plot
+    // can set.
     struct Entry {
         const char* minKey;
         const char* maxKey;
         std::optional<double> PlotRangeSettings::*min;
         std::optional<double> PlotRangeSettings::*max;
+        double low;
+        double high;
     };
     static std::span<const Entry> entries();
 

@@ -12,11 +12,10 @@ const char* const kPressureKey = "env/pressureHPa";
 
 AirConditions AirConditions::load() {
     const QSettings s;
-    const AirConditions d;
     AirConditions a;
-    a.temperatureC = s.value(kTemperatureKey, d.temperatureC).toDouble();
-    a.humidityPct = s.value(kHumidityKey, d.humidityPct).toDouble();
-    a.pressureHPa = s.value(kPressureKey, d.pressureHPa).toDouble();
+    a.temperatureC = kTemperatureRange.hold(s.value(kTemperatureKey, a.temperatureC));
+    a.humidityPct = kHumidityRange.hold(s.value(kHumidityKey, a.humidityPct));
+    a.pressureHPa = kPressureRange.hold(s.value(kPressureKey, a.pressureHPa));
     return a;
 }
 

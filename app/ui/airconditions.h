@@ -1,12 +1,20 @@
 #pragma once
 
+#include "fieldrange.h"
+
 // The air the enclosure is simulated in, as set under Advanced Settings and kept under "env/".
 struct AirConditions {
     double temperatureC = 20;
     double humidityPct = 50; // relative humidity
     double pressureHPa = 1013.25;
 
-    // From the settings store, with the defaults above for absent keys.
+    // The ranges of the Advanced Settings fields.
+    static constexpr FieldRange kTemperatureRange{-40, 60, 20};
+    static constexpr FieldRange kHumidityRange{0, 100, 50};
+    static constexpr FieldRange kPressureRange{800, 1100, 1013.25};
+
+    // From the settings store, with the defaults above for absent or unreadable keys and every
+    // value held to its field's range.
     static AirConditions load();
     void save() const;
 };

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 class TestAirConditions : public QObject {
     Q_OBJECT
@@ -15,6 +16,8 @@ private slots:
     void unusableValues_data();
     void unusableValues();
     void storedConditions();
+    void storedValuesHeldToTheFields_data();
+    void storedValuesHeldToTheFields();
 };
 
 void TestAirConditions::initTestCase() {
@@ -92,6 +95,43 @@ void TestAirConditions::storedConditions() {
     QCOMPARE(b.temperatureC, -12.5);
     QCOMPARE(b.humidityPct, 80.0);
     QCOMPARE(b.pressureHPa, 950.5);
+    QSettings().clear();
+}
+
+void TestAirConditions::storedValuesHeldToTheFields_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<double>("T");
+    QTest::addColumn<double>("RH");
+    QTest::addColumn<double>("P");
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    // The dialog's fields: -40 to 60 °C, 0 to 100 %, 800 to 1100 hPa; defaults 20, 50, 1013.25.
+    QTest::newRow("T 1e308") << "env/temperatureC" << QVariant(1e308) << 60.0 << 50.0 << 1013.25;
+    QTest::newRow("T -1e308") << "env/temperatureC" << QVariant(-1e308) << -40.0 << 50.0 << 1013.25;
+    QTest::newRow("T NaN") << "env/temperatureC" << QVariant(nan) << 20.0 << 50.0 << 1013.25;
+    QTest::newRow("T text") << "env/temperatureC" << QVariant("warm") << 20.0 << 50.0 << 1013.25;
+    QTest::newRow("RH 250") << "env/humidityPct" << QVariant(250.0) << 20.0 << 100.0 << 1013.25;
+    QTest::newRow("RH -1") << "env/humidityPct" << QVariant(-1.0) << 20.0 << 0.0 << 1013.25;
+    QTest::newRow("P 0") << "env/pressureHPa" << QVariant(0.0) << 20.0 << 50.0 << 800.0;
+    QTest::newRow("P infinite") << "env/pressureHPa" << QVariant(inf) << 20.0 << 50.0 << 1013.25;
+    QTest::newRow("P text number")
+        << "env/pressureHPa" << QVariant("990.5") << 20.0 << 50.0 << 990.5;
+}
+
+void TestAirConditions::storedValuesHeldToTheFields() {
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(double, T);
+    QFETCH(double, RH);
+    QFETCH(double, P);
+    QSettings().clear();
+    QSettings().setValue(key, stored);
+    const AirConditions a = AirConditions::load();
+    QCOMPARE(a.temperatureC, T);
+    QCOMPARE(a.humidityPct, RH);
+    QCOMPARE(a.pressureHPa, P);
+    QVERIFY(isUsableSpeedOfSound(speedOfSoundFromAir(a)));
     QSettings().clear();
 }
 

@@ -390,8 +390,12 @@ void TestWindowState::storedEnvironmentReachesEnclosure_data() {
     // Defaults 20 °C, 50 %, 1013.25 hPa: 343.278 m/s (see tst_airconditions).
     QTest::newRow("nothing stored") << none << none << none << 343.278;
     QTest::newRow("0 °C dry") << QVariant(0.0) << QVariant(0.0) << none << 331.300;
-    // A corrupt pressure reads as 0: x = ∞, so the speed is not handed on.
-    QTest::newRow("corrupt pressure") << none << none << QVariant("abc") << 344.0;
+    // A corrupt pressure reads as the field's default, 1013.25 hPa; one far out of range as the
+    // field's end, 1100 hPa: at 10 °C, 331.3·√(283.15/273.15) = 337.310 dry, es = 1228.50 Pa,
+    // x = 0.5·1228.50/110000 = 0.0055841, √(1 + 0.032·x) = 1.0000893: 337.340 m/s.
+    QTest::newRow("corrupt pressure") << none << none << QVariant("abc") << 343.278;
+    QTest::newRow("pressure 1e308, 10 °C")
+        << QVariant(10.0) << QVariant(50.0) << QVariant(1e308) << 337.340;
 }
 
 void TestWindowState::storedEnvironmentReachesEnclosure() {

@@ -1,4 +1,5 @@
 #include "boxmodelio.h"
+#include "boxmodelranges.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,13 +9,14 @@ using boxmodelio::LoadResult;
 
 namespace {
 
-// A model with every persisted field away from its default (and from its read default).
+// A model with every persisted field away from its default (and from its read default), each
+// within the range of the field that edits it.
 BoxModel distinctive() {
     BoxModel m;
     m.name = QStringLiteral("Bass \"12\" – Ø 300, 2×");
     m.autoName = false;
     m.driverId = 4711;
-    m.fs = 0.1 + 0.2; // not a short decimal
+    m.fs = 20.1 + 0.2; // not a short decimal
     m.Vas_L = 123.456789012345;
     m.Qts = 0.3333333333333333;
     m.Qes = 0.41;
@@ -35,10 +37,10 @@ BoxModel distinctive() {
     m.lineStuffing_kgm3 = 6.5;
     m.lineDriverOffset_pct = 17.5;
     m.lineClosedEnd = 1;
-    m.lineDualDriver = 3;
+    m.lineDualDriver = 1;
     m.lineDriver2Offset_pct = 22.25;
-    m.lineDualFlip = 2;
-    m.volumeL = 1e-7;
+    m.lineDualFlip = 1;
+    m.volumeL = 1 + 1e-7;
     m.fb = 31.7;
     m.QL = 11.5;
     m.boxWidth_mm = 410.5;
@@ -56,7 +58,7 @@ BoxModel distinctive() {
     m.portFrontInsertDepth_mm = 55.5;
     m.portFrontExtraSurfArea_cm2 = 120.5;
     m.portFrontFlare = 1;
-    m.portShape = 2; // not clamped on reading
+    m.portShape = 1;
     m.portWidth_mm = 80.5;
     m.portHeight_mm = 60.25;
     m.portWalls = 2;
@@ -162,7 +164,7 @@ QByteArray kvboxWith(const QByteArray& modelJson) {
 
 // The field a read-rule row looks at, as a variant.
 QVariant fieldOf(const BoxModel& m, const QString& field) {
-    const QHash<QString, QVariant> fields = {
+    QHash<QString, QVariant> fields = {
         {"name", m.name},
         {"autoName", m.autoName},
         {"visible", m.visible},
@@ -191,7 +193,10 @@ QVariant fieldOf(const BoxModel& m, const QString& field) {
         {"dvcWiring", m.dvcWiring},
         {"hpfOrder", m.hpfOrder},
         {"color", m.color},
+        {"lineClosedEnd", m.lineClosedEnd},
     };
+    for (const boxranges::NumberRange& r : boxranges::numbers())
+        fields.insert(QString::fromLatin1(r.name), m.*r.field);
     return fields.value(field);
 }
 
@@ -210,6 +215,10 @@ private slots:
     void emptyModelObject();
     void readRules_data();
     void readRules();
+    void heldToFieldRanges_data();
+    void heldToFieldRanges();
+    void everyNumberWithinItsField_data();
+    void everyNumberWithinItsField();
     void envelopeFailures_data();
     void envelopeFailures();
     void versions_data();
@@ -367,9 +376,14 @@ void TestBoxModelIo::readRules_data() {
     row("portFrontFlare -1", R"({"portFrontFlare":-1})", "portFrontFlare", 0);
     row("wiringMode 3", R"({"wiringMode":3})", "wiringMode", 2);
     row("mounting 2", R"({"mounting":2})", "mounting", 1);
-    row("portShape 2 kept", R"({"portShape":2})", "portShape", 2);
-    row("lineDualDriver 7 kept", R"({"lineDualDriver":7})", "lineDualDriver", 7);
-    row("dvcWiring 5 kept", R"({"dvcWiring":5})", "dvcWiring", 5);
+    row("portShape 2", R"({"portShape":2})", "portShape", 1);
+    row("portShape -1", R"({"portShape":-1})", "portShape", 0);
+    row("lineDualDriver 7, isobaric", R"({"lineDualDriver":7,"mounting":1})", "lineDualDriver", 1);
+    row("lineDualDriver 7 closes the line", R"({"lineDualDriver":7,"mounting":1})", "lineClosedEnd",
+        1);
+    row("lineDualDriver without isobaric", R"({"lineDualDriver":1})", "lineDualDriver", 0);
+    row("lineClosedEnd -1", R"({"lineClosedEnd":-1})", "lineClosedEnd", 1);
+    row("dvcWiring 5", R"({"dvcWiring":5})", "dvcWiring", 1);
     row("hpfOrder 1", R"({"hpfOrder":1})", "hpfOrder", 0);
     row("hpfOrder 2", R"({"hpfOrder":2})", "hpfOrder", 2);
     row("hpfOrder 3", R"({"hpfOrder":3})", "hpfOrder", 2);
@@ -425,6 +439,111 @@ void TestBoxModelIo::readRules() {
     const QVariant actual = fieldOf(r.models.first(), field);
     QVERIFY2(actual.isValid(), "unknown field in the table");
     QCOMPARE(actual, expected);
+}
+
+void TestBoxModelIo::heldToFieldRanges_data() {
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("expected");
+    auto row = [](const char* name, const char* json, const char* field, QVariant v) {
+        QTest::newRow(name) << QByteArray(json) << QString(field) << v;
+    };
+    // Counts and codes: the largest 32-bit number is a whole number, so it is read, then held.
+    row("numPorts 2147483647", R"({"numPorts":2147483647})", "numPorts", 8);
+    row("numPortsFront 2147483647", R"({"numPortsFront":2147483647})", "numPortsFront", 8);
+    row("numDrivers 2147483647", R"({"numDrivers":2147483647})", "numDrivers", 16);
+    row("numPorts 5 kept", R"({"numPorts":5})", "numPorts", 5);
+    // Box and port sizes go to the ends of their fields.
+    row("volumeL 1e300", R"({"volumeL":1e300})", "volumeL", 10000.0);
+    row("volumeL -1e300", R"({"volumeL":-1e300})", "volumeL", 1.0);
+    row("volumeFront_L 1e300", R"({"volumeFront_L":1e300})", "volumeFront_L", 10000.0);
+    row("fb 0", R"({"fb":0})", "fb", 1.0);
+    row("QL 1e9", R"({"QL":1e9})", "QL", 50.0);
+    row("boxWidth 1e300", R"({"boxWidth_mm":1e300})", "boxWidth_mm", 5000.0);
+    row("line length 1e6 cm", R"({"lineLength_cm":1e6})", "lineLength_cm", 1000.0);
+    row("line length 1 cm", R"({"lineLength_cm":1})", "lineLength_cm", 10.0);
+    row("stuffing 1e300", R"({"lineStuffing_kgm3":1e300})", "lineStuffing_kgm3", 30.0);
+    row("driver offset 99 %", R"({"lineDriverOffset_pct":99})", "lineDriverOffset_pct", 45.0);
+    row("insert depth 1e300", R"({"portInsertDepth_mm":1e300})", "portInsertDepth_mm", 10000.0);
+    row("wall 0 mm", R"({"portWallThick_mm":0})", "portWallThick_mm", 0.5);
+    row("hpfFreq 1e308", R"({"hpfFreq":1e308})", "hpfFreq", 120.0);
+    row("pe 1e300", R"({"pe_W":1e300})", "pe_W", 10000.0);
+    // A round port's diameter has its own, narrower field; a slot's width the wider one.
+    row("round port 900 mm", R"({"portWidth_mm":900})", "portWidth_mm", 400.0);
+    row("slot 900 mm wide", R"({"portShape":1,"portWidth_mm":900})", "portWidth_mm", 900.0);
+    row("slot 1e300 wide", R"({"portShape":1,"portWidth_mm":1e300})", "portWidth_mm", 1000.0);
+    row("round front port 1e300", R"({"portFrontWidth_mm":1e300})", "portFrontWidth_mm", 400.0);
+    // Driver values: below the field's first step they are "not given", above it its end.
+    row("fs 1e300", R"({"fs":1e300})", "fs", 2000.0);
+    row("fs 0.5", R"({"fs":0.5})", "fs", 0.0);
+    row("fs 1 is the dash", R"({"fs":1})", "fs", 0.0);
+    row("fs 1.5 kept", R"({"fs":1.5})", "fs", 1.5);
+    row("Qts -3", R"({"Qts":-3})", "Qts", 0.0);
+    row("Qms 1e300", R"({"Qms":1e300})", "Qms", 500.0);
+    row("Vas 1e300", R"({"Vas_L":1e300})", "Vas_L", 99999.0);
+    row("Sd 0.05", R"({"Sd_cm2":0.05})", "Sd_cm2", 0.0);
+}
+
+void TestBoxModelIo::heldToFieldRanges() {
+    QFETCH(QByteArray, model);
+    QFETCH(QString, field);
+    QFETCH(QVariant, expected);
+    const LoadResult r = boxmodelio::loadKvbox(kvboxWith(model));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(fieldOf(r.models.first(), field), expected);
+    // A project reads its models the same way.
+    const LoadResult p =
+        boxmodelio::loadKvproj(R"({"type":"kvproj","version":2,"models":[)" + model + "]}");
+    QVERIFY2(p.ok, qPrintable(p.error));
+    QCOMPARE(fieldOf(p.models.first(), field), expected);
+}
+
+// Every number key at once at one extreme: each reads within the range of its field (0 for a
+// driver value not given), for every enclosure type.
+void TestBoxModelIo::everyNumberWithinItsField_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("count");
+    // The largest counts make the ports slots, the smallest round ones.
+    for (const char* type : {"sealed", "vented", "bandpass4", "bandpass6", "line", "ib"}) {
+        const QByteArray tag(type);
+        QTest::newRow(tag + ", huge") << type << "1e300"
+                                      << "2147483647";
+        QTest::newRow(tag + ", hugely negative") << type << "-1e300"
+                                                 << "-2147483648";
+        QTest::newRow(tag + ", zero") << type << "0"
+                                      << "0";
+    }
+}
+
+void TestBoxModelIo::everyNumberWithinItsField() {
+    QFETCH(QString, type);
+    QFETCH(QString, number);
+    QFETCH(QString, count);
+    QStringList keys;
+    for (const boxranges::NumberRange& r : boxranges::numbers())
+        keys << QString::fromLatin1(r.name);
+    QString json = QStringLiteral("{\"encType\":\"%1\"").arg(type);
+    for (const QString& key : keys)
+        json += QStringLiteral(",\"%1\":%2").arg(key, number);
+    for (const boxranges::CountRange& r : boxranges::counts())
+        if (QLatin1String(r.name) != QLatin1String("encType"))
+            json += QStringLiteral(",\"%1\":%2").arg(QLatin1String(r.name), count);
+    json += QLatin1Char('}');
+    const LoadResult loaded = boxmodelio::loadKvbox(kvboxWith(json.toUtf8()));
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    const BoxModel& m = loaded.models.first();
+    for (const boxranges::NumberRange& r : boxranges::numbers()) {
+        const double v = m.*r.field;
+        const bool notGiven = r.outside == boxranges::Outside::NotGiven && v == 0;
+        QVERIFY2(notGiven || (v >= r.low && v <= r.high),
+                 qPrintable(QStringLiteral("%1 = %2").arg(QLatin1String(r.name)).arg(v)));
+    }
+    for (const boxranges::CountRange& r : boxranges::counts())
+        QVERIFY2(m.*r.field >= r.low && m.*r.field <= r.high, r.name);
+    const double diameterMax = boxranges::kRoundPortDiameterMax_mm;
+    if (m.portShape == 0) QVERIFY(m.portWidth_mm <= diameterMax);
+    if (m.portFrontShape == 0) QVERIFY(m.portFrontWidth_mm <= diameterMax);
 }
 
 void TestBoxModelIo::envelopeFailures_data() {

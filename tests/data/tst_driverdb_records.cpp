@@ -1,6 +1,9 @@
 // Saving, loading, deleting and clearing drivers: every field back exactly as stored, NULL and
 // malformed cells, updates, and what the ids do.
 #include "driverdbfixture.h"
+#include "driverranges.h"
+
+#include <cmath>
 
 class TestDriverDatabaseRecords : public DriverDbFixture {
     Q_OBJECT
@@ -12,6 +15,8 @@ private slots:
     void nullDateStoredAsNull();
     void malformedStoredDateLoadsNull();
     void nullCellsReadAsMissing();
+    void storedValuesHeldToFormRanges_data();
+    void storedValuesHeldToFormRanges();
     void saveTwiceUpdatesSameRow();
     void updateOfVanishedRowFails();
     void deleteDriver();
@@ -99,6 +104,67 @@ void TestDriverDatabaseRecords::nullCellsReadAsMissing() {
     QCOMPARE(r.dvc_wiring, 0);
     QCOMPARE(r.field_origins, quint64(0));
     QCOMPARE(r.user_entered_fields, quint64(0));
+}
+
+void TestDriverDatabaseRecords::storedValuesHeldToFormRanges_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("literal"); // SQLite reads 9e999 as infinity
+    QTest::addColumn<double>("expected");
+    auto row = [](const char* name, const char* column, const char* literal, double expected) {
+        QTest::newRow(name) << QString(column) << QString(literal) << expected;
+    };
+    row("fs 1e308", "fs", "1e308", 2000);
+    row("fs negative is missing", "fs", "-5", 0);
+    row("fs infinite", "fs", "9e999", 0);
+    row("fs kept", "fs", "31.25", 31.25);
+    row("Qts 150", "Qts", "150", 100);
+    row("spl 1e308 dB", "spl", "1e308", 200);
+    row("Xmax 1e6 mm", "Xmax", "1e6", 200);
+    row("Pe 1e300 W", "Pe", "1e300", 10000);
+    // SI in the record, the form's units in its boxes: 100 mH, 2000 g, 10000 mm/N, 99999 L.
+    row("Le 1 H", "Le", "1", 0.1);
+    row("mms 5 kg", "mms", "5", 2.0);
+    row("Cms 1e9 m/N", "Cms", "1e9", 10.0);
+    row("Vas 1e308 m3", "Vas", "1e308", 99.999);
+    // The largest Sd a measurement makes from the largest Dd (800 mm) is π·0.4² = 0.50265 m².
+    row("Sd 1 m2", "Sd", "1", 0.5027);
+    row("Sd from the largest Dd kept", "Sd", "0.50265", 0.50265);
+    // Set-up: the fields' ends, and a new record's values for what is not a number.
+    row("v_meas 1e308", "v_meas", "1e308", 50);
+    row("v_meas infinite", "v_meas", "9e999", 1.0);
+    row("r_series 0.5", "r_series", "0.5", 1);
+    row("r_series minus infinity", "r_series", "-9e999", 50);
+    // Worked out from the readings: only kept finite and not negative.
+    row("Zmax infinite", "Zmax", "9e999", 0);
+    row("Zmax large kept", "Zmax", "1e6", 1e6);
+    row("R0 negative", "R0", "-2", 0);
+}
+
+void TestDriverDatabaseRecords::storedValuesHeldToFormRanges() {
+    QFETCH(QString, column);
+    QFETCH(QString, literal);
+    QFETCH(double, expected);
+    QVERIFY(m_db->open());
+    DriverRecord r = named("SEAS", "L16");
+    QVERIFY(m_db->saveDriver(r));
+    QSqlQuery q(conn());
+    QVERIFY2(q.exec(QStringLiteral("UPDATE drivers SET %1=%2, voltage_mode=7, dvc_wiring=-3")
+                        .arg(column, literal)),
+             qPrintable(q.lastError().text()));
+    q.finish();
+    const auto valueOf = [&column](const DriverRecord& rec) {
+        for (const driverranges::NumberRange& n : driverranges::numbers())
+            if (column == QLatin1String(n.name)) return rec.*n.field;
+        return std::nan("");
+    };
+    const DriverRecord loaded = m_db->loadDriver(r.id);
+    QVERIFY2(std::abs(valueOf(loaded) - expected) <= 1e-9 * std::max(1.0, expected),
+             qPrintable(QString::number(valueOf(loaded), 'g', 17)));
+    QCOMPARE(loaded.voltage_mode, 1);
+    QCOMPARE(loaded.dvc_wiring, 1);
+    const QList<DriverRecord> all = m_db->allDrivers();
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(valueOf(all.first()), valueOf(loaded));
 }
 
 void TestDriverDatabaseRecords::saveTwiceUpdatesSameRow() {

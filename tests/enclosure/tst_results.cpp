@@ -210,9 +210,10 @@ void TestResults::lineGeometry_data() {
     cone.lineLength_cm = 200;
     cone.lineMouthDiameter_mm = 60;
     QTest::newRow("round, tapered") << cone << QStringList{"78.5", "100", "0.50"};
+    // A file's length of 0 reads as the shortest line the field takes, 0.1 m: 0.1·π·0.1 = 0.031 m².
     BoxModel none = withDriver(5);
     none.lineLength_cm = 0;
-    QTest::newRow("no length") << none << QStringList{"78.5", "100", "–"};
+    QTest::newRow("no length") << none << QStringList{"78.5", "100", "0.03"};
 }
 
 void TestResults::lineGeometry() {

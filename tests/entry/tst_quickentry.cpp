@@ -97,6 +97,8 @@ private slots:
     void clearTakesMeasurementDefaults();
     void storedDefaultsWithoutANumber_data();
     void storedDefaultsWithoutANumber();
+    void storedDefaultsHeldToTheFields_data();
+    void storedDefaultsHeldToTheFields();
     void reopenedDriverKeepsWhatMeasurementNeverDerives();
     void loadedDriverFillsBoxes();
     void verifyRowColourAtThreePercent_data();
@@ -314,6 +316,30 @@ void TestQuickEntry::storedDefaultsWithoutANumber() {
     QuickEntryWidget w(m_db.get());
     QCOMPARE(numberBox(&w, QStringLiteral("Applied voltage V:"))->value(), 1.0);
     QCOMPARE(numberBox(&w, QStringLiteral("Series resistor Rₛ:"))->value(), 50.0);
+    s.remove(QStringLiteral("wizard"));
+}
+
+void TestQuickEntry::storedDefaultsHeldToTheFields_data() {
+    QTest::addColumn<QVariant>("rs");
+    QTest::addColumn<QVariant>("vmeas");
+    QTest::addColumn<double>("shownRs");
+    QTest::addColumn<double>("shownVmeas");
+    // Fields: 1 to 1000 Ω and 0.01 to 50 V; a stored number beyond them takes the field's end.
+    QTest::newRow("huge") << QVariant(1e308) << QVariant(1e308) << 1000.0 << 50.0;
+    QTest::newRow("negative") << QVariant(-5.0) << QVariant(-1e308) << 1.0 << 0.01;
+}
+
+void TestQuickEntry::storedDefaultsHeldToTheFields() {
+    QFETCH(QVariant, rs);
+    QFETCH(QVariant, vmeas);
+    QFETCH(double, shownRs);
+    QFETCH(double, shownVmeas);
+    QSettings s;
+    s.setValue(QStringLiteral("wizard/defaultRs"), rs);
+    s.setValue(QStringLiteral("wizard/defaultVmeas"), vmeas);
+    QuickEntryWidget w(m_db.get());
+    QCOMPARE(numberBox(&w, QStringLiteral("Series resistor Rₛ:"))->value(), shownRs);
+    QCOMPARE(numberBox(&w, QStringLiteral("Applied voltage V:"))->value(), shownVmeas);
     s.remove(QStringLiteral("wizard"));
 }
 

@@ -64,6 +64,8 @@ private slots:
     void largestCounts();
     void fitWarnings_data();
     void fitWarnings();
+    void sizesThatAreNoLengthGiveNoBox_data();
+    void sizesThatAreNoLengthGiveNoBox();
 };
 
 void TestEncGeo::boxFor_data() {
@@ -565,6 +567,43 @@ void TestEncGeo::fitWarnings() {
     const encgeo::Layout l = encgeo::layoutFor(model);
     QCOMPARE(l.warnings, warnings);
     QCOMPARE(l.notes, notes);
+}
+
+void TestEncGeo::sizesThatAreNoLengthGiveNoBox_data() {
+    QTest::addColumn<BoxModel>("model");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    BoxModel sealed = withDriver(boxOf(0, 0, 0, 0));
+    sealed.volumeL = inf;
+    QTest::newRow("sealed, infinite volume") << sealed;
+    BoxModel given = withDriver(boxOf(0, 300, 400, 0));
+    given.volumeL = 1e300; // the depth it gives overflows to infinity
+    given.boxWidth_mm = 1e-300;
+    QTest::newRow("sealed, depth overflows") << given;
+    BoxModel bandpass = withDriver(boxOf(4, 300, 500, 400));
+    bandpass.volumeL = inf;
+    bandpass.volumeFront_L = inf; // the rear chamber's share is not a number
+    QTest::newRow("bandpass, infinite chambers") << bandpass;
+    BoxModel line;
+    line.encType = 5;
+    line.lineLength_cm = nan;
+    QTest::newRow("line, length not a number") << line;
+    line.lineLength_cm = 120;
+    line.lineDiameter_mm = inf;
+    QTest::newRow("line, infinite bore") << line;
+    line.lineDiameter_mm = 100;
+    line.lineMouthDiameter_mm = nan;
+    line.lineShape = 1;
+    line.lineMouthWidth_mm = inf;
+    line.lineMouthHeight_mm = 100;
+    QTest::newRow("line, infinite mouth") << line;
+}
+
+// A size that is not a finite length gives no box, so nothing is drawn from it.
+void TestEncGeo::sizesThatAreNoLengthGiveNoBox() {
+    QFETCH(BoxModel, model);
+    const encgeo::Layout l = encgeo::layoutFor(model);
+    QVERIFY(!l.hasBox);
 }
 
 QTEST_GUILESS_MAIN(TestEncGeo)

@@ -8,7 +8,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using Align = DiagramPainter::Align;
 using Side = DiagramPainter::Side;
@@ -36,6 +38,8 @@ private slots:
     void airflowIsDashedWithHead();
     void operationsLeaveStateAlone();
     void coloursFollowThemeAndPrint();
+    void sizesNoFieldAllowsDrawNothing_data();
+    void sizesNoFieldAllowsDrawNothing();
 
 private:
     // Draws into a white image with antialiasing off, so pixel checks are crisp.
@@ -381,6 +385,44 @@ void TestDiagramPainter::coloursFollowThemeAndPrint() {
     Theme::instance().setMode(Theme::Light);
     QCOMPARE(dp.ink(), QColor(0x1F, 0x1B, 0x14));
     QCOMPARE(kAirflow, QColor(0x4A, 0x90, 0xD9));
+}
+
+void TestDiagramPainter::sizesNoFieldAllowsDrawNothing_data() {
+    QTest::addColumn<double>("v");
+    QTest::newRow("NaN") << std::nan("");
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("1e300") << 1e300;
+    QTest::newRow("-1e300") << -1e300;
+}
+
+// Each operation given a point, length or shape that no field can make returns at once (the
+// hatch and the dots of a 1e300 px shape would never end) and leaves the image blank.
+void TestDiagramPainter::sizesNoFieldAllowsDrawNothing() {
+    QFETCH(double, v);
+    const QRgb white = qRgba(255, 255, 255, 255);
+    const QImage img = paint(200, 200, [&](DiagramPainter& dp) {
+        const QPointF bad(v, 20);
+        dp.measure(QPointF(10, 20), bad, QStringLiteral("120 mm"), dp.ink(), Side::Below);
+        dp.measure(bad, QPointF(10, 20), QStringLiteral("120 mm"), dp.ink(), Side::Above);
+        dp.arrowHead(bad, QPointF(10, 10), dp.ink());
+        dp.airflow(QPointF(10, 10), bad);
+        dp.text(bad, QStringLiteral("label"), Align::Left, dp.ink(), false, 9);
+        QPainterPath path;
+        path.addRect(QRectF(0, 0, v, v));
+        dp.solid(path);
+        dp.dots(path);
+        dp.fill(path, dp.ink());
+        dp.outline(path, dp.ink(), 1, Qt::SolidLine);
+        // A sound shape drawn through a transform that is not a number: also nothing.
+        QPainterPath small;
+        small.addRect(QRectF(20, 20, 50, 50));
+        dp.painter.save();
+        dp.painter.setTransform(QTransform::fromScale(v, v), true);
+        dp.solid(small);
+        dp.dots(small);
+        dp.painter.restore();
+    });
+    QVERIFY(probe::inkBox(img, white).isNull());
 }
 
 QTEST_MAIN(TestDiagramPainter)

@@ -43,17 +43,18 @@ void TestPlotRangeSettings::defaultIsAllEmpty() {
 }
 
 void TestPlotRangeSettings::roundTripEveryPair() {
+    // Values a user can set: from the bottom of each axis's range up.
     PlotRangeSettings r;
-    double v = -40.5;
+    double v = 0.5;
     for (const auto& e : PlotRangeSettings::entries()) {
-        r.*e.min = v;
-        r.*e.max = v + 17.25;
+        r.*e.min = e.low + v;
+        r.*e.max = e.low + v + 17.25;
         v += 3.0;
     }
     r.save();
     QSettings settings;
-    QCOMPARE(settings.value(QStringLiteral("plot/freqMax")).toDouble(), -40.5 + 8 * 3.0 + 17.25);
-    QCOMPARE(settings.value(QStringLiteral("plot/splMin")).toDouble(), -40.5);
+    QCOMPARE(settings.value(QStringLiteral("plot/freqMax")).toDouble(), 5 + 0.5 + 8 * 3.0 + 17.25);
+    QCOMPARE(settings.value(QStringLiteral("plot/splMin")).toDouble(), -60 + 0.5);
     QCOMPARE(PlotRangeSettings::load(), r);
 }
 

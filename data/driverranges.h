@@ -1,0 +1,27 @@
+#pragma once
+
+#include "driverrecord.h"
+
+#include <span>
+
+// The range of every number of a driver record, as the entry forms let a user type it, written
+// once. Records read from the database are held to it, so the pages, the enclosure models and
+// the report only ever see values a user could have entered.
+namespace driverranges {
+
+struct NumberRange {
+    const char* name; // the field (its column in the drivers table)
+    double DriverRecord::*field;
+    double low, high; // in the unit the form shows
+    double toRecord;  // record value = form value × toRecord
+};
+
+std::span<const NumberRange> numbers();
+
+// The record with every number held to its field's range: a value that is not a number takes
+// the value of a new record, 0 or below stays "missing" (0), and the voltage mode and the coil
+// wiring are 0 or 1. Values no form edits, the impedances and the checks worked out from the
+// readings, are held to finite values of 0 or more.
+DriverRecord heldToFields(DriverRecord rec);
+
+} // namespace driverranges
