@@ -1,5 +1,6 @@
 #include "enclosurewidget.h"
 
+#include "boxmodelranges.h"
 #include "driverdb.h"
 #include "formkit.h"
 #include "modelnames.h"
@@ -58,6 +59,8 @@ bool EnclosureWidget::copyDriverInto(BoxModel& m, const DriverRecord& r, int dri
     m.pe_W = r.Pe;
     m.isDVC = r.is_dvc;
     m.dvcWiring = r.dvc_wiring;
+    // The entry forms allow some values past the DRIVER tab's fields (Qts up to 100 against 50).
+    m = boxranges::heldToFields(m);
     return true;
 }
 

@@ -12,7 +12,8 @@ constexpr Outside C = Outside::Clamp;
 constexpr Outside G = Outside::NotGiven;
 
 // The page's fields: DRIVER, ENCLOSURE and PORT tabs. Line length is typed in metres (0.1 to
-// 10 m); the insert depth is loaded up to the page's load limit before the port length cuts it.
+// 10 m); the insert depth is held to the page's load limit, and the port length only caps what
+// is shown and used, not the value kept.
 const NumberRange kNumbers[] = {
     {"fs", &M::fs, 1, 2000, G},
     {"Vas_L", &M::Vas_L, 0.01, 99999, G},

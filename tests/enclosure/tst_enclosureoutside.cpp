@@ -73,6 +73,7 @@ private slots:
     void manyPortsReadOutAsEight();
     void extremeCabinEnvironment();
     void extremePlotRanges();
+    void storedDriverHeldToTheDriverTab();
 
 private:
     // Loads a file through the page's button; the page shows it and paints.
@@ -272,6 +273,18 @@ void TestEnclosureOutside::extremePlotRanges() {
         plot->resize(700, 400);
         QVERIFY(!plot->grab().toImage().isNull());
     }
+}
+
+void TestEnclosureOutside::storedDriverHeldToTheDriverTab() {
+    // The datasheet form takes Qts up to 100; the DRIVER tab stops at 50.
+    DriverRecord r = storedWoofer();
+    r.Qts = 80;
+    const int id = store(r);
+    makePage();
+    page->addDriverModel(id);
+    verifyWithinFields(page->boxModels().value(0));
+    QCOMPARE(page->boxModels().value(0).Qts, 50.0);
+    verifyShownAndPainted();
 }
 
 QTEST_MAIN(TestEnclosureOutside)
