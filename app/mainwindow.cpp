@@ -7,6 +7,7 @@
 #include "enclosurewidget.h"
 #include "prompt.h"
 #include "quickentrywidget.h"
+#include "screenfit.h"
 #include "tswizard.h"
 
 #include <QSplitter>
@@ -14,7 +15,8 @@
 
 MainWindow::MainWindow(Prompt* prompt_) : prompt(prompt_ ? prompt_ : &Prompt::standard()) {
     setWindowTitle(QStringLiteral("Kalvex – Thiele/Small Parameter Manager"));
-    setMinimumSize(1280, 800);
+    // 1280 × 800 where the screen has room for it; the window opens inside the screen.
+    ui::keepInsideScreen(this, QSize(1280, 800));
     resize(1440, 900);
 
     // An empty path: the database keeps its file in the per-user data directory.

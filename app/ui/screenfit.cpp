@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -51,7 +54,72 @@ public:
     }
 };
 
+const QScreen* screenOf(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// The room a window's own geometry may take on the screen: the available area less its frame,
+// with at least the usual title bar allowed for before the window manager has framed it.
+QRect roomFor(const QWidget* window, const QScreen* screen) {
+    const QRect available = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const int left = std::max(0, inner.left() - frame.left());
+    const int right = std::max(0, frame.right() - inner.right());
+    const int top = std::max(0, inner.top() - frame.top());
+    const int bottom = std::max(0, frame.bottom() - inner.bottom());
+    const int extraHeight = std::max(top + bottom, kFrameAllowance);
+    return QRect(available.left() + left, available.top() + top,
+                 std::max(1, available.width() - left - right),
+                 std::max(1, available.height() - extraHeight));
+}
+
+// The minimum asked for, or more when the window's contents need more, as far as the screen
+// has room for it.
+void boundMinimum(QWidget* window, QSize wanted) {
+    if (window->layout()) wanted = wanted.expandedTo(window->layout()->totalMinimumSize());
+    if (const QScreen* screen = screenOf(window)) {
+        const QSize minimum = wanted.boundedTo(roomFor(window, screen).size());
+        if (minimum != window->minimumSize()) window->setMinimumSize(minimum);
+    }
+}
+
+class KeepInsideScreen : public QObject {
+public:
+    KeepInsideScreen(QWidget* window, QSize minimum) : QObject(window), m_minimum(minimum) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || m_placed) return false;
+        m_placed = true;
+        auto* window = static_cast<QWidget*>(watched);
+        const QScreen* screen = screenOf(window);
+        if (!screen) return false;
+        boundMinimum(window, m_minimum);
+        if (QWindow* handle = window->windowHandle())
+            connect(handle, &QWindow::screenChanged, this,
+                    [this, window] { boundMinimum(window, m_minimum); });
+        if (window->isMaximized() || window->isFullScreen()) return false;
+        const QRect room = roomFor(window, screen);
+        QRect placed(window->geometry().topLeft(), window->size().boundedTo(room.size()));
+        if (!window->testAttribute(Qt::WA_Moved)) placed.moveCenter(room.center());
+        placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
+        placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
+        if (placed != window->geometry()) window->setGeometry(placed);
+        return false;
+    }
+
+private:
+    QSize m_minimum;
+    bool m_placed = false;
+};
+
 } // namespace
+
+void keepInsideScreen(QWidget* window, QSize minimum) {
+    boundMinimum(window, minimum);
+    window->installEventFilter(new KeepInsideScreen(window, minimum));
+}
 
 void fitToScreenOnShow(QWidget* window) {
     window->installEventFilter(new FitOnShow(window));

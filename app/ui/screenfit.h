@@ -33,4 +33,10 @@ int availableHeight(const QWidget* widget);
 // minimum height the screen has no room for.
 void fitToScreenOnShow(QWidget* window);
 
+// For a main window: the minimum size it asks for as far as its screen has room (less the
+// frame), taken again when the window moves to another screen; and at its first show, its
+// place inside the screen's available area: a first start opens in the middle of it, a stored
+// geometry from a larger or a missing screen is shrunk and moved inside the screen it is on.
+void keepInsideScreen(QWidget* window, QSize minimum);
+
 } // namespace ui

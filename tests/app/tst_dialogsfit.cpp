@@ -6,6 +6,7 @@
 #include "driverdb.h"
 #include "enclosurewidget.h"
 #include "mainwindow.h"
+#include "offscreenscreens.h"
 #include "testsupport.h"
 #include "theme.h"
 
@@ -24,12 +25,6 @@
 #include <functional>
 
 namespace {
-
-struct ScreenSpec {
-    const char* name;
-    int x, width, height; // height: the available height, panel taken off
-};
-constexpr ScreenSpec kScreens[] = {{"1366 x 768", 0, 1366, 728}, {"1440 x 900", 1366, 1440, 860}};
 
 QPushButton* buttonWithText(QWidget* in, const QString& text) {
     for (QPushButton* b : in->findChildren<QPushButton*>())
@@ -212,24 +207,9 @@ void TestDialogsFit::fitsTheScreen() {
 
 int main(int argc, char** argv) {
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    QByteArray screens = R"({"screens":[)";
-    for (const ScreenSpec& s : kScreens) {
-        if (s.x > 0) screens += ',';
-        screens += QStringLiteral(R"({"name":"%1","x":%2,"y":0,"width":%3,"height":%4,)"
-                                  R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1})")
-                       .arg(QLatin1String(s.name), QString::number(s.x), QString::number(s.width),
-                            QString::number(s.height))
-                       .toLatin1();
-    }
-    screens += "]}";
-    if (!file.open(QIODevice::WriteOnly) || file.write(screens) != screens.size()) return 1;
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    if (!useOffscreenScreens(dir.filePath(QStringLiteral("screens.json")))) return 1;
     QApplication app(argc, argv);
-    if (QGuiApplication::screens().size() != 2 ||
-        QGuiApplication::primaryScreen()->availableGeometry().height() != kScreens[0].height) {
+    if (!offscreenScreensReady()) {
         std::fprintf(stderr, "the offscreen screens were not set up\n");
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "ppcore.h"
 #include "prompt.h"
 #include "quickentrywidget.h"
+#include "screenfit.h"
 #include "testsupport.h"
 #include "theme.h"
 #include "tswizard.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -192,7 +194,10 @@ void TestMainWindow::pagesInStackOrder() {
     MainWindow w(&prompt);
     QVERIFY(prompt.calls.isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Kalvex – Thiele/Small Parameter Manager"));
-    QCOMPARE(w.minimumSize(), QSize(1280, 800));
+    // 1280 × 800, or less where the screen has no room for it (with a title bar above).
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() -
+                       QSize(0, ui::kFrameAllowance);
+    QCOMPARE(w.minimumSize(), QSize(1280, 800).boundedTo(room));
     QCOMPARE(w.size(), QSize(1440, 900));
     QStackedWidget* stack = stackOf(w);
     QVERIFY(stack);

@@ -7,6 +7,7 @@
 #include "driverrecord.h"
 #include "enclosurewidget.h"
 #include "mainwindow.h"
+#include "offscreenscreens.h"
 #include "ppcore.h"
 #include "startup.h"
 #include "testsupport.h"
@@ -494,6 +495,10 @@ inline QString pdfText(const QString& path) {
 #define KV_JOURNEY_MAIN(TestObject)                                                                \
     int main(int argc, char** argv) {                                                              \
         journey::Home home;                                                                        \
+        /* A desktop with room for the window as it opens by default. */                           \
+        if (!useOffscreenScreens(journey::Home::path() + QStringLiteral("/screens.json"),          \
+                                 {{"desktop", 0, 1920, 1160}}))                                    \
+            return 1;                                                                              \
         QApplication app(argc, argv);                                                              \
         prepareApplication(app);                                                                   \
         TestObject tc;                                                                             \
