@@ -279,6 +279,8 @@ private:
     ResultRow resultRows[7];
     QLabel* warnLabel = nullptr;
     DiagramView* diagramView = nullptr;
+    // Holds the drawing beside the plots while the results panel has no room for it.
+    QWidget* drawingBesidePlots = nullptr;
 
     // ---- Plot panel ----
     ResponsePlot* responsePlot = nullptr;

@@ -152,7 +152,13 @@ QWidget* EnclosureWidget::buildPlotPanel() {
         connect(p, &PlotBase::scaleEdited, this, [this, p](bool done) { onScaleEdited(p, done); });
     }
     plotTabs->setTabEnabled(2, false);
-    layout->addWidget(plotStack, 1);
+    // The plots, and the box drawing when the results panel below has no room for it.
+    auto* plotRow = new QHBoxLayout;
+    plotRow->setContentsMargins(0, 0, 0, 0);
+    plotRow->setSpacing(0);
+    plotRow->addWidget(plotStack, 1);
+    plotRow->addWidget(drawingBesidePlots);
+    layout->addLayout(plotRow, 1);
 
     connect(plotTabs, &QTabBar::currentChanged, this, &EnclosureWidget::onPlotTabChanged);
     connect(powerSpin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::applyPower);

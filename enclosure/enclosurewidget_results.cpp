@@ -6,6 +6,7 @@
 #include "ppcore.h"
 #include "tline.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,50 @@ const QString kDash = QStringLiteral("–");
 QString value(double v, int decimals) {
     return v > 0 && std::isfinite(v) ? QString::number(v, 'f', decimals) : kDash;
 }
+
+} // namespace
+
+namespace {
+
+constexpr int kResultsWidth = 210;
+constexpr int kDrawingWidth = 240;
+
+// Keeps the drawing beside the results while the panel has room for it at its full width, and
+// beside the plots otherwise: a tab that needs the width takes it from the drawing first.
+class DrawingPlacer : public QObject {
+public:
+    DrawingPlacer(QWidget* panel, QWidget* results, QWidget* drawing, QWidget* besidePlots)
+        : QObject(panel), m_panel(panel), m_results(results), m_drawing(drawing),
+          m_besidePlots(besidePlots) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) place();
+        return false;
+    }
+
+private:
+    void place() {
+        auto* layout = static_cast<QBoxLayout*>(m_panel->layout());
+        const QMargins margins = layout->contentsMargins();
+        const int room = m_panel->width() - margins.left() - margins.right() - m_results->width() -
+                         layout->spacing();
+        if (room >= kDrawingWidth) {
+            if (m_drawing->parentWidget() == m_panel) return;
+            layout->addWidget(m_drawing, 1);
+            m_besidePlots->hide();
+        } else {
+            if (m_drawing->parentWidget() == m_besidePlots) return;
+            m_besidePlots->layout()->addWidget(m_drawing);
+            m_besidePlots->show();
+        }
+        m_drawing->show();
+    }
+
+    QWidget* m_panel;
+    QWidget* m_results;
+    QWidget* m_drawing;
+    QWidget* m_besidePlots;
+};
 
 } // namespace
 
@@ -65,19 +110,29 @@ QWidget* EnclosureWidget::buildResultsPanel() {
     columnLayout->addWidget(warnLabel);
     columnLayout->addStretch();
     QScrollArea* scroll = ui::scrollable(column);
-    scroll->setFixedWidth(238);
+    scroll->setFixedWidth(kResultsWidth);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(scroll, 0);
+    // The panel may be as narrow as its results: the drawing then stands beside the plots.
+    panel->setMinimumWidth(layout->contentsMargins().left() + kResultsWidth);
 
     diagramView = new DiagramView;
     diagramView->setObjectName(QStringLiteral("encChambersDiagram"));
-    diagramView->setMinimumSize(240, 190);
+    diagramView->setMinimumSize(kDrawingWidth, 190);
     diagramView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     diagramView->setToolTip(
         QStringLiteral("The box cut open from the side, to scale, front on the left.\n"
                        "Its shape is assumed from the volume unless you enter the inside\n"
                        "size on the Enclosure tab. Anything that does not fit is in red."));
     layout->addWidget(diagramView, 1);
+
+    drawingBesidePlots = new QWidget;
+    drawingBesidePlots->setObjectName(QStringLiteral("encDrawingBesidePlots"));
+    auto* beside = new QVBoxLayout(drawingBesidePlots);
+    beside->setContentsMargins(0, 8, 12, 8);
+    drawingBesidePlots->setFixedWidth(kDrawingWidth + 12);
+    drawingBesidePlots->hide();
+    panel->installEventFilter(new DrawingPlacer(panel, scroll, diagramView, drawingBesidePlots));
     return panel;
 }
 

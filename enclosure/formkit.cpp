@@ -2,14 +2,18 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 void WheelWhenFocusedSpinBox::wheelEvent(QWheelEvent* e) {
     if (hasFocus())
@@ -227,12 +231,86 @@ QScrollArea* scrollable() {
 void setScrolled(QScrollArea* area, QWidget* widget) {
     area->setWidget(widget);
     widget->setAutoFillBackground(false);
+    if (auto* form = qobject_cast<FormScrollArea*>(area)) form->watchForm();
 }
 
 QScrollArea* scrollable(QWidget* widget) {
     QScrollArea* area = scrollable();
     setScrolled(area, widget);
     return area;
+}
+
+FormScrollArea::FormScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+int FormScrollArea::widthAcross() const {
+    if (!widget()) return 0;
+    return widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() +
+           2 * frameWidth();
+}
+
+QSize FormScrollArea::minimumSizeHint() const {
+    QSize hint = QScrollArea::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), widthAcross()));
+    return hint;
+}
+
+QSize FormScrollArea::sizeHint() const {
+    QSize hint = QScrollArea::sizeHint();
+    hint.setWidth(std::max(hint.width(), widthAcross()));
+    return hint;
+}
+
+void FormScrollArea::watchForm() {
+    if (!widget()) return;
+    watch(widget());
+    for (QWidget* w : widget()->findChildren<QWidget*>())
+        watch(w);
+    refit();
+}
+
+void FormScrollArea::watch(QWidget* w) {
+    w->removeEventFilter(this);
+    w->installEventFilter(this);
+}
+
+void FormScrollArea::refit() {
+    m_refitPending = false;
+    if (!widget()) return;
+    // A form on a tab that is not shown lays itself out only when it is shown again; until
+    // then the sizes its layouts keep are those from before its fields changed. Ask afresh.
+    const QList<QWidget*> all = widget()->findChildren<QWidget*>();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->layout()) (*it)->updateGeometry();
+    updateGeometry();
+}
+
+bool FormScrollArea::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        // The form laid out anew, perhaps wider or narrower: the tabs and splitters follow.
+        if (watched == widget()) updateGeometry();
+        break;
+    case QEvent::ChildAdded:
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            watch(child);
+        [[fallthrough]];
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        // Once per pass of the event loop, after every field has changed.
+        if (!m_refitPending && widget()) {
+            m_refitPending = true;
+            QMetaObject::invokeMethod(this, &FormScrollArea::refit, Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QWidget* rowOf(const QList<QWidget*>& widgets) {

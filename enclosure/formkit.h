@@ -7,6 +7,7 @@
 #include "spinboxes.h"
 
 #include <QList>
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -14,7 +15,6 @@
 #include <initializer_list>
 
 class QComboBox;
-class QScrollArea;
 class QSplitter;
 class QDoubleSpinBox;
 class QGridLayout;
@@ -145,6 +145,28 @@ QScrollArea* scrollable(QWidget* widget);
 // styled once, where an area moved with its widget in it has the widget styled again.
 QScrollArea* scrollable();
 void setScrolled(QScrollArea* area, QWidget* widget);
+// A frameless scroll area for a form that is to be seen whole across: it asks for its form's
+// full width (and room for a vertical scroll bar) as its minimum, and scrolls only up and down
+// when the height is short. A change of the form's size asks the layouts above again.
+class FormScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit FormScrollArea(QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+    // Follows the form's fields as they are shown, hidden or added (setScrolled calls it).
+    void watchForm();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int widthAcross() const;
+    void watch(QWidget* w);
+    void refit();
+
+    bool m_refitPending = false;
+};
 // Groups side by side, aligned to the top, packed to the left.
 QWidget* rowOf(const QList<QWidget*>& widgets);
 

@@ -38,8 +38,10 @@ void TestEnclosureFrame::parameterTabs() {
         QVERIFY(area);
         QVERIFY(area->widgetResizable());
         QCOMPARE(area->frameShape(), QFrame::NoFrame);
+        // The tabs ask for the width of each form, so that none needs scrolling across.
+        QVERIFY(tabs->minimumSizeHint().width() >= area->widget()->minimumSizeHint().width());
     }
-    QCOMPARE(tabs->minimumSize(), QSize(380, 160));
+    QCOMPARE(tabs->minimumHeight(), 160);
     // Without models: tabs disabled, the first plot shown, PORT not available for a sealed box.
     QVERIFY(!tabs->isEnabled());
     QCOMPARE(find<QTabBar>(QStringLiteral("encPlotTabs"))->currentIndex(), 0);
