@@ -3,6 +3,7 @@
 #include "driverdb.h"
 #include "driverliststyles.h"
 #include "drivertablemodel.h"
+#include "elidedtext.h"
 #include "theme.h"
 
 #include <QAbstractItemView>
@@ -22,6 +23,10 @@ namespace {
 QString plural(qsizetype n) {
     return n == 1 ? QString() : QStringLiteral("s");
 }
+
+// The search box's width where the row has room, and the least it gives way to.
+constexpr int kSearchWidth = 280;
+constexpr int kSearchMinimum = 160;
 
 QPushButton* button(const QString& text, const char* name) {
     auto* b = new QPushButton(text);
@@ -43,11 +48,13 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     auto* toolbar = new QHBoxLayout;
     layout->addLayout(toolbar);
     buildToolbar();
-    toolbar->addWidget(m_search);
+    // On a narrow window the search box gives way first, then the Filters button and the
+    // count cut their texts short; the other buttons keep theirs.
+    toolbar->addWidget(m_search, 1);
     for (QPushButton* b : {m_refreshButton, m_filterButton, m_useButton, m_editButton,
                            m_deleteButton, m_compareButton, m_importButton, m_exportButton})
         toolbar->addWidget(b);
-    toolbar->addStretch();
+    toolbar->addStretch(1);
     toolbar->addWidget(m_countLabel);
 
     layout->addWidget(buildFilterPanel());
@@ -97,10 +104,12 @@ void DriverListWidget::buildToolbar() {
     m_search->setObjectName(QStringLiteral("driverSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search make, model, serial, measured by…"));
     m_search->setClearButtonEnabled(true);
-    m_search->setMinimumWidth(280);
+    m_search->setMinimumWidth(kSearchMinimum);
+    m_search->setMaximumWidth(kSearchWidth);
 
     m_refreshButton = button(QStringLiteral("Refresh"), "driverRefresh");
-    m_filterButton = button(QStringLiteral("Filters ▾"), "driverFilters");
+    m_filterButton = new ElidedButton(QStringLiteral("Filters ▾"), QStringLiteral("Filters…"));
+    m_filterButton->setObjectName(QStringLiteral("driverFilters"));
     m_filterButton->setCheckable(true);
     m_useButton = button(QStringLiteral("Use for Enclosure"), "driverUse");
     m_editButton = button(QStringLiteral("Edit"), "driverEdit");
@@ -113,7 +122,7 @@ void DriverListWidget::buildToolbar() {
     for (QPushButton* b : {m_useButton, m_editButton, m_deleteButton, m_compareButton})
         b->setEnabled(false);
 
-    m_countLabel = new QLabel;
+    m_countLabel = new ElidedLabel;
     m_countLabel->setObjectName(QStringLiteral("driverCount"));
 }
 
