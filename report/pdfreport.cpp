@@ -2,6 +2,7 @@
 
 #include "filechooser.h"
 #include "reportparts.h"
+#include "screenfit.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -14,14 +15,32 @@
 #include <QPdfWriter>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kExportTitle = QStringLiteral("PDF Export");
 constexpr int kMaxModels = 10;
+
+// Room for every name whole and every row, as far as the screen has it; a name longer than
+// the screen is cut in the middle, where the size and type at its end stay in view.
+void fitListToNames(QListWidget* list, const QWidget* dialog) {
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * list->frameWidth();
+    const int scrollBar = list->verticalScrollBar()->sizeHint().width();
+    const int widthRoom = ui::availableWidth(dialog) - 120;
+    const int width = list->sizeHintForColumn(0) + frame + scrollBar + 8;
+    list->setMinimumWidth(std::max(200, std::min(width, widthRoom)));
+    // The rows up to the room the radio buttons, the question and the buttons leave.
+    const int heightRoom = ui::availableHeight(dialog) - ui::kFrameAllowance - 160;
+    const int rows = list->count() > 0 ? list->count() * list->sizeHintForRow(0) : 0;
+    list->setMinimumHeight(std::max(60, std::min(rows + frame, heightRoom)));
+}
 
 // The model choice dialog; the chosen indices in list order, or nothing when cancelled.
 std::optional<QList<int>> chooseModels(QWidget* parent, const QList<BoxModel>& models,
@@ -47,6 +66,7 @@ std::optional<QList<int>> chooseModels(QWidget* parent, const QList<BoxModel>& m
         item->setCheckState(selected.contains(int(i)) ? Qt::Checked : Qt::Unchecked);
     }
     list->setEnabled(false);
+    fitListToNames(list, &dialog);
     QObject::connect(some, &QRadioButton::toggled, list, &QWidget::setEnabled);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -1,9 +1,16 @@
 #include "prompt.h"
 
+#include "screenfit.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,10 +86,27 @@ QString Prompt::saveFileName(QWidget* parent, const QString& caption, const QStr
 
 std::optional<QString> Prompt::text(QWidget* parent, const QString& title, const QString& label,
                                     const QString& initial) {
-    bool ok = false;
-    const QString t = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return t;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(initial);
+    // Wide enough to show the whole text it starts with, as far as the screen has room.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        edit->ensurePolished(); // the application's sheet may set its font and padding
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        // The text, the edit's own 2 px margin each side and the cursor.
+        const QSize text(edit->fontMetrics().horizontalAdvance(initial) + 6,
+                         edit->fontMetrics().height());
+        const int wanted =
+            edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width();
+        const int room = ui::availableWidth(parent) - 120;
+        edit->setMinimumWidth(std::min(wanted, std::max(room, 200)));
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 QColor Prompt::color(QWidget* parent, const QColor& initial, const QString& title) {

@@ -125,7 +125,9 @@ void fitToScreenOnShow(QWidget* window) {
     window->installEventFilter(new FitOnShow(window));
 }
 
-int availableHeight(const QWidget* widget) {
+namespace {
+
+const QScreen* dialogScreen(const QWidget* widget) {
     const QScreen* screen = nullptr;
     if (widget) {
         // A dialog opens over the window that owns it, on that window's screen; it is sized
@@ -134,8 +136,19 @@ int availableHeight(const QWidget* widget) {
         if (window->parentWidget()) window = window->parentWidget()->window();
         screen = window->screen();
     }
-    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+int availableHeight(const QWidget* widget) {
+    const QScreen* screen = dialogScreen(widget);
     return screen ? screen->availableGeometry().height() : 0;
+}
+
+int availableWidth(const QWidget* widget) {
+    const QScreen* screen = dialogScreen(widget);
+    return screen ? screen->availableGeometry().width() : 0;
 }
 
 } // namespace ui

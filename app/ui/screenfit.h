@@ -27,6 +27,8 @@ inline constexpr int kFrameAllowance = 40;
 // The height a window may take on the screen it is on (or the primary one); for a dialog, on
 // the screen of the window it belongs to, where it opens.
 int availableHeight(const QWidget* widget);
+// The same for the width.
+int availableWidth(const QWidget* widget);
 
 // Gives a window, when it is first shown, its whole size hint as far as the screen's available
 // height allows (Qt's own first sizing stops at two thirds of the screen), and lowers a

@@ -13,10 +13,15 @@
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +77,28 @@ QStringList misfits(QWidget* dialog, const QString& where) {
     return found;
 }
 
+// Answers the three message boxes without showing them and leaves every other question to
+// the program's own dialogs, which the tests look at.
+class DialogPrompt final : public Prompt {
+public:
+    QStringList told;
+    void critical(QWidget*, const QString& title, const QString&) override { told << title; }
+    void warning(QWidget*, const QString& title, const QString&) override { told << title; }
+    bool question(QWidget*, const QString& title, const QString&) override {
+        told << title;
+        return false;
+    }
+};
+
+// The width a line edit has for its text: its contents less the edit's own 2 px each side.
+int textRoom(QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - 4;
+}
+
 } // namespace
 
 class TestDialogsFit : public QObject {
@@ -81,6 +108,8 @@ private slots:
     void initTestCase();
     void fitsTheScreen_data();
     void fitsTheScreen();
+    void dialogsShowTheirContent_data();
+    void dialogsShowTheirContent();
 
 private:
     QList<int> driverIds;
@@ -203,6 +232,102 @@ void TestDialogsFit::fitsTheScreen() {
     QTRY_VERIFY(ran);
     QVERIFY(onTarget);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+void TestDialogsFit::dialogsShowTheirContent_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("model"); // the driver's model name, which names the box
+    const QString longer = QStringLiteral("SB12 Pro Reference HO Dual Voice Coil");
+    const QString endless = QStringLiteral("Reference ").repeated(30);
+    for (int s = 0; s < 2; ++s) {
+        const char* name = kScreens[s].name;
+        QTest::addRow("Rename, %s", name) << s << QStringLiteral("Rename") << longer;
+        QTest::addRow("Rename, a name wider than the screen, %s", name)
+            << s << QStringLiteral("Rename") << endless;
+        QTest::addRow("Report models, %s", name) << s << QStringLiteral("Report models") << longer;
+        QTest::addRow("Report models, a name wider than the screen, %s", name)
+            << s << QStringLiteral("Report models") << endless;
+    }
+}
+
+void TestDialogsFit::dialogsShowTheirContent() {
+    QFETCH(int, screen);
+    QFETCH(QString, dialog);
+    QFETCH(QString, model);
+    QScreen* target = QGuiApplication::screens().value(screen);
+    QVERIFY(target);
+    int longId = -1;
+    {
+        DriverDatabase db;
+        QVERIFY(db.open());
+        DriverRecord r = db.loadDriver(driverIds.first());
+        r.id = -1;
+        r.make = QStringLiteral("Borealis Acoustics");
+        r.model = model;
+        QVERIFY(db.saveDriver(r));
+        longId = r.id;
+    }
+    DialogPrompt prompt;
+    {
+        MainWindow w(&prompt);
+        w.setScreen(target);
+        w.move(target->availableGeometry().topLeft());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.onUseDriverRequested(driverIds.first());
+        w.onUseDriverRequested(longId);
+        auto* page = w.findChild<EnclosureWidget*>();
+        const QString name = page->boxModels().last().name;
+        QVERIFY(name.contains(model));
+
+        bool ran = false;
+        QStringList problems;
+        whenModal(
+            [&](QWidget* modal) {
+                QTest::qWait(50); // laid out and placed
+                const QRect available = modal->screen()->availableGeometry();
+                if (modal->frameGeometry().width() > available.width())
+                    problems << QStringLiteral("%1 px wide on a screen of %2")
+                                    .arg(QString::number(modal->frameGeometry().width()),
+                                         QString::number(available.width()));
+                const bool fits =
+                    modal->fontMetrics().horizontalAdvance(name) < available.width() - 200;
+                if (auto* edit = modal->findChild<QLineEdit*>()) {
+                    if (edit->text() != name) problems << QStringLiteral("not the model's name");
+                    if (fits && textRoom(edit) < edit->fontMetrics().horizontalAdvance(name))
+                        problems << QStringLiteral("the name needs %1 px, the box has %2")
+                                        .arg(QString::number(
+                                                 edit->fontMetrics().horizontalAdvance(name)),
+                                             QString::number(textRoom(edit)));
+                } else if (auto* list = modal->findChild<QListWidget*>()) {
+                    if (list->horizontalScrollBar()->isVisible())
+                        problems << QStringLiteral("a scroll bar across");
+                    if (list->verticalScrollBar()->isVisible())
+                        problems << QStringLiteral("a scroll bar up and down for two names");
+                    if (fits && list->sizeHintForColumn(0) > list->viewport()->width())
+                        problems << QStringLiteral("the names need %1 px, the list has %2")
+                                        .arg(QString::number(list->sizeHintForColumn(0)),
+                                             QString::number(list->viewport()->width()));
+                } else {
+                    problems << QStringLiteral("no name box");
+                }
+                modal->close();
+            },
+            &ran);
+        const QString button = dialog == QLatin1String("Rename")
+                                   ? QStringLiteral("Rename…")
+                                   : QStringLiteral("Export PDF report…");
+        QPushButton* open = buttonWithText(page, button);
+        QVERIFY(open && open->isVisible());
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTRY_VERIFY(ran);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+        QVERIFY(prompt.told.isEmpty());
+    }
+    DriverDatabase db;
+    QVERIFY(db.open());
+    QVERIFY(db.deleteDriver(longId));
 }
 
 int main(int argc, char** argv) {
