@@ -59,8 +59,10 @@ public:
         nameFont.setWeight(selected ? QFont::DemiBold : QFont::Normal);
         painter->setFont(nameFont);
         painter->setPen(visible ? theme.textPrimary() : theme.textMuted());
+        // Cut in the middle: the box size and type at the end tell two models of one driver
+        // apart.
         const QString name = QFontMetrics(nameFont).elidedText(
-            index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
+            index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, textRect.width());
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, name);
 
         QFont summaryFont = QApplication::font();

@@ -4,6 +4,7 @@
 // parameter tab of every enclosure type is shown without a horizontal scroll bar above a plot
 // of at least 250 px, every splitter handle moves when dragged and keeps its place; the driver
 // list's toolbar never draws one control over another.
+#include "../journeys/journeykit.h"
 #include "driverdb.h"
 #include "enclosurewidget.h"
 #include "mainwindow.h"
@@ -15,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -72,6 +74,8 @@ private slots:
     void splitterHandlesMove();
     void driverToolbarDoesNotOverlap_data();
     void driverToolbarDoesNotOverlap();
+    void modelListKeepsTheEndOfLongNames_data();
+    void modelListKeepsTheEndOfLongNames();
 
 private:
     // A main window shown on the screen as a user starts it there.
@@ -369,6 +373,34 @@ void TestPagesFit::driverToolbarDoesNotOverlap() {
     }
     // The search box gives way, down to room for a few words.
     QVERIFY2(search->width() >= 160, qPrintable(QString::number(search->width())));
+}
+
+void TestPagesFit::modelListKeepsTheEndOfLongNames_data() {
+    QTest::addColumn<int>("screen");
+    for (int s = 0; s < 2; ++s)
+        QTest::addRow("%s", kScreens[s].name) << s;
+}
+
+void TestPagesFit::modelListKeepsTheEndOfLongNames() {
+    QFETCH(int, screen);
+    openOn(screen);
+    window->onUseDriverRequested(driverId);
+    window->onUseDriverRequested(driverId);
+    EnclosureWidget* page = enclosure();
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("encModelList"));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 2);
+    const QString name = list->item(0)->text();
+    QVERIFY(name.endsWith(QStringLiteral(" / 40 L / sealed")));
+    // The two rows: each name too long for the list, its start and its end both painted.
+    int cut = 0;
+    for (const journey::TextRecorder::Run& run : journey::paintedTexts(list->viewport())) {
+        if (!run.text.contains(QStringLiteral("…"))) continue;
+        ++cut;
+        QVERIFY2(run.text.startsWith(QStringLiteral("Borealis")), qPrintable(run.text));
+        QVERIFY2(run.text.endsWith(QStringLiteral("40 L / sealed")), qPrintable(run.text));
+    }
+    QCOMPARE(cut, 2);
 }
 
 int main(int argc, char** argv) {
