@@ -54,7 +54,7 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     for (QPushButton* b : {m_refreshButton, m_filterButton, m_useButton, m_editButton,
                            m_deleteButton, m_compareButton, m_importButton, m_exportButton})
         toolbar->addWidget(b);
-    toolbar->addStretch(1);
+    toolbar->addStretch();
     toolbar->addWidget(m_countLabel);
 
     layout->addWidget(buildFilterPanel());

@@ -48,7 +48,7 @@ void ElidedButton::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    const int room = contents.width() - 4;
+    const int room = contents.width();
     if (fontMetrics().horizontalAdvance(option.text) > room)
         option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, room);
     painter.drawControl(QStyle::CE_PushButton, option);

@@ -112,7 +112,7 @@ QWidget* EnclosureWidget::buildResultsPanel() {
     QScrollArea* scroll = ui::scrollable(column);
     scroll->setFixedWidth(kResultsWidth);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(scroll, 0);
+    layout->addWidget(scroll, 0, Qt::AlignLeft);
     // The panel may be as narrow as its results: the drawing then stands beside the plots.
     panel->setMinimumWidth(layout->contentsMargins().left() + kResultsWidth);
 

@@ -75,10 +75,11 @@ QRect roomFor(const QWidget* window, const QScreen* screen) {
                  std::max(1, available.height() - extraHeight));
 }
 
-// The minimum asked for, or more when the window's contents need more, as far as the screen
-// has room for it.
-void boundMinimum(QWidget* window, QSize wanted) {
-    if (window->layout()) wanted = wanted.expandedTo(window->layout()->totalMinimumSize());
+// The minimum asked for, or more when the window's contents need more (once they are laid
+// out), as far as the screen has room for it.
+void boundMinimum(QWidget* window, QSize wanted, bool contents) {
+    if (contents && window->layout())
+        wanted = wanted.expandedTo(window->layout()->totalMinimumSize());
     if (const QScreen* screen = screenOf(window)) {
         const QSize minimum = wanted.boundedTo(roomFor(window, screen).size());
         if (minimum != window->minimumSize()) window->setMinimumSize(minimum);
@@ -87,37 +88,49 @@ void boundMinimum(QWidget* window, QSize wanted) {
 
 class KeepInsideScreen : public QObject {
 public:
-    KeepInsideScreen(QWidget* window, QSize minimum) : QObject(window), m_minimum(minimum) {}
+    KeepInsideScreen(QWidget* window, QSize minimum)
+        : QObject(window), m_window(window), m_minimum(minimum) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || m_placed) return false;
-        m_placed = true;
-        auto* window = static_cast<QWidget*>(watched);
-        const QScreen* screen = screenOf(window);
-        if (!screen) return false;
-        boundMinimum(window, m_minimum);
-        if (QWindow* handle = window->windowHandle())
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Show || m_shown) return false;
+        m_shown = true;
+        boundMinimum(m_window, m_minimum, false);
+        place();
+        if (QWindow* handle = m_window->windowHandle())
             connect(handle, &QWindow::screenChanged, this,
-                    [this, window] { boundMinimum(window, m_minimum); });
-        if (window->isMaximized() || window->isFullScreen()) return false;
-        const QRect room = roomFor(window, screen);
-        QRect placed(window->geometry().topLeft(), window->size().boundedTo(room.size()));
-        if (!window->testAttribute(Qt::WA_Moved)) placed.moveCenter(room.center());
-        placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
-        placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
-        if (placed != window->geometry()) window->setGeometry(placed);
+                    [this] { boundMinimum(m_window, m_minimum, true); });
+        // Forms that measure themselves once the event loop runs have their say after that.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                boundMinimum(m_window, m_minimum, true);
+                place();
+            },
+            Qt::QueuedConnection);
         return false;
     }
 
 private:
+    void place() {
+        const QScreen* screen = screenOf(m_window);
+        if (!screen || m_window->isMaximized() || m_window->isFullScreen()) return;
+        const QRect room = roomFor(m_window, screen);
+        QRect placed(m_window->geometry().topLeft(), m_window->size().boundedTo(room.size()));
+        if (!m_window->testAttribute(Qt::WA_Moved)) placed.moveCenter(room.center());
+        placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
+        placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
+        if (placed != m_window->geometry()) m_window->setGeometry(placed);
+    }
+
+    QWidget* m_window;
     QSize m_minimum;
-    bool m_placed = false;
+    bool m_shown = false;
 };
 
 } // namespace
 
 void keepInsideScreen(QWidget* window, QSize minimum) {
-    boundMinimum(window, minimum);
+    boundMinimum(window, minimum, false);
     window->installEventFilter(new KeepInsideScreen(window, minimum));
 }
 

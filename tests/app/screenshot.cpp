@@ -1,20 +1,29 @@
 // Renders every page and dialog of the program off screen in the dark and the light theme, so
 // the look can be reviewed without a display: kalvex_screenshot <folder> writes one PNG per
-// page and theme there (enclosure-dark.png, drivers-light.png, ...). `make screenshot` runs it
-// with HOME inside the build folder, so it never touches a real user's settings or database.
+// page and theme there (enclosure-dark.png, drivers-light.png, ...), first in the window as it
+// opens by default (1440 × 900) and then as it opens on a 1366 × 768 laptop screen less its
+// panel (enclosure-1366x768-dark.png, ...), with the enclosure page's other tabs and a filter
+// on the driver list. `make screenshot` runs it with HOME inside the build folder, so it never
+// touches a real user's settings or database.
 
 #include "driverdb.h"
 #include "enclosurewidget.h"
 #include "mainwindow.h"
+#include "offscreenscreens.h"
 #include "prompt.h"
 #include "startup.h"
 #include "theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -105,30 +114,24 @@ QList<int> storeSampleDrivers() {
     return ids;
 }
 
-} // namespace
+// The enclosure page's active model set to the type in `typeRow` of its Type box, and the
+// parameter tab `tab` shown.
+void showEnclosureTab(EnclosureWidget* page, int typeRow, int tab) {
+    auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("encParamTabs"));
+    auto* type = page->findChild<QComboBox*>(QStringLiteral("encType"));
+    if (!tabs || !type) return;
+    type->setCurrentIndex(typeRow);
+    tabs->setCurrentIndex(tab);
+    QTest::qWait(50);
+}
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    prepareApplication(app);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    const QList<int> ids = storeSampleDrivers();
-
-    ConsolePrompt prompt;
-    Theme::instance().setMode(Theme::Dark);
-    MainWindow window(&prompt);
-    window.resize(1440, 900);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) return 1;
-    if (auto* enclosure = window.findChild<EnclosureWidget*>())
-        for (int id : ids)
-            enclosure->addDriverModel(id);
-
+// Every page and dialog in both themes; `tag` goes into each file name.
+bool shootAll(MainWindow& window, const QString& folder, const QString& tag, bool laptop) {
     bool ok = true;
     for (const Theme::Mode mode : {Theme::Dark, Theme::Light}) {
         Theme::instance().setMode(mode);
-        const QString suffix =
-            mode == Theme::Dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
+        const QString suffix = tag + (mode == Theme::Dark ? QStringLiteral("-dark.png")
+                                                          : QStringLiteral("-light.png"));
         const auto shot = [&](const QString& name) {
             ok = save(&window, folder + QLatin1Char('/') + name + suffix) && ok;
         };
@@ -138,8 +141,33 @@ int main(int argc, char** argv) {
 
         window.showEnclosureModel();
         shot(QStringLiteral("enclosure"));
+        auto* page = window.findChild<EnclosureWidget*>();
+        if (laptop && page && !page->boxModels().isEmpty()) {
+            // The widest forms: a transmission line's ENCLOSURE tab, a 6th-order bandpass's
+            // PORT tab; then the sealed box again.
+            showEnclosureTab(page, 5, 1);
+            shot(QStringLiteral("enclosure-line"));
+            showEnclosureTab(page, 3, 2);
+            shot(QStringLiteral("enclosure-bandpass-port"));
+            showEnclosureTab(page, 0, 0);
+        }
         window.showDatabase();
         shot(QStringLiteral("drivers"));
+        if (laptop) {
+            // Two bounds set and the filter panel open.
+            auto* filters = window.findChild<QPushButton*>(QStringLiteral("driverFilters"));
+            auto* from = window.findChild<QDoubleSpinBox*>(QStringLiteral("filterFsFrom"));
+            auto* to = window.findChild<QDoubleSpinBox*>(QStringLiteral("filterFsTo"));
+            if (filters && from && to) {
+                filters->setChecked(true);
+                from->setValue(20);
+                to->setValue(60);
+                shot(QStringLiteral("drivers-filtered"));
+                from->setValue(0);
+                to->setValue(0);
+                filters->setChecked(false);
+            }
+        }
         if (auto* table = window.findChild<QTableView*>(QStringLiteral("driverTable"))) {
             table->selectAll();
             // Found first and clicked after: the dialog's event loop may delete other buttons.
@@ -150,9 +178,12 @@ int main(int argc, char** argv) {
             if (compare) dialog(QStringLiteral("comparison"), [compare] { compare->click(); });
             table->clearSelection();
         }
-        if (!ids.isEmpty()) {
-            window.showDetail(ids.first());
-            shot(QStringLiteral("driver-sheet"));
+        if (page && !page->boxModels().isEmpty()) {
+            const int first = page->boxModels().first().driverId;
+            if (first >= 0) {
+                window.showDetail(first);
+                shot(QStringLiteral("driver-sheet"));
+            }
         }
         window.showQuickMeasurement();
         shot(QStringLiteral("quick-form"));
@@ -167,6 +198,45 @@ int main(int argc, char** argv) {
     window.showEnclosureModel();
     if (auto* logo = window.findChild<QPushButton*>(QStringLiteral("appTitle"))) logo->click();
     QTest::qWait(400); // the fold animation runs 180 ms
-    ok = save(&window, folder + QStringLiteral("/folded-dark.png")) && ok;
+    ok =
+        save(&window, folder + QStringLiteral("/folded") + tag + QStringLiteral("-dark.png")) && ok;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A desktop with room for the window as it opens by default, and a laptop's beside it.
+    QTemporaryDir screens;
+    if (!useOffscreenScreens(screens.filePath(QStringLiteral("screens.json")),
+                             {{"desktop", 0, 1920, 1160}, {"1366 x 768", 1920, 1366, 728}}))
+        return 1;
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(folder);
+    const QList<int> ids = storeSampleDrivers();
+
+    ConsolePrompt prompt;
+    bool ok = true;
+    for (const bool laptop : {false, true}) {
+        Theme::instance().setMode(Theme::Dark);
+        QScreen* screen = nullptr;
+        for (QScreen* candidate : QGuiApplication::screens())
+            if (candidate->name() == QLatin1String(laptop ? "1366 x 768" : "desktop"))
+                screen = candidate;
+        if (!screen) return 1;
+        MainWindow window(&prompt);
+        window.setScreen(screen);
+        window.move(screen->availableGeometry().topLeft());
+        if (!laptop) window.resize(1440, 900);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) return 1;
+        if (auto* enclosure = window.findChild<EnclosureWidget*>())
+            for (int id : ids)
+                enclosure->addDriverModel(id);
+        ok = shootAll(window, folder, laptop ? QStringLiteral("-1366x768") : QString(), laptop) &&
+             ok;
+    }
     return ok ? 0 : 1;
 }
