@@ -97,8 +97,8 @@ std::optional<QString> Prompt::text(QWidget* parent, const QString& title, const
         QStyleOptionFrame option;
         option.initFrom(edit);
         option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-        // The text, the edit's own 2 px margin each side and the cursor.
-        const QSize text(edit->fontMetrics().horizontalAdvance(initial) + 6,
+        // The text, the edit's own 2 px margin each side, the cursor and a little air.
+        const QSize text(edit->fontMetrics().horizontalAdvance(initial) + 16,
                          edit->fontMetrics().height());
         const int wanted =
             edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width();

@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -150,6 +151,14 @@ bool shootAll(MainWindow& window, const QString& folder, const QString& tag, boo
             showEnclosureTab(page, 3, 2);
             shot(QStringLiteral("enclosure-bandpass-port"));
             showEnclosureTab(page, 0, 0);
+            // The two small dialogs that size themselves to the names they show.
+            for (const auto& [name, text] : {std::pair{"rename", "Rename…"},
+                                             std::pair{"report-models", "Export PDF report…"}}) {
+                QPushButton* open = nullptr;
+                for (QPushButton* b : page->findChildren<QPushButton*>())
+                    if (b->text() == QString::fromUtf8(text)) open = b;
+                if (open) dialog(QLatin1String(name), [open] { open->click(); });
+            }
         }
         window.showDatabase();
         shot(QStringLiteral("drivers"));
