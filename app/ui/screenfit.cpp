@@ -70,7 +70,9 @@ QRect roomFor(const QWidget* window, const QScreen* screen) {
     const int top = std::max(0, inner.top() - frame.top());
     const int bottom = std::max(0, frame.bottom() - inner.bottom());
     const int extraHeight = std::max(top + bottom, kFrameAllowance);
-    return QRect(available.left() + left, available.top() + top,
+    // Not framed yet: the title bar will come above.
+    const int above = top + bottom > 0 ? top : kFrameAllowance;
+    return QRect(available.left() + left, available.top() + above,
                  std::max(1, available.width() - left - right),
                  std::max(1, available.height() - extraHeight));
 }
