@@ -284,6 +284,11 @@ void TestEnclosureOutside::storedDriverHeldToTheDriverTab() {
     page->addDriverModel(id);
     verifyWithinFields(page->boxModels().value(0));
     QCOMPARE(page->boxModels().value(0).Qts, 50.0);
+    // Held, not changed: the model is as the database gives it, and Reset has nothing to do.
+    bool asStored = false;
+    for (QLabel* l : page->findChildren<QLabel*>())
+        asStored = asStored || l->text() == QStringLiteral("As in the database");
+    QVERIFY(asStored);
     verifyShownAndPainted();
 }
 
