@@ -9,6 +9,7 @@
 #include "theme.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -160,6 +161,8 @@ void EnclosureWidget::addDriverModel(int driverId) {
         setStatus(cannotModelText(record), "warn");
         return;
     }
+    // A warning about an earlier driver that could not be modelled no longer applies.
+    if (statusLabel->property("role").toString() == QLatin1String("warn")) setStatus({}, "warn");
     m.color = nextColor();
     models.append(m);
     activeIndex = int(models.size()) - 1;

@@ -289,6 +289,10 @@ void TestEnclosureDriverTab::driverWithoutValuesSaysWhatIsMissing() {
     QCOMPARE(line->text(), status);
     QCOMPARE(line->property("role").toString(), QStringLiteral("warn"));
     QVERIFY(!line->isHidden());
+    // A driver that can be modelled next takes the warning away.
+    page->addDriverModel(store(storedWoofer()));
+    QCOMPARE(models().size(), 1);
+    QVERIFY(line->isHidden());
 }
 
 void TestEnclosureDriverTab::missingRecordValuesCompareAsMissing() {
