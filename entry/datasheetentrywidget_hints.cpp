@@ -3,6 +3,7 @@
 #include "datasheetair.h"
 #include "entryform.h"
 #include "spinboxes.h"
+#include "theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -181,8 +182,9 @@ void DatasheetEntryWidget::updateVdLabel(double area_m2) {
     if (vd > 0)
         m_vd->setText(QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(num(vd, 2)));
     else
-        m_vd->setText(QStringLiteral("<i style='color:#999;'>Enter Sᵈ (or Dᵈ) and Xmax to compute "
-                                     "Vd</i>"));
+        m_vd->setText(QStringLiteral("<i style='color:%1;'>Enter Sᵈ (or Dᵈ) and Xmax to compute "
+                                     "Vd</i>")
+                          .arg(Theme::instance().textMuted().name()));
 }
 
 void DatasheetEntryWidget::resetSuggestButtons() {

@@ -31,12 +31,17 @@ QString zmaxHintText(double zmax, double z12) {
         .arg(fixed(zmax, 2), fixed(z12, 3));
 }
 
+// The target's red, as readable on the page as the theme needs.
+QString targetRed() {
+    return entryform::onPage(QColor(0xc0, 0x39, 0x2b)).name();
+}
+
 QString sideTargetText(double target, const QString& unit) {
     return QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span "
-                          "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — sweep either "
+                          "style='font-size:11pt;color:%3;'>%1 %2</span>  — sweep either "
                           "side of the resonance peak and mark the two frequencies where your "
                           "meter reads this value.")
-        .arg(fixed(target, 4), unit);
+        .arg(fixed(target, 4), unit, targetRed());
 }
 
 QString zminHintText(double zmin) {
@@ -46,10 +51,10 @@ QString zminHintText(double zmin) {
 
 QString f3TargetText(double target, const QString& unit, double zmin, double zf3) {
     return QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
-                          "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 "
+                          "style='font-size:11pt;color:%5;'>%1 %2</span>  — Z_f₃ = √2 × %3 "
                           "= %4 Ω.  Scan above the resonance peak until you first reach this "
                           "voltage.")
-        .arg(fixed(target, 4), unit, fixed(zmin, 3), fixed(zf3, 3));
+        .arg(fixed(target, 4), unit, fixed(zmin, 3), fixed(zf3, 3), targetRed());
 }
 
 } // namespace
@@ -190,7 +195,8 @@ void QuickEntryWidget::onCalculate() {
     rec.user_entered_fields = originbit::measuredUserEntered;
     m_record = rec;
     showResults(rec);
-    m_status->setStyleSheet(QStringLiteral("color:#27ae60;"));
+    m_status->setStyleSheet(
+        QStringLiteral("color:%1;").arg(entryform::onPage(QColor(0x27, 0xae, 0x60)).name()));
     m_status->setText(QStringLiteral("Calculated — opening entry form for review."));
     emit recordCalculated(DriverRecord(m_record));
 }
@@ -219,7 +225,9 @@ void QuickEntryWidget::showResults(const DriverRecord& rec) {
 
     const double d = rec.fs > 0 ? (rec.fs_verify - rec.fs) * 100.0 / rec.fs : 0.0;
     const QString colour =
-        entryform::reachedPercent(d, 3.0) ? QStringLiteral("#e74c3c") : QStringLiteral("#27ae60");
+        entryform::onPage(entryform::reachedPercent(d, 3.0) ? QColor(0xe7, 0x4c, 0x3c)
+                                                            : QColor(0x27, 0xae, 0x60))
+            .name();
     m_verify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
                           .arg(colour, fixed(rec.fs_verify, 2),
                                d >= 0 ? QStringLiteral("+") : QString(), fixed(d, 2)));

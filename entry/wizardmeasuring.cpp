@@ -39,13 +39,18 @@ QString verifyText(const QString& colour, double g, double d) {
         .arg(colour, QString::number(g, 'f', 2), signedPercent(d, 1));
 }
 
+// The target's red, as readable on the page as the theme needs.
+QString targetRed() {
+    return entryform::onPage(QColor(0xc0, 0x39, 0x2b)).name();
+}
+
 QString sideTargetText(double target, const QString& unit) {
     return QStringLiteral("&#128269; <b>Target voltage for f₁ and f₂:</b>  <span "
-                          "style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>Tune "
+                          "style='font-size:12pt;color:%3;'>%1 %2</span><br>Tune "
                           "<b>down</b> from fₛ until the meter reads exactly this — that "
                           "frequency is f₁. Then tune <b>up</b>, back through fₛ, until the "
                           "same reading appears on the other side — that is f₂.")
-        .arg(QString::number(target, 'f', 4), unit);
+        .arg(QString::number(target, 'f', 4), unit, targetRed());
 }
 
 QString zminText(double zmin) {
@@ -56,11 +61,11 @@ QString zminText(double zmin) {
 QString f3TargetText(double target, const QString& unit, double zmin, double zf3) {
     return QStringLiteral(
                "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
-               "style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>Z_f₃ = √2 × %3 = %4 Ω.  "
+               "style='font-size:12pt;color:%5;'>%1 %2</span><br>Z_f₃ = √2 × %3 = %4 Ω.  "
                "Keep climbing until the reading has risen back <em>above</em> this value, then "
                "come back <b>down</b> — the frequency where the meter reads it is f₃.")
         .arg(QString::number(target, 'f', 4), unit, QString::number(zmin, 'f', 3),
-             QString::number(zf3, 'f', 3));
+             QString::number(zf3, 'f', 3), targetRed());
 }
 
 // Room for the live figures and hints: wide figures, so that typing moves no field.
@@ -162,8 +167,8 @@ void FreeAirPage::updateLiveCalc() {
         const double g = std::sqrt(f1 * f2);
         const double d = fs > 0 ? (g - fs) * 100 / fs : 0.0;
         const QString colour = fs > 0 && entryform::reachedPercent(d, kVerifyWarn_pct)
-                                   ? QStringLiteral("#e67e22")
-                                   : QStringLiteral("#27ae60");
+                                   ? entryform::onPage(QColor(0xe6, 0x7e, 0x22)).name()
+                                   : entryform::onPage(QColor(0x27, 0xae, 0x60)).name();
         m_verify->setText(verifyText(colour, g, d));
     }
 }

@@ -193,7 +193,8 @@ void ResultsPage::populateLabels(const DriverRecord& rec) {
         m_values[i]->setText(QString::number(values[i], 'f', kRows[i].decimals));
 
     const bool light = Theme::instance().mode() == Theme::Light;
-    const QString good = light ? QStringLiteral("#15803D") : QStringLiteral("#86EFAC");
+    const QString good =
+        entryform::onPage(light ? QColor(0x15, 0x80, 0x3D) : QColor(0x86, 0xEF, 0xAC)).name();
     const double d = rec.fs > 0 ? (rec.fs_verify - rec.fs) * 100 / rec.fs : 0.0;
     const QString colour = rec.fs > 0 && entryform::reachedPercent(d, kVerifyLimit_pct)
                                ? Theme::instance().statusError().name()

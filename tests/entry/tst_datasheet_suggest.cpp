@@ -300,7 +300,8 @@ void TestDatasheetSuggest::vdReadout() {
     QCOMPARE(vd->text(), QStringLiteral("Sᵈ × Xmax = <b>39.27 cm³</b>"));
     typeInto(numberBox(&w, kXmax), QStringLiteral("0"));
     QCOMPARE(vd->text(),
-             QStringLiteral("<i style='color:#999;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>"));
+             QStringLiteral("<i style='color:%1;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>")
+                 .arg(Theme::instance().textMuted().name()));
 }
 
 // A stored driver whose figures agree at full precision offers nothing to change, and the

@@ -200,7 +200,8 @@ void TestDatasheetForm::legendAndButtons() {
     QCOMPARE(qobject_cast<QLabel*>(
                  fieldWidget(&w, QStringLiteral("Vd  – peak volume displacement (auto):")))
                  ->text(),
-             QStringLiteral("<i style='color:#999;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>"));
+             QStringLiteral("<i style='color:%1;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>")
+                 .arg(Theme::instance().textMuted().name()));
 }
 
 void TestDatasheetForm::identificationFields() {

@@ -1,5 +1,7 @@
 #include "wizardwalk.h"
 
+#include "theme.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -10,10 +12,18 @@ namespace {
 
 // The number in a hint's red target span and the unit after it.
 std::pair<double, QString> target(const QString& hint) {
-    static const QRegularExpression re(QStringLiteral("color:#c0392b;'>([0-9.]+) ([^<]+)</span>"));
+    static const QRegularExpression re(
+        QStringLiteral("color:(#[0-9a-f]{6});'>([0-9.]+) ([^<]+)</span>"));
     const QRegularExpressionMatch m = re.match(hint);
     if (!m.hasMatch()) return {-1, QString()};
-    return {m.captured(1).toDouble(), m.captured(2)};
+    // The red of the Part, or as much darker or lighter as the page needs to read it.
+    const QColor red(m.captured(1));
+    const Theme& t = Theme::instance();
+    if (Theme::contrastRatio(red, t.pageBg()) < 4.5 ||
+        Theme::contrastRatio(red, t.panelBg()) < 4.5 ||
+        qAbs(red.hslHueF() - QColor(0xc0, 0x39, 0x2b).hslHueF()) > 0.01)
+        return {-2, QString()};
+    return {m.captured(2).toDouble(), m.captured(3)};
 }
 
 const QString kPeakRange =

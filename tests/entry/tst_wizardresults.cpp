@@ -330,11 +330,18 @@ void TestWizardResults::verifyColour() {
     r.f2 = f2;
     r.fs = fs;
     QVERIFY(walkTo(*w, TSWizard::Results, r));
-    const QString green =
-        mode == Theme::Light ? QStringLiteral("#15803D") : QStringLiteral("#86EFAC");
-    const QString colour = fails ? Theme::instance().statusError().name() : green;
-    QCOMPARE(labelText(*w, "resultVerify"),
-             QStringLiteral("<span style='color:%1'>%2</span>").arg(colour, figures));
+    const QString text = labelText(*w, "resultVerify");
+    QVERIFY2(text.endsWith(QStringLiteral("'>%1</span>").arg(figures)), qPrintable(text));
+    const QColor shown(text.section(QLatin1Char(':'), 1).left(7));
+    if (fails) {
+        QCOMPARE(shown, Theme::instance().statusError());
+        return;
+    }
+    // The Part's green, darkened in the light mode until it reads on the page.
+    const QColor green = mode == Theme::Light ? QColor("#15803D") : QColor("#86EFAC");
+    QVERIFY(Theme::contrastRatio(shown, Theme::instance().pageBg()) >= 4.5);
+    QVERIFY(qAbs(shown.hslHueF() - green.hslHueF()) < 0.01);
+    if (mode == Theme::Dark) QCOMPARE(shown, green); // already reads there
 }
 
 void TestWizardResults::finishRefusals_data() {
