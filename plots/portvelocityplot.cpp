@@ -138,8 +138,10 @@ void PortVelocityPlot::drawAxisMarks(QPainter& p) const {
         const double y = ly.y(limit);
         p.setPen(QPen(Theme::instance().statusError(), 1, Qt::DashLine));
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        p.drawText(QRectF(area.left() + 4, y - 13, 90, 12), Qt::AlignLeft | Qt::AlignVCenter,
+        const QRectF box(area.left() + 4, y - 13, 90, 12);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("%1 m/s limit").arg(std::lround(limit)));
+        overlays.addBox(box); // the legend keeps clear of it
     }
     plotframe::setPointSize(p, 8);
 }

@@ -360,6 +360,32 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
         label = QStringLiteral("Fc = %1 Hz");
         break;
     }
+    // The reference lines first, so that the marker labels keep clear of their texts.
+    const double base = isBandpass(k) ? m.peakLevel_dB : m.sensitivity_dB;
+    if (base > 0) {
+        plotframe::setPointSize(p, 7);
+        const double r0 = base + s.lp;
+        const QColor faint = withAlpha(m.color, 110);
+        auto refLine = [&](double level, const QColor& lineColour, const QString& text,
+                           const QColor& textColour, bool below) {
+            if (!(level >= ly.lo && level <= ly.hi)) return;
+            const double y = ly.y(level);
+            p.setPen(QPen(lineColour, 1, Qt::DashLine));
+            p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+            p.setPen(textColour);
+            const QRectF box(area.right() - 42, below ? y + 2 : y - 13, 40, 12);
+            p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+            overlays.addBox(box);
+        };
+        const QColor faintText =
+            withAlpha(m.color, Theme::legibleAlpha(m.color, theme.plotBg(), 110, 4.5));
+        refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faintText, false);
+        refLine(r0, theme.plotDimLine(),
+                isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
+                theme.plotTickLabel(), false);
+        refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faintText, true);
+        plotframe::setPointSize(p, 8);
+    }
     marker(resonance, 180, Qt::DashLine, 1.2, area.top() + 4, label.arg(oneDecimal(resonance)));
     marker(m.f3, 140, Qt::DashLine, 1.2, area.top() + 22,
            QStringLiteral("f₋₃ = %1 Hz").arg(oneDecimal(m.f3)));
@@ -367,29 +393,6 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
         marker(m.portPipeResonance, 110, Qt::DotLine, 1, area.bottom() - 22,
                QStringLiteral("port pipe %1 Hz").arg(QString::number(m.portPipeResonance, 'f', 0)));
     }
-    const double base = isBandpass(k) ? m.peakLevel_dB : m.sensitivity_dB;
-    if (!(base > 0)) return;
-    plotframe::setPointSize(p, 7);
-    const double r0 = base + s.lp;
-    const QColor faint = withAlpha(m.color, 110);
-    auto refLine = [&](double level, const QColor& lineColour, const QString& text,
-                       const QColor& textColour, bool below) {
-        if (!(level >= ly.lo && level <= ly.hi)) return;
-        const double y = ly.y(level);
-        p.setPen(QPen(lineColour, 1, Qt::DashLine));
-        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        p.setPen(textColour);
-        const QRectF box(area.right() - 42, below ? y + 2 : y - 13, 40, 12);
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
-        overlays.addBox(box);
-    };
-    const QColor faintText =
-        withAlpha(m.color, Theme::legibleAlpha(m.color, theme.plotBg(), 110, 4.5));
-    refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faintText, false);
-    refLine(r0, theme.plotDimLine(), isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
-            theme.plotTickLabel(), false);
-    refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faintText, true);
-    plotframe::setPointSize(p, 8);
 }
 
 void ResponsePlot::legendRows(int k, LegendRows& rows) const {

@@ -213,8 +213,9 @@ void VoltagePlot::drawMarksUnder(QPainter& p) const {
     p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     plotframe::setPointSize(p, 7);
     p.setPen(theme.plotTickLabel());
-    p.drawText(QRectF(area.right() - 42, y - 13, 40, 12), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Rₑ"));
+    const QRectF box(area.right() - 42, y - 13, 40, 12);
+    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Rₑ"));
+    overlays.addBox(box); // the legend keeps clear of it
     plotframe::setPointSize(p, 8);
 }
 
