@@ -27,7 +27,7 @@ const char* const kActiveKey = "cabin/active";
 // The manager's fields; stored environments are held to them when read.
 constexpr FieldRange kF0Range{10, 120, 30};
 constexpr FieldRange kQRange{0.2, 10, 3};
-constexpr FieldRange kGainRange{-10, 30, 6};
+constexpr FieldRange kGainRange{cabingain::kMinGain_dB, cabingain::kMaxGain_dB, 6};
 
 double number(const QJsonObject& o, const char* key, const FieldRange& range) {
     return range.hold(o.value(QLatin1String(key)).toDouble(range.fallback));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,24 @@ QString coverageProblem(const QList<double>& freqs, const QString& file) {
     }
     if (std::log2(kCoverHi_Hz / f.back()) > kEndSlack_oct + kStepTolerance)
         return head + QStringLiteral("above %1 Hz").arg(hzText(f.back())) + tail;
+    return {};
+}
+
+// Empty unless some frequency of the file comes with two different levels (two measurements
+// in one file, or a level and a phase column read as two); then the sentence saying so.
+QString repeatProblem(const QList<double>& freqs, const QList<double>& levels,
+                      const QString& file) {
+    std::vector<std::pair<double, double>> points;
+    points.reserve(freqs.size());
+    for (qsizetype k = 0; k < freqs.size() && k < levels.size(); ++k)
+        points.emplace_back(freqs[k], levels[k]);
+    std::sort(points.begin(), points.end());
+    for (size_t k = 1; k < points.size(); ++k) {
+        if (points[k].first == points[k - 1].first && points[k].second != points[k - 1].second)
+            return QStringLiteral("Fit failed — the %1 gives %2 Hz more than once, with "
+                                  "different levels; it should hold one measurement.")
+                .arg(file, hzText(points[k].first));
+    }
     return {};
 }
 
@@ -319,6 +338,15 @@ CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& lis
             }
         }
         if (n > 0) fit.gain = fit.offset - sum / n;
+        if (!(fit.gain >= kMinGain_dB && fit.gain <= kMaxGain_dB)) fit = {};
+    }
+    if (!fit.ok) {
+        for (const auto& [freqs, levels, file] :
+             {std::tuple{&nf, &nl, QStringLiteral("nearfield file")},
+              std::tuple{&lf, &ll, QStringLiteral("listening-position file")}}) {
+            fit.problem = repeatProblem(*freqs, *levels, file);
+            if (!fit.problem.isEmpty()) break;
+        }
     }
     return fit;
 }

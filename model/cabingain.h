@@ -24,14 +24,19 @@ struct CabinFit {
     double gain = 6;   // dB
     double rms = 0;    // dB, residual of the fit over 10 to 80 Hz
     double offset = 0; // dB, mean residual at the best pair
-    // With ok false: which measurement lacks which stretch of 10 to 400 Hz, as a sentence for
-    // the user; empty when the texts were read but the fit found no cabin in them.
+    // With ok false: which measurement lacks which stretch of 10 to 400 Hz, or which one
+    // gives two levels for one frequency, as a sentence for the user; empty when the texts
+    // were read but the fit found no cabin in them.
     QString problem;
 };
 
 // A fit counts only inside the coarse grid it searches and below this RMS error; anything
 // else is a curve the resonance model does not describe.
 inline constexpr double kMaxFitRms_dB = 6;
+// The gains a cabin environment may have (the range of the manager's gain field); a fit whose
+// gain falls outside is no cabin either.
+inline constexpr double kMinGain_dB = -10;
+inline constexpr double kMaxGain_dB = 30;
 
 // Second-order resonance model in dB: 0 dB far below f0, a peak near f0 and 12 dB per
 // octave down above it.
@@ -58,7 +63,9 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels);
 // Fits the difference listening minus nearfield and sets the gain against the midband
 // (150 to 400 Hz). Both measurements must cover 10 to 400 Hz themselves: the ends may fall
 // short by 1/6 octave and no two neighbouring points may lie more than half an octave apart
-// there; otherwise the fit fails with `problem` saying which file lacks which range.
+// there; otherwise the fit fails with `problem` saying which file lacks which range. A gain
+// that is not finite or lies outside kMinGain_dB to kMaxGain_dB fails the fit. When the fit
+// fails on a file that lists one frequency with two different levels, `problem` says so.
 CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& listeningText);
 
 } // namespace cabingain

@@ -22,10 +22,19 @@ double nearfieldLevel(double f) {
     return 95 + 20 * std::log10(x * x / std::sqrt(std::pow(1 - x * x, 2) + std::pow(x / 0.75, 2)));
 }
 
-double listeningLevel(double f) {
+double cabinLevel(double f, double gain) {
     const double x = f / 40.0;
-    const double y = 14 - 10 * std::log10(std::pow(1 - x * x, 2) + std::pow(x / 1.1, 2));
+    const double y = gain - 10 * std::log10(std::pow(1 - x * x, 2) + std::pow(x / 1.1, 2));
     return nearfieldLevel(f) - 12 + (y + std::sqrt(y * y + 4)) / 2;
+}
+
+double listeningLevel(double f) {
+    return cabinLevel(f, 14);
+}
+
+// A cabin of 40 dB: more than the gain field's 30 dB.
+double loudListeningLevel(double f) {
+    return cabinLevel(f, 40);
 }
 
 QByteArray sweep(double (*level)(double), const char* separator, double from_Hz = 5) {
@@ -308,6 +317,32 @@ void TestCabinEnvs::importFailures() {
     QCOMPARE(d.spins[2]->value(), 6.0);
     QVERIFY(d.name->text().isEmpty());
     QVERIFY(loadCabinEnvs().isEmpty());
+
+    // A gain the field cannot hold is no fit: the fields keep their values.
+    d.prompt.fileAnswers = {write(dir, "n.txt", sweep(nearfieldLevel, " ")),
+                            write(dir, "loud.txt", sweep(loudListeningLevel, " "))};
+    button(&d.dialog, "Import && fit…")->click();
+    QCOMPARE(d.note()->text(),
+             QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?"));
+    QCOMPARE(d.spins[0]->value(), 30.0);
+    QCOMPARE(d.spins[2]->value(), 6.0);
+    QVERIFY(d.name->text().isEmpty());
+    QVERIFY(loadCabinEnvs().isEmpty());
+
+    // Each line twice, with its level and with its phase (0.0): the note says what is wrong
+    // with the file instead of asking for data it has.
+    QByteArray twice;
+    for (const QByteArray& line : sweep(listeningLevel, " ").split('\n')) {
+        const QList<QByteArray> cols = line.split(' ');
+        twice += line + '\n';
+        if (cols.size() == 3 && !line.startsWith('*')) twice += cols[0] + ' ' + cols[2] + '\n';
+    }
+    d.prompt.fileAnswers = {dir.filePath("n.txt"), write(dir, "twice.txt", twice)};
+    button(&d.dialog, "Import && fit…")->click();
+    QCOMPARE(d.note()->text(),
+             QStringLiteral("Fit failed — the listening-position file gives 5.0 Hz more than "
+                            "once, with different levels; it should hold one measurement."));
+    QCOMPARE(d.spins[0]->value(), 30.0);
 }
 
 // Only a button's text reads "&&" as one "&" (a single one marks its shortcut key); labels,

@@ -20,10 +20,10 @@ double nearfieldLevel(double f) {
     return 95 + 20 * std::log10(x * x / std::sqrt(std::pow(1 - x * x, 2) + std::pow(x / 0.75, 2)));
 }
 
-double listeningLevel(double f) {
+double listeningLevel(double f, double gain = kCabGain) {
     const double x = f / kCabF0;
     const double m = -10 * std::log10(std::pow(1 - x * x, 2) + std::pow(x / kCabQ, 2));
-    const double y = kCabGain + m;
+    const double y = gain + m;
     return nearfieldLevel(f) - 12 + (y + std::sqrt(y * y + 4)) / 2;
 }
 
@@ -40,6 +40,18 @@ void verifyDefaults(const CabinFit& fit) {
     QCOMPARE(fit.gain, 6.0);
     QCOMPARE(fit.rms, 0.0);
     QCOMPARE(fit.offset, 0.0);
+}
+
+// A listening-position export like the fixtures (space style, 1/48 octave from 5 Hz to 1 kHz)
+// with a cabin of the given gain.
+QByteArray listeningExport(double gain) {
+    QByteArray out = "* Freq(Hz) SPL(dB) Phase(degrees)\n";
+    for (int k = 0; k <= 366; ++k) {
+        const double f = 5 * std::pow(2.0, k / 48.0);
+        out += QByteArray::number(f, 'f', 3) + ' ' +
+               QByteArray::number(listeningLevel(f, gain), 'f', 3) + " 0.0\n";
+    }
+    return out;
 }
 
 // The data lines of a parsed export, written back out in the space style.
@@ -91,6 +103,8 @@ private slots:
     void uncoveredBandFails_data();
     void uncoveredBandFails();
     void repeatedFrequenciesFail();
+    void gainOutsideTheFieldFails_data();
+    void gainOutsideTheFieldFails();
     void identicalSweepsFindNoCabin();
     void unorderedFrequenciesFitLikeOrdered();
     void badInput_data();
@@ -403,9 +417,17 @@ void TestCabinGain::repeatedFrequenciesFail() {
     QList<double> tf, tl;
     QVERIFY(parseRewExport(twice, tf, tl));
     QCOMPARE(tf.size(), 2 * lf.size());
+    // Both files cover the band, but the curve is no cabin; the note says what is wrong with
+    // the file, naming its first repeated frequency.
+    const QString repeated = QStringLiteral(
+        "Fit failed — the %1 file gives 5.0 Hz more than once, with different levels; it should "
+        "hold one measurement.");
     const CabinFit fit = fitFromSweepPair(fixture("cabin_nearfield.txt"), twice);
     verifyDefaults(fit);
-    QVERIFY(fit.problem.isEmpty()); // both files cover the band; the curve is no cabin
+    QCOMPARE(fit.problem, repeated.arg("listening-position"));
+    const CabinFit nearTwice = fitFromSweepPair(twice, fixture("cabin_listening_spaces.txt"));
+    verifyDefaults(nearTwice);
+    QCOMPARE(nearTwice.problem, repeated.arg("nearfield"));
 
     // Every frequency the same: a file of one point many times covers nothing.
     QByteArray one = "* Freq(Hz) SPL(dB) Phase(degrees)\n";
@@ -415,6 +437,34 @@ void TestCabinGain::repeatedFrequenciesFail() {
     verifyDefaults(single);
     QCOMPARE(single.problem, QStringLiteral("Fit failed — the listening-position file has no data "
                                             "below 50 Hz; the fit needs 10–400 Hz."));
+}
+
+void TestCabinGain::gainOutsideTheFieldFails_data() {
+    QTest::addColumn<double>("cabin"); // dB, the gain the listening export is written with
+    QTest::addColumn<double>("gain");  // dB, the gain against the midband; 0: no fit
+    // A strong cabin still lifts the midband: the gain is the cabin's less the mean boost over
+    // the grid points from 150 to 400 Hz, worked by hand from the fixtures' curves. The
+    // manager takes gains up to 30 dB.
+    QTest::newRow("14 dB") << 14.0 << 13.94;
+    QTest::newRow("33 dB, 29.59 against the midband") << 33.0 << 29.59;
+    QTest::newRow("35 dB, 30.28 against the midband") << 35.0 << 0.0;
+    QTest::newRow("40 dB, 31.08 against the midband") << 40.0 << 0.0;
+}
+
+void TestCabinGain::gainOutsideTheFieldFails() {
+    QFETCH(double, cabin);
+    QFETCH(double, gain);
+    const CabinFit fit = fitFromSweepPair(fixture("cabin_nearfield.txt"), listeningExport(cabin));
+    if (gain == 0) {
+        // The shape fits; only the gain is beyond what a cabin environment may hold.
+        verifyDefaults(fit);
+        QVERIFY(fit.problem.isEmpty());
+        return;
+    }
+    QVERIFY(fit.ok);
+    // Smoothing pulls the fit slightly, as in exportStyles.
+    QVERIFY2(qAbs(fit.gain - gain) < 0.3, qPrintable(QString::number(fit.gain)));
+    QVERIFY2(qAbs(fit.f0 - kCabF0) < 1.0, qPrintable(QString::number(fit.f0)));
 }
 
 void TestCabinGain::identicalSweepsFindNoCabin() {
