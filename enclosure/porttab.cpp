@@ -3,6 +3,7 @@
 #include "derivedresults.h"
 #include "formkit.h"
 #include "portgeo.h"
+#include "portreadouts.h"
 #include "ppcore.h"
 
 #include <QComboBox>
@@ -281,31 +282,24 @@ void PortTab::updateColumn(int col, const BoxModel* m) {
              {c.length, c.area, c.airInside, c.takenFromBox, c.innerSurface, c.pipeResonance})
             l->setText(kDash);
     };
-    const portgeo::PortSpec spec = !m         ? portgeo::PortSpec{}
-                                   : col == 0 ? portgeo::mainPort(*m)
-                                              : portgeo::frontPort(*m);
-    const double area = spec.present ? portgeo::portArea(spec) : 0.0;
-    if (!spec.present || !(spec.volume > 0) || !(spec.tuning > 0) || !(area > 0)) {
+    const portgeo::PortReadouts r =
+        m ? portgeo::portReadouts(*m, col == 1) : portgeo::PortReadouts{};
+    if (!r.computed) {
         notComputed();
         return;
     }
-    const double leff = pp::portEffectiveLength_m(spec);
-    double length = portgeo::portLength(spec);
-    const bool buildable = length > 0 && std::isfinite(length);
-    if (!buildable) length = 0;
 
     // The tube cannot sit deeper in the box than it is long. The field shows the depth capped
     // there and the readouts use that; the model keeps the depth set, which comes back as soon
     // as the port is long enough again.
-    const double limit = std::floor(1000 * length);
-    const double set_mm = m->*kPortFields[col].insertDepth;
+    const double limit = r.insertLimit_mm;
+    const double set_mm = r.insertSet_mm;
     {
         const QSignalBlocker blocker(c.insertDepth);
         c.insertDepth->setMaximum(limit);
     }
     ui::load(c.insertDepth, set_mm);
     const double depth_mm = c.insertDepth->value();
-    const bool capped = buildable && set_mm > limit;
     {
         const QSignalBlocker blocker(c.insertSlider);
         c.insertSlider->setValue(limit > 0 ? int(std::lround(depth_mm / limit * 100)) : 0);
@@ -316,42 +310,31 @@ void PortTab::updateColumn(int col, const BoxModel* m) {
         QStringLiteral("Capped at the port's %1 mm: the %2 mm set come back when the port is "
                        "long enough again.")
             .arg(fixed(limit, 0), fixed(set_mm, 0));
-    c.insertSlider->setToolTip(capped ? share + QLatin1Char('\n') + cap : share);
-    c.insertDepth->setToolTip(capped ? cap : kInsertTip);
-    c.insertDepth->setEnabled(buildable);
-    c.insertSlider->setEnabled(buildable);
-    setRole(c.length, buildable ? "key" : "error");
+    c.insertSlider->setToolTip(r.insertCapped ? share + QLatin1Char('\n') + cap : share);
+    c.insertDepth->setToolTip(r.insertCapped ? cap : kInsertTip);
+    c.insertDepth->setEnabled(r.buildable);
+    c.insertSlider->setEnabled(r.buildable);
+    setRole(c.length, r.buildable ? "key" : "error");
 
-    const int n = std::max(spec.count, 1);
-    const double w = spec.width;
-    const double h = spec.height;
-    const bool rectangular = spec.rectangular == 1;
-    if (buildable) {
+    if (r.buildable) {
         c.length->setText(QStringLiteral("%1 mm%2").arg(
-            fixed(1000 * length, 0), n > 1 ? QStringLiteral(" each") : QString()));
+            fixed(r.length_mm, 0), r.count > 1 ? QStringLiteral(" each") : QString()));
         c.length->setToolTip(QStringLiteral("Cut the port to this length"));
-        c.airInside->setText(QStringLiteral("%1 L").arg(fixed(1000 * n * area * length, 2)));
-        const double outer = spec.wallThickness + w / 2;
-        c.takenFromBox->setText(QStringLiteral("%1 L").arg(
-            fixed(1000 * n * pp::kPi * outer * outer * depth_mm / 1000, 2)));
-        const double perimeter = rectangular ? 2 * (w + h) : pp::kPi * w;
-        c.innerSurface->setText(QStringLiteral("%1 cm²").arg(
-            fixed(10000 * perimeter * length + m->*kPortFields[col].extraSurface, 0)));
+        c.airInside->setText(QStringLiteral("%1 L").arg(fixed(r.airInside_L, 2)));
+        c.takenFromBox->setText(QStringLiteral("%1 L").arg(fixed(r.takenFromBox_L, 2)));
+        c.innerSurface->setText(QStringLiteral("%1 cm²").arg(fixed(r.innerSurface_cm2, 0)));
     } else {
         c.length->setText(QStringLiteral("too small"));
         c.length->setToolTip(
             QStringLiteral("A port this narrow cannot tune the box as high as %1 Hz, however\n"
                            "short it is. Make it larger, add ports, or tune lower.")
-                .arg(fixed(spec.tuning, 1)));
+                .arg(fixed(r.tuning_Hz, 1)));
         for (QLabel* l : {c.airInside, c.takenFromBox, c.innerSurface})
             l->setText(kDash);
     }
-    c.area->setText(QStringLiteral("%1 cm²").arg(fixed(10000 * area, 1)));
-    const double resonance =
-        col == 0 ? pp::portPipeResonance(*m) : (leff > 0 ? pp::g_C / leff : 0.0);
-    c.pipeResonance->setText(resonance > 0 && std::isfinite(resonance)
-                                 ? QStringLiteral("%1 Hz").arg(fixed(resonance, 0))
-                                 : kDash);
+    c.area->setText(QStringLiteral("%1 cm²").arg(fixed(r.area_cm2, 1)));
+    c.pipeResonance->setText(
+        r.pipeResonance_Hz > 0 ? QStringLiteral("%1 Hz").arg(fixed(r.pipeResonance_Hz, 0)) : kDash);
 }
 
 void PortTab::onInsertSliderMoved(int col, int position) {

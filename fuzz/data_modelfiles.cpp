@@ -9,7 +9,7 @@
 #include "diagrampainter.h"
 #include "enclosurediagram.h"
 #include "modelsummary.h"
-#include "portgeo.h"
+#include "portreadouts.h"
 
 #include <QApplication>
 #include <QImage>
@@ -44,21 +44,19 @@ void requireWithinFields(const BoxModel& m) {
     require(m.hpfOrder == 0 || m.hpfOrder == 2 || m.hpfOrder == 4);
 }
 
-// The numbers the PORT tab shows for one port.
-void portReadouts(const portgeo::PortSpec& spec) {
-    if (!spec.present) return;
-    const double area = portgeo::portArea(spec);
-    requireFinite(area);
-    if (!(spec.volume > 0) || !(spec.tuning > 0) || !(area > 0)) return;
-    const double leff = pp::portEffectiveLength_m(spec);
-    const double length = portgeo::portLength(spec);
-    requireFinite(leff);
-    requireFinite(length);
-    require(leff > 0);
-    const double n = spec.count;
-    requireFinite(1000 * n * area * length);        // air inside, L
-    requireFinite(1000 * length);                   // length, mm; also the insert limit
-    requireFinite(10000 * 2 * spec.width * length); // inner surface, cm²
+// The numbers the PORT tab shows for one port, from the code the tab shows them with.
+void portReadouts(const BoxModel& m, bool front) {
+    const portgeo::PortReadouts r = portgeo::portReadouts(m, front);
+    for (double v :
+         {r.tuning_Hz, r.area_cm2, r.length_mm, r.insertLimit_mm, r.insertSet_mm, r.insertDepth_mm,
+          r.airInside_L, r.takenFromBox_L, r.innerSurface_cm2, r.pipeResonance_Hz}) {
+        requireFinite(v);
+        require(v >= 0);
+    }
+    require(r.count >= 1);
+    require(r.insertDepth_mm <= r.insertLimit_mm);
+    require(r.computed || (r.area_cm2 == 0 && r.length_mm == 0 && r.airInside_L == 0));
+    require(r.buildable || (r.airInside_L == 0 && r.takenFromBox_L == 0));
 }
 
 void followModel(BoxModel m) {
@@ -67,8 +65,8 @@ void followModel(BoxModel m) {
     for (double v : {m.alpha, m.fc, m.Qtc, m.f3, m.eta0, m.sensitivity_dB, m.portPipeResonance,
                      m.passbandLow, m.passbandHigh, m.ripple_dB, m.peakLevel_dB})
         requireFinite(v);
-    portReadouts(portgeo::mainPort(m));
-    portReadouts(portgeo::frontPort(m));
+    portReadouts(m, false);
+    portReadouts(m, true);
 
     const report::ModelSummary s = report::summarise(m, 100, false);
     for (double v :

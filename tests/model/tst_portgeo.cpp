@@ -1,10 +1,12 @@
 #include "encgeo.h"
 #include "portgeo.h"
+#include "portreadouts.h"
 #include "ppcore.h"
 
 #include <QtTest>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -29,6 +31,8 @@ portgeo::PortSpec tube(double d, double v, double fb) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(BoxModel)
+
 class TestPortGeo : public QObject {
     Q_OBJECT
 private slots:
@@ -49,6 +53,8 @@ private slots:
     void viewWithoutLength();
     void sizeText_data();
     void sizeText();
+    void readouts_data();
+    void readouts();
 };
 
 void TestPortGeo::defaultVentedPort() {
@@ -300,3 +306,94 @@ void TestPortGeo::sizeText() {
 
 QTEST_GUILESS_MAIN(TestPortGeo)
 #include "tst_portgeo.moc"
+
+void TestPortGeo::readouts_data() {
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<bool>("front");
+    QTest::addColumn<bool>("buildable");
+    QTest::addColumn<bool>("capped");
+    QTest::addColumn<double>("area_cm2");
+    QTest::addColumn<double>("length_mm");
+    QTest::addColumn<double>("depth_mm");
+    QTest::addColumn<double>("air_L");
+    QTest::addColumn<double>("taken_L");
+    QTest::addColumn<double>("surface_cm2");
+    QTest::addColumn<double>("pipe_Hz");
+    // Worked by hand with c = 344 m/s: Leff = n·c²·S/(V·ω²); a 75 mm tube in 40 L at 35 Hz
+    // has S = 44.1786 cm² and Leff = 270.26 mm per port.
+    BoxModel vented;
+    vented.encType = 1;
+    // Wholly outside: length Leff − 0.732·d; air n·S·length; surface π·d·length.
+    QTest::newRow("one tube, outside") << vented << false << true << false << 44.1786 << 215.355
+                                       << 0.0 << 0.951409 << 0.0 << 507.418 << 1272.87;
+    // Two tubes share one length of 2·Leff; 100 mm of it inside, the end correction moves by
+    // 0.0896·d·100/(2·Leff − 0.732·d). Taken from the box: n·π·(wall + d/2)²·depth.
+    BoxModel two = vented;
+    two.numPorts = 2;
+    two.portInsertDepth_mm = 100;
+    two.portWallThick_mm = 5;
+    two.portExtraSurfArea_cm2 = 20;
+    QTest::newRow("two tubes, 100 mm inside") << two << false << true << false << 44.1786 << 484.226
+                                              << 100.0 << 4.27849 << 1.13490 << 1160.93 << 636.436;
+    // A depth beyond the tube: wholly inside (0.8216·d), the depth held to the 208 mm it has.
+    BoxModel deep = vented;
+    deep.portInsertDepth_mm = 5000;
+    QTest::newRow("insert beyond the tube") << deep << false << true << true << 44.1786 << 208.635
+                                            << 208.0 << 0.921720 << 1.07182 << 491.584 << 1272.87;
+    // A 10 mm tube: Leff 4.80 mm is shorter than its end correction; only the area and the
+    // pipe resonance c/Leff stand.
+    BoxModel narrow = vented;
+    narrow.portWidth_mm = 10;
+    QTest::newRow("too narrow") << narrow << false << false << false << 0.785398 << 0.0 << 0.0
+                                << 0.0 << 0.0 << 0.0 << 71599.1;
+    // The front slot of a 6th-order bandpass, 200 × 50 mm along one wall, 30 L at 60 Hz:
+    // length Leff − 2·√(S/π)·0.8216, surface 2·(w + h)·length.
+    BoxModel slot;
+    slot.encType = 4;
+    slot.portFrontShape = 1;
+    slot.portFrontWidth_mm = 200;
+    slot.portFrontHeight_mm = 50;
+    slot.portFrontWalls = 1;
+    slot.volumeFront_L = 30;
+    slot.fbFront = 60;
+    QTest::newRow("front slot") << slot << true << true << false << 100.0 << 184.837 << 0.0
+                                << 1.84837 << 0.0 << 924.187 << 1239.44;
+    // A count no field allows: the figures are large but counted without overflow.
+    BoxModel many = vented;
+    many.numPorts = 2147483647;
+    QTest::newRow("2147483647 tubes") << many << false << true << false << 44.1786 << 5.80368e11
+                                      << 0.0 << 5.50612e18 << 0.0 << 1.36746e12 << 5.92728e-7;
+    BoxModel sealed;
+    QTest::newRow("sealed, no port")
+        << sealed << false << false << false << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+}
+
+void TestPortGeo::readouts() {
+    QFETCH(BoxModel, model);
+    QFETCH(bool, front);
+    QFETCH(bool, buildable);
+    QFETCH(bool, capped);
+    const portgeo::PortReadouts r = portgeo::portReadouts(model, front);
+    QCOMPARE(r.computed, model.encType != 0);
+    QCOMPARE(r.buildable, buildable);
+    QCOMPARE(r.insertCapped, capped);
+    QFETCH(double, area_cm2);
+    QFETCH(double, length_mm);
+    QFETCH(double, depth_mm);
+    QFETCH(double, air_L);
+    QFETCH(double, taken_L);
+    QFETCH(double, surface_cm2);
+    QFETCH(double, pipe_Hz);
+    for (const auto& [name, actual, expected] :
+         {std::tuple{"area", r.area_cm2, area_cm2}, std::tuple{"length", r.length_mm, length_mm},
+          std::tuple{"depth", r.insertDepth_mm, depth_mm}, std::tuple{"air", r.airInside_L, air_L},
+          std::tuple{"taken", r.takenFromBox_L, taken_L},
+          std::tuple{"surface", r.innerSurface_cm2, surface_cm2},
+          std::tuple{"pipe", r.pipeResonance_Hz, pipe_Hz}}) {
+        // The hand figures carry six significant digits.
+        QVERIFY2(std::abs(actual - expected) <= 1e-5 * std::abs(expected) + 1e-9,
+                 qPrintable(QStringLiteral("%1: %2, not %3").arg(name).arg(actual).arg(expected)));
+    }
+    // The insert field's limit is the length to whole millimetres.
+    QCOMPARE(r.insertLimit_mm, std::floor(r.length_mm));
+}
