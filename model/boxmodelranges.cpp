@@ -80,7 +80,8 @@ const CountRange kCounts[] = {
 };
 
 double held(double v, const NumberRange& r, double fallback) {
-    if (r.outside == Outside::NotGiven) return v > r.low ? std::min(v, r.high) : 0.0;
+    if (r.outside == Outside::NotGiven)
+        return std::isfinite(v) && v > r.low ? std::min(v, r.high) : 0.0;
     return std::isfinite(v) ? std::clamp(v, r.low, r.high) : fallback;
 }
 

@@ -12,7 +12,7 @@ namespace boxranges {
 // How a value outside its range reads.
 enum class Outside : int {
     Clamp,   // limited to low..high; a value that is not a number takes the model's default
-    NotGiven // a driver value: low or below, or not a number, is 0 ("not given", the field's
+    NotGiven // a driver value: low or below, or not finite, is 0 ("not given", the field's
              // dash); above high gives high
 };
 

@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <limits>
+
 using boxmodelio::LoadResult;
 
 namespace {
@@ -217,6 +219,8 @@ private slots:
     void readRules();
     void heldToFieldRanges_data();
     void heldToFieldRanges();
+    void nonFiniteTakesTheDefault_data();
+    void nonFiniteTakesTheDefault();
     void everyNumberWithinItsField_data();
     void everyNumberWithinItsField();
     void envelopeFailures_data();
@@ -496,6 +500,40 @@ void TestBoxModelIo::heldToFieldRanges() {
         boxmodelio::loadKvproj(R"({"type":"kvproj","version":2,"models":[)" + model + "]}");
     QVERIFY2(p.ok, qPrintable(p.error));
     QCOMPARE(fieldOf(p.models.first(), field), expected);
+}
+
+// A file's JSON cannot hold an infinity or a NaN, but the values held the same way on their
+// way from a stored driver can.
+void TestBoxModelIo::nonFiniteTakesTheDefault_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const BoxModel defaults;
+    // Driver values are "not given" (0, the dash) rather than the end of their field.
+    QTest::newRow("fs +inf") << "fs" << inf << 0.0;
+    QTest::newRow("fs -inf") << "fs" << -inf << 0.0;
+    QTest::newRow("fs NaN") << "fs" << nan << 0.0;
+    QTest::newRow("Vas +inf") << "Vas_L" << inf << 0.0;
+    QTest::newRow("Sd +inf") << "Sd_cm2" << inf << 0.0;
+    // Box values take the model's default.
+    QTest::newRow("volumeL +inf") << "volumeL" << inf << defaults.volumeL;
+    QTest::newRow("volumeL NaN") << "volumeL" << nan << defaults.volumeL;
+    QTest::newRow("fb -inf") << "fb" << -inf << defaults.fb;
+}
+
+void TestBoxModelIo::nonFiniteTakesTheDefault() {
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(double, expected);
+    double BoxModel::*member = nullptr;
+    for (const boxranges::NumberRange& r : boxranges::numbers())
+        if (field == QLatin1String(r.name)) member = r.field;
+    QVERIFY2(member, "unknown field in the table");
+    BoxModel m;
+    m.*member = value;
+    QCOMPARE(boxranges::heldToFields(m).*member, expected);
 }
 
 // Every number key at once at one extreme: each reads within the range of its field (0 for a
