@@ -88,7 +88,16 @@ QString fieldText(const char16_t* p, qsizetype n, Encoding) {
     return QString(reinterpret_cast<const QChar*>(p), n);
 }
 QString fieldText(const char* p, qsizetype n, Encoding enc) {
-    return enc == Encoding::Utf8 ? QString::fromUtf8(p, n) : QString::fromLatin1(p, n);
+    if (enc == Encoding::Latin1) return QString::fromLatin1(p, n);
+    // QString::fromUtf8 drops a byte-order mark at the start of what it is given; inside the
+    // file it is a character of the field, as it is when the whole text is decoded at once.
+    QString text;
+    while (n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF') {
+        text += QChar(0xFEFF);
+        p += 3;
+        n -= 3;
+    }
+    return text.isEmpty() ? QString::fromUtf8(p, n) : text + QString::fromUtf8(p, n);
 }
 
 // Reads a CSV text one row at a time by the rules of parseCsv. Ch is char16_t for text, or

@@ -524,6 +524,9 @@ void TestDriverCsv::bytesDecoding_data() {
                                              << "Acme" << QString::fromUtf8("Ã") << true;
     QTest::newRow("overlong form of '/'") << head + "Acme,W8,6,30,0.4,\xC0\xAF\n"
                                           << "Acme" << QString::fromUtf8("À¯") << true;
+    // Inside the file the mark is a character of its field, as when the whole text is decoded.
+    QTest::newRow("mark inside a field") << head + "Acme,W8,6,30,0.4,\xEF\xBB\xBFx\n"
+                                         << "Acme" << QString(QChar(0xFEFF)) + "x" << false;
     QTest::newRow("ASCII") << head + "Acme,W8,6,30,0.4,plain\n"
                            << "Acme"
                            << "plain" << false;
