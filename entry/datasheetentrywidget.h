@@ -96,6 +96,8 @@ private:
     int coilFit(double r) const;
     double testResistance(double bl) const;
     void updateCoilNote(double r);
+    // Keeps the room of the longest coil note, fix and conversion report, shown or not.
+    void reserveCoilRoom();
     void onCoilFix();
     void rewire(int from, int to);
     QStringList convertForceFactor(int from, int to);

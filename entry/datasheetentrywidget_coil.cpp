@@ -2,6 +2,7 @@
 
 #include "datasheetair.h"
 #include "dualcoil.h"
+#include "entryform.h"
 #include "spinboxes.h"
 
 #include <QButtonGroup>
@@ -159,6 +160,43 @@ void DatasheetEntryWidget::updateCoilNote(double r) {
     m_coilNote->setText(note);
     m_coilFix->setText(fix);
     m_coilFix->setVisible(!fix.isEmpty());
+}
+
+void DatasheetEntryWidget::reserveCoilRoom() {
+    // The texts below with wide figures: which wraps to the most lines depends on the width.
+    const QString r = ohm(88888.888);
+    const QString re = ohm(888.888);
+    const QString parallel = wiringName(dualcoil::Parallel);
+    static_cast<entryform::ReservedLabel*>(m_coilNote)
+        ->setReservedTexts(
+            {QStringLiteral("Choose how the Rₑ of %1 below is wired, or type the resistance of "
+                            "one coil.")
+                 .arg(re),
+             QStringLiteral("Choose the wiring. BL and Qes are for the coils in %1.").arg(parallel),
+             QStringLiteral("Type BL and Lₑ as the datasheet prints them. Once fₛ, Qes and mms "
+                            "are filled in too, Kalvex sees which wiring they are for."),
+             QStringLiteral("BL and Qes fit the coils in %1. Switch the wiring and Rₑ, BL and Lₑ "
+                            "are converted.")
+                 .arg(parallel),
+             QStringLiteral("BL %1 is for the coils in %2, but %3 is chosen: BL and Qes belong to "
+                            "about %4, not %5.")
+                 .arg(QStringLiteral("888.888 Tm"), parallel, parallel, r, re),
+             QStringLiteral("BL and Qes belong to about %1, not %2. Is %2 the resistance of one "
+                            "coil?")
+                 .arg(r, re),
+             QStringLiteral("BL and Qes belong to about %1, which is neither wiring of two %2 "
+                            "coils. Check BL, Qes, fₛ and mms.")
+                 .arg(r, re)});
+    // A conversion of every field a rewiring converts, with figures of a large driver.
+    static_cast<entryform::ReservedLabel*>(m_coilChange)
+        ->setReservedTexts({QStringLiteral("Converted to %1:  Rₑ 88.888 Ω → 88.888 Ω,  BL 88.888 "
+                                           "Tm → 88.888 Tm,  Lₑ 88.888 mH → 88.888 mH,  KLe "
+                                           "0.08888 H·s^(1-n) → 0.08888 H·s^(1-n),  Znom 88.8 Ω "
+                                           "→ 88.8 Ω.")
+                                .arg(parallel),
+                            QStringLiteral("Converted to %1:  Rₑ 88.888 Ω → 88.888 Ω,  Znom 88.8 "
+                                           "Ω → 88.8 Ω.  BL was already for %1 and stays.")
+                                .arg(parallel)});
 }
 
 void DatasheetEntryWidget::onCoilFix() {

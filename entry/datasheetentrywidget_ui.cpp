@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -52,7 +54,9 @@ const char* const kFormLooks =
     "24px;font-weight:bold;}"
     "QPushButton#entryClear{background:%border%;color:%text2%;border-radius:4px;"
     "padding:8px 16px;}"
-    "QLabel#entryCheckResult{font-size:9.5pt; padding:4px;}";
+    "QLabel#entryCheckResult{font-size:9.5pt; padding:4px;}"
+    // The focus line is a pixel thicker: as tall as the others, a box keeps its place.
+    "QDoubleSpinBox:focus{padding-bottom:3px;}";
 
 // The form's sheet for the current theme. Its fixed colours are made readable: white text on
 // the buttons, the SPL note on the page.
@@ -67,8 +71,64 @@ QString formLooks() {
     return themed(entryform::sharedLooks() + looks);
 }
 
+// A button that asks for the room of a reserved text, enabled or disabled (the two looks
+// differ in border), so that its neighbours stay where they are while its text changes.
+class ReservedButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    void setReservedText(const QString& reserved) {
+        m_reserved = reserved;
+        updateGeometry();
+    }
+    QSize sizeHint() const override {
+        QSize size = QPushButton::sizeHint();
+        if (m_reserved.isEmpty()) return size;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = m_reserved;
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, m_reserved);
+        option.rect.setSize(text);
+        for (const bool enabled : {true, false}) {
+            option.state.setFlag(QStyle::State_Enabled, enabled);
+            size = size.expandedTo(
+                style()->sizeFromContents(QStyle::CT_PushButton, &option, text, this));
+        }
+        return size;
+    }
+
+private:
+    QString m_reserved;
+};
+
+// A radio button that keeps the room of its widest text.
+class ReservedRadio : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+    void setReservedText(const QString& reserved) {
+        m_reserved = reserved;
+        updateGeometry();
+    }
+    QSize sizeHint() const override {
+        QSize size = QRadioButton::sizeHint();
+        if (m_reserved.isEmpty()) return size;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = m_reserved;
+        const QSize text =
+            style()
+                ->itemTextRect(fontMetrics(), QRect(), Qt::TextShowMnemonic, false, m_reserved)
+                .size();
+        return size.expandedTo(
+            style()->sizeFromContents(QStyle::CT_RadioButton, &option, text, this));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QString m_reserved;
+};
+
 QPushButton* mkSuggestButton(const char* look) {
-    auto* button = new QPushButton(QStringLiteral("—"));
+    auto* button = new ReservedButton(QStringLiteral("—"));
     button->setProperty("look", QString::fromLatin1(look));
     button->setEnabled(false);
     button->setMinimumWidth(80);
@@ -199,7 +259,10 @@ void DatasheetEntryWidget::buildUi() {
     panel->addLayout(oneCoilRow);
     auto* wiringRow = new QHBoxLayout;
     wiringRow->setSpacing(16);
-    m_series = new QRadioButton;
+    auto* series = new ReservedRadio;
+    // The widest total: two coils of the largest one-coil value, in series.
+    series->setReservedText(QStringLiteral("Series – 800.000 Ω"));
+    m_series = series;
     m_series->setObjectName(QStringLiteral("entrySeries"));
     m_parallel = new QRadioButton;
     m_parallel->setObjectName(QStringLiteral("entryParallel"));
@@ -211,7 +274,7 @@ void DatasheetEntryWidget::buildUi() {
     wiringRow->addWidget(m_parallel);
     wiringRow->addStretch();
     panel->addLayout(wiringRow);
-    m_coilNote = new QLabel;
+    m_coilNote = new entryform::ReservedLabel;
     m_coilNote->setObjectName(QStringLiteral("entryCoilNote"));
     m_coilNote->setWordWrap(true);
     m_coilNote->setTextFormat(Qt::PlainText);
@@ -219,16 +282,19 @@ void DatasheetEntryWidget::buildUi() {
     panel->addWidget(m_coilNote);
     m_coilFix = new QPushButton;
     m_coilFix->setObjectName(QStringLiteral("entryCoilFix"));
-    m_coilFix->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QSizePolicy fixPolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fixPolicy.setRetainSizeWhenHidden(true);
+    m_coilFix->setSizePolicy(fixPolicy);
     m_coilFix->hide();
     panel->addWidget(m_coilFix);
-    m_coilChange = new QLabel;
+    m_coilChange = new entryform::ReservedLabel;
     m_coilChange->setObjectName(QStringLiteral("entryCoilChange"));
     m_coilChange->setWordWrap(true);
     m_coilChange->setTextFormat(Qt::PlainText);
     m_coilChange->setProperty("role", QStringLiteral("hint"));
     m_coilChange->hide();
     panel->addWidget(m_coilChange);
+    reserveCoilRoom();
     m_dvcPanel->hide();
     coilBox->addWidget(m_dvcPanel);
     root->addWidget(coilGroup);
@@ -397,6 +463,23 @@ void DatasheetEntryWidget::buildUi() {
     m_suggestButtons = {m_sugRe,  m_sugQms, m_sugQes, m_sugQesSpl, m_sugQts,
                         m_sugMms, m_sugCms, m_sugRms, m_sugBL,     m_sugBLSpl,
                         m_sugDd,  m_sugSd,  m_sugVas, m_sugVasSpl, m_sugSpl};
+
+    // Each suggest button keeps the room of the widest text it shows for a value its box
+    // holds (the decimals of its text in updateHints), so that nothing beside it moves.
+    const struct {
+        QPushButton* button;
+        const NoScrollSpinBox* box;
+        int decimals;
+    } widest[] = {
+        {m_sugRe, m_re, 3},      {m_sugQms, m_qms, 4},    {m_sugQes, m_qes, 4},
+        {m_sugQesSpl, m_qes, 3}, {m_sugQts, m_qts, 4},    {m_sugMms, m_mms, 3},
+        {m_sugCms, m_cms, 4},    {m_sugRms, m_rms, 5},    {m_sugBL, m_bl, 3},
+        {m_sugBLSpl, m_bl, 3},   {m_sugDd, m_dd, 1},      {m_sugSd, m_sd, 2},
+        {m_sugVas, m_vas, 3},    {m_sugVasSpl, m_vas, 3}, {m_sugSpl, m_spl, 1},
+    };
+    for (const auto& w : widest)
+        static_cast<ReservedButton*>(w.button)->setReservedText(
+            QString::number(w.box->maximum(), 'f', w.decimals) + w.box->suffix());
 
     connect(check, &QPushButton::clicked, this, [this] {
         onIntegrityCheck();

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -12,39 +13,65 @@
 
 namespace entryform {
 
-ReservedLabel::ReservedLabel(const QString& reserved, const char* look) {
+ReservedLabel::ReservedLabel(const QString& reserved, const char* look) : m_look(look) {
     if (look) setProperty("look", QString::fromLatin1(look));
     QSizePolicy policy = sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
-    // A child never shown, styled as the label is, that lays out the reserved text.
-    m_probe = new QLabel(reserved, this);
-    if (look) m_probe->setProperty("look", QString::fromLatin1(look));
-    m_probe->hide();
+    setReservedTexts({reserved});
 }
 
 void ReservedLabel::setReservedText(const QString& reserved) {
-    m_probe->setText(reserved);
+    setReservedTexts({reserved});
+}
+
+void ReservedLabel::setReservedTexts(const QStringList& reserved) {
+    while (m_probes.size() > reserved.size())
+        delete m_probes.takeLast();
+    while (m_probes.size() < reserved.size()) {
+        auto* probe = new QLabel(this);
+        if (!m_look.isEmpty()) probe->setProperty("look", QString::fromLatin1(m_look));
+        probe->hide();
+        m_probes << probe;
+    }
+    for (qsizetype i = 0; i < reserved.size(); ++i)
+        m_probes[i]->setText(reserved[i]);
     updateGeometry();
 }
 
-QLabel* ReservedLabel::probe() const {
-    if (m_probe->wordWrap() != wordWrap()) m_probe->setWordWrap(wordWrap());
-    if (m_probe->textFormat() != textFormat()) m_probe->setTextFormat(textFormat());
-    m_probe->ensurePolished();
-    return m_probe;
+const QList<QLabel*>& ReservedLabel::probes() const {
+    // The label's role, which the application's sheet matches, may change with its text.
+    const QVariant role = property("role");
+    for (QLabel* probe : m_probes) {
+        if (probe->wordWrap() != wordWrap()) probe->setWordWrap(wordWrap());
+        if (probe->textFormat() != textFormat()) probe->setTextFormat(textFormat());
+        if (probe->property("role") != role) {
+            probe->setProperty("role", role);
+            if (probe->testAttribute(Qt::WA_WState_Polished)) {
+                probe->style()->unpolish(probe);
+                probe->style()->polish(probe);
+            }
+        }
+        probe->ensurePolished();
+    }
+    return m_probes;
 }
 
 QSize ReservedLabel::sizeHint() const {
-    return QLabel::sizeHint().expandedTo(probe()->sizeHint());
+    QSize size = QLabel::sizeHint();
+    for (QLabel* probe : probes())
+        size = size.expandedTo(probe->sizeHint());
+    return size;
 }
 
 QSize ReservedLabel::minimumSizeHint() const {
-    const QSize own = QLabel::minimumSizeHint();
+    QSize size = QLabel::minimumSizeHint();
     // A wrapping label may narrow, its height following heightForWidth; a one-line label
-    // keeps the whole width of the reserved text, or its figures would be cut.
-    if (wordWrap()) return own;
-    return own.expandedTo(probe()->sizeHint());
+    // keeps the whole width of the reserved texts, or its figures would be cut.
+    if (wordWrap()) return size;
+    for (QLabel* probe : probes())
+        size = size.expandedTo(probe->sizeHint());
+    return size;
 }
 
 bool ReservedLabel::hasHeightForWidth() const {
@@ -52,7 +79,10 @@ bool ReservedLabel::hasHeightForWidth() const {
 }
 
 int ReservedLabel::heightForWidth(int width) const {
-    return std::max(QLabel::heightForWidth(width), probe()->heightForWidth(width));
+    int height = QLabel::heightForWidth(width);
+    for (QLabel* probe : probes())
+        height = std::max(height, probe->heightForWidth(width));
+    return height;
 }
 
 NoScrollSpinBox* mkSpin(double min, double max, int decimals, double step, const QString& suffix) {

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QVBoxLayout;
 class QWidget;
@@ -20,6 +22,9 @@ class ReservedLabel : public QLabel {
 public:
     explicit ReservedLabel(const QString& reserved = QString(), const char* look = nullptr);
     void setReservedText(const QString& reserved);
+    // The room of the tallest and widest of several texts, for a label whose texts differ in
+    // words: which of them wraps to the most lines depends on the width.
+    void setReservedTexts(const QStringList& reserved);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,8 +32,10 @@ public:
     bool hasHeightForWidth() const override;
 
 private:
-    QLabel* probe() const;
-    QLabel* m_probe;
+    // Children never shown, styled as the label is, that lay out the reserved texts.
+    const QList<QLabel*>& probes() const;
+    QList<QLabel*> m_probes;
+    QByteArray m_look;
 };
 
 // A number box from `min` to `max` that shows "—" at its minimum (a value not given), fixed

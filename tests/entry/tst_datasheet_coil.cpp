@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +58,8 @@ private slots:
     void verdicts();
     void fixTakesReAsOneCoil();
     void fixConvertsForceFactor();
+    void coilHintsMoveNoField_data();
+    void coilHintsMoveNoField();
 
 private:
     QRadioButton* dvc(QWidget* w) { return w->findChild<QRadioButton*>("entryDVC"); }
@@ -332,6 +335,63 @@ void TestDatasheetCoil::fixConvertsForceFactor() {
     QCOMPARE(change(&w)->text(), QStringLiteral("Converted to series:  BL 3.363 Tm → 6.726 Tm,  "
                                                 "Lₑ 1.000 mH → 4.000 mH."));
     QCOMPARE(note(&w)->property("role").toString(), QStringLiteral("ok"));
+}
+
+void TestDatasheetCoil::coilHintsMoveNoField_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("laptop width") << 1100;
+    QTest::newRow("narrow window") << 760;
+}
+
+// While Rₑ and BL are typed the coil note changes its text, the fix button and the conversion
+// report come and go, and the wiring buttons' texts change: no field of the form moves, so
+// the next click lands on the field the user aimed at.
+void TestDatasheetCoil::coilHintsMoveNoField() {
+    QFETCH(int, width);
+    DatasheetEntryWidget w(m_db.get());
+    // The form as it sits in the main window on a 1366 × 768 screen.
+    w.resize(width, 620);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(dvc(&w), Qt::LeftButton);
+    QDoubleSpinBox* re = numberBox(&w, kRe);
+    QDoubleSpinBox* bl = numberBox(&w, kBL);
+    // Scrolled as a user typing them would be: the coil panel, Rₑ and BL in view.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    w.findChild<QScrollArea*>()->ensureWidgetVisible(bl, 0, 0);
+    const QStringList before = fieldPlaces(&w);
+
+    typeMotor(&w);
+    QCOMPARE(note(&w)->text(),
+             QStringLiteral("Type the resistance of one coil, then choose the wiring."));
+    QCOMPARE(fieldPlaces(&w), before);
+    typeInto(re, QStringLiteral("3.6"));
+    QVERIFY(note(&w)->text().startsWith(QStringLiteral("Choose how the Rₑ of 3.600 Ω")));
+    QCOMPARE(fieldPlaces(&w), before);
+    // The wiring buttons now name the totals.
+    QTest::mouseClick(series(&w), Qt::LeftButton);
+    QCOMPARE(series(&w)->text(), QStringLiteral("Series – 3.600 Ω"));
+    QCOMPARE(fieldPlaces(&w), before);
+    // A warning with its fix, ...
+    typeInto(bl, kBLFor72);
+    QVERIFY(fix(&w)->isVisible());
+    QCOMPARE(fieldPlaces(&w), before);
+    // ... the fix done and reported, ...
+    QTest::mouseClick(fix(&w), Qt::LeftButton);
+    QVERIFY(!fix(&w)->isVisible());
+    QVERIFY(change(&w)->isVisible());
+    QCOMPARE(fieldPlaces(&w), before);
+    // ... the report gone with the next BL typed, and another fix offered, ...
+    typeInto(bl, kBLFor18);
+    QVERIFY(!change(&w)->isVisible());
+    QCOMPARE(fix(&w)->text(), QStringLiteral("Convert BL to series"));
+    QCOMPARE(fieldPlaces(&w), before);
+    // ... and gone with an Rₑ that fits neither wiring, the wiring texts longer.
+    typeInto(re, QStringLiteral("12.5"));
+    QVERIFY(!fix(&w)->isVisible());
+    QCOMPARE(series(&w)->text(), QStringLiteral("Series – 12.500 Ω"));
+    QCOMPARE(note(&w)->property("role").toString(), QStringLiteral("warn"));
+    QCOMPARE(fieldPlaces(&w), before);
 }
 
 QTEST_MAIN(TestDatasheetCoil)

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <cmath>
@@ -58,4 +61,33 @@ inline void typeInto(QLineEdit* edit, const QString& text) {
 // Relative comparison for values with a stated number of significant figures.
 inline bool closeTo(double actual, double expected, double relTol) {
     return std::fabs(actual - expected) <= relTol * std::fabs(expected);
+}
+
+// Where the fields of the datasheet form `form` stand in it once its layout has settled, one
+// line each: every number box, suggest button and text box with its size, and every radio
+// button's corner (its text may grow to the right). A list that stays the same while values
+// are typed means that no field moved under the pointer.
+inline QStringList fieldPlaces(QWidget* form) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* content = form->findChild<QScrollArea*>()->widget();
+    QStringList out;
+    auto place = [&](QWidget* w, bool withSize) {
+        const QPoint at = w->mapTo(form, QPoint(0, 0));
+        QString line = QStringLiteral("%1 %2 %3 at %4,%5")
+                           .arg(QString::number(out.size()),
+                                QLatin1String(w->metaObject()->className()), w->objectName())
+                           .arg(at.x())
+                           .arg(at.y());
+        if (withSize) line += QStringLiteral(" size %1x%2").arg(w->width()).arg(w->height());
+        out << line;
+    };
+    for (QDoubleSpinBox* box : content->findChildren<QDoubleSpinBox*>())
+        place(box, true);
+    for (QPushButton* b : content->findChildren<QPushButton*>())
+        if (b->property("look").isValid() && !b->isHidden()) place(b, true);
+    for (QTextEdit* edit : content->findChildren<QTextEdit*>())
+        place(edit, true);
+    for (QRadioButton* radio : content->findChildren<QRadioButton*>())
+        place(radio, false);
+    return out;
 }
