@@ -32,6 +32,8 @@ private slots:
     void messagesScrolledIntoView_data();
     void messagesScrolledIntoView();
     void newEntryStartsAtTheTop();
+    void suggestionsMoveNoField_data();
+    void suggestionsMoveNoField();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -314,6 +316,49 @@ void TestDatasheetForm::newEntryStartsAtTheTop() {
     measured.fs = 40;
     w.loadRecord(measured);
     QCOMPARE(bar->value(), 0);
+}
+
+void TestDatasheetForm::suggestionsMoveNoField_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("laptop width") << kLaptopForm.width();
+    QTest::newRow("narrow window") << 760;
+}
+
+// A datasheet typed from top to bottom: the suggest buttons change their texts (some wider
+// than the dashed empty button) and turn on and off, the Vd read-out fills in; every box and
+// button stays where it was.
+void TestDatasheetForm::suggestionsMoveNoField() {
+    QFETCH(int, width);
+    DatasheetEntryWidget w(m_db.get());
+    w.resize(width, kLaptopForm.height());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QStringList before = fieldPlaces(&w);
+    const struct {
+        const char* label;
+        const char* value;
+    } datasheet[] = {
+        {"Rₑ – DC resistance:", "6.4"},
+        {"fₛ  – free-air resonance:", "32"},
+        {"Qes – electrical Q-factor:", "0.42"},
+        {"mms – moving mass (incl. air):", "95"},
+        // Sᵈ 1200 cm² and Cms 1.5 mm/N: a Vas suggestion of about 3700 L, a wide text.
+        {"Sᵈ – effective piston area:", "1200"},
+        {"Cms – suspension compliance:", "1.5"},
+        {"Xmax – peak linear excursion:", "12"},
+        {"SPL – reference sensitivity:", "88"},
+        {"BL – force factor:", "15.5"},
+    };
+    for (const auto& field : datasheet) {
+        typeInto(numberBox(&w, QString::fromUtf8(field.label)), QString::fromLatin1(field.value));
+        QCOMPARE(fieldPlaces(&w), before);
+    }
+    // The form did show what it computed.
+    QVERIFY(suggestButtons(&w, QStringLiteral("Vas – equivalent air volume:"))[0]->isEnabled());
+    QVERIFY(qobject_cast<QLabel*>(
+                fieldWidget(&w, QStringLiteral("Vd  – peak volume displacement (auto):")))
+                ->text()
+                .startsWith(QStringLiteral("Sᵈ × Xmax = <b>")));
 }
 
 QTEST_MAIN(TestDatasheetForm)
