@@ -2,7 +2,10 @@
 
 #include "driverschema.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -470,9 +473,16 @@ int DriverDatabase::driverCount(bool* ok) const {
     return 0;
 }
 
+namespace {
+
+// The listing's order; the id last, so that a read in pieces meets the same order.
+const QString kListingOrder = QStringLiteral(" ORDER BY date_measured DESC, make, model, id");
+
+} // namespace
+
 QList<DriverRecord> DriverDatabase::allDrivers(bool* ok) const {
     static const QString where = QStringLiteral(" FROM drivers");
-    static const QString order = QStringLiteral(" ORDER BY date_measured DESC, make, model");
+    const QString& order = kListingOrder;
     QList<DriverRecord> out;
     bool read = requireOpen();
     if (read && !m_rowCache.select(m_db, where, order, QString(), out))
@@ -492,4 +502,70 @@ QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text, bool* ok)
         read = readAll(QStringLiteral("SELECT *") + where + order, pattern, out);
     if (ok) *ok = read;
     return out;
+}
+
+bool DriverDatabase::readAllInPieces(qsizetype pieceSize, const DriverPieceSink& take) const {
+    if (!requireOpen()) return false;
+    pieceSize = std::max<qsizetype>(pieceSize, 1);
+    // One read transaction: every piece sees the drivers as they were at the first.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("BEGIN DEFERRED"))) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    auto fail = [this](const QSqlQuery& failed) {
+        m_lastError = failed.lastError().text();
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    // The order from the ids alone, then the rows of each piece by id.
+    QList<qint64> ids;
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT id FROM drivers") + kListingOrder)) return fail(q);
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    if (q.lastError().isValid()) return fail(q);
+    q.finish();
+
+    const qsizetype total = ids.size();
+    for (qsizetype from = 0; from < total; from += pieceSize) {
+        const qsizetype n = std::min(pieceSize, total - from);
+        QString list;
+        list.reserve(n * 8);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i > 0) list += QLatin1Char(',');
+            list += QString::number(ids[from + i]);
+        }
+        QSqlQuery rows(m_db);
+        rows.setForwardOnly(true);
+        if (!rows.exec(QStringLiteral("SELECT * FROM drivers WHERE id IN (") + list +
+                       QLatin1Char(')')))
+            return fail(rows);
+        const driverschema::RowReader reader(rows);
+        QHash<qint64, DriverRecord> byId;
+        byId.reserve(n);
+        while (rows.next())
+            byId.insert(reader.id(rows), reader.read(rows));
+        if (rows.lastError().isValid()) return fail(rows);
+        rows.finish();
+        QList<DriverRecord> piece;
+        piece.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto it = byId.constFind(ids[from + i]);
+            if (it == byId.cend()) {
+                QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+                m_lastError = QStringLiteral("Driver %1 could not be read.")
+                                  .arg(QString::number(ids[from + i]));
+                return false;
+            }
+            piece.append(*it);
+        }
+        if (!take(std::move(piece), from + n, total)) {
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+            m_lastError = QStringLiteral("The read was stopped.");
+            return false;
+        }
+    }
+    if (!q.exec(QStringLiteral("COMMIT"))) return fail(q);
+    return true;
 }

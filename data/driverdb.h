@@ -16,6 +16,11 @@ class QSqlQuery;
 // returning false stops the batch, which then stores nothing (as a failure would).
 using DriverBatchProgress = std::function<bool(qsizetype written)>;
 
+// Takes one piece of a read in pieces: its records, the number read so far (these included)
+// and the number there are in all. Returning false stops the read.
+using DriverPieceSink =
+    std::function<bool(QList<DriverRecord>&& piece, qsizetype read, qsizetype total)>;
+
 // Outcome of DriverDatabase::addDrivers, per record of the list it was given.
 struct DriverAddResult {
     int added = 0;            // records stored
@@ -95,6 +100,10 @@ public:
     // Newest date first, undated last; ties by make, then model. Empty, with *ok false, on
     // failure.
     QList<DriverRecord> allDrivers(bool* ok = nullptr) const;
+    // The drivers of allDrivers(), in its order, handed to `take` in pieces of at most
+    // `pieceSize` (none for an empty table), all from one read transaction. False, with
+    // lastError() set, when any piece cannot be read or `take` stopped the read.
+    bool readAllInPieces(qsizetype pieceSize, const DriverPieceSink& take) const;
     // Make, model or measured-by containing `text` (ASCII case ignored; % and _ are
     // wildcards), newest date first. An empty text matches every row. Empty, with *ok
     // false, on failure.

@@ -67,6 +67,7 @@ public:
         }
         return !m_dialog.wasCanceled();
     }
+    void setLabel(const QString& label) { m_dialog.setLabelText(label); }
 
 private:
     static constexpr int kSteps = 1000;
@@ -110,16 +111,6 @@ void DriverListWidget::onExportCsv() {
                               QStringLiteral("drivers.csv"), kCsvFilter);
     if (path.isEmpty()) return;
 
-    bool read = false;
-    const QList<DriverRecord> drivers = m_db->allDrivers(&read);
-    // A failed read is no empty collection: the old file stays as it is.
-    if (!read) {
-        m_prompt->critical(this, kExportError,
-                           QStringLiteral("Cannot read the drivers from the database:\n") +
-                               m_db->lastError());
-        return;
-    }
-
     // The old file stays whole until the new one is complete, and after a cancel.
     // Unbuffered, so that every write reaches the system and a short one can be retried.
     QSaveFile file(path);
@@ -148,16 +139,38 @@ void DriverListWidget::onExportCsv() {
         return true;
     };
     if (!write(drivercsv::exportHeader())) return fail();
-    progress.emplace(this, QStringLiteral("Export to CSV"),
-                     QStringLiteral("Writing %1 drivers…").arg(count(drivers.size())));
-    const std::span<const DriverRecord> all(drivers.constData(), drivers.size());
-    for (qsizetype from = 0; from < drivers.size(); from += kExportPiece) {
-        const qsizetype n = std::min(kExportPiece, drivers.size() - from);
-        if (!write(drivercsv::exportRows(all.subspan(from, n)))) return fail();
-        if (!progress->step(double(from + n) / double(drivers.size()))) {
-            file.cancelWriting();
-            return;
-        }
+    // The drivers are read and written piece by piece, with a progress step between pieces.
+    progress.emplace(this, QStringLiteral("Export to CSV"), QStringLiteral("Reading the drivers…"));
+    qsizetype exported = 0;
+    bool writeFailed = false;
+    bool cancelled = false;
+    const bool read = m_db->readAllInPieces(
+        kExportPiece, [&](QList<DriverRecord>&& piece, qsizetype done, qsizetype total) {
+            if (exported == 0)
+                progress->setLabel(QStringLiteral("Writing %1 drivers…").arg(count(total)));
+            if (!write(drivercsv::exportRows(
+                    std::span<const DriverRecord>(piece.constData(), piece.size())))) {
+                writeFailed = true;
+                return false;
+            }
+            exported = done;
+            cancelled = !progress->step(double(done) / double(total));
+            return !cancelled;
+        });
+    if (writeFailed) return fail();
+    if (cancelled) {
+        progress.reset();
+        file.cancelWriting();
+        return;
+    }
+    // A failed read is no empty collection: the old file stays as it is.
+    if (!read) {
+        progress.reset();
+        file.cancelWriting();
+        m_prompt->critical(this, kExportError,
+                           QStringLiteral("Cannot read the drivers from the database:\n") +
+                               m_db->lastError());
+        return;
     }
     progress.reset();
     // commit() alone has reported success after a failed flush: check both steps here.
@@ -167,9 +180,8 @@ void DriverListWidget::onExportCsv() {
                            QStringLiteral("Cannot write the file:\n") + file.errorString());
         return;
     }
-    m_prompt->information(
-        this, QStringLiteral("Export complete"),
-        QStringLiteral("Exported %1 drivers to:\n%2").arg(count(drivers.size()), path));
+    m_prompt->information(this, QStringLiteral("Export complete"),
+                          QStringLiteral("Exported %1 drivers to:\n%2").arg(count(exported), path));
 }
 
 void DriverListWidget::onImportCsv() {
@@ -234,7 +246,17 @@ void DriverListWidget::onImportCsv() {
     }
 
     const qsizetype k = result.drivers.size();
-    const int c = m_db->driverCount();
+    bool counted = false;
+    const int c = m_db->driverCount(&counted);
+    // A count that cannot be read would be shown as 0 in the questions below, before a
+    // replace that deletes every stored driver.
+    if (!counted) {
+        m_prompt->critical(this, kImportError,
+                           QStringLiteral("Cannot read the drivers in the database; nothing was "
+                                          "changed:\n") +
+                               m_db->lastError());
+        return;
+    }
     PromptChoice choice;
     choice.icon = QMessageBox::Question;
     choice.title = QStringLiteral("Import CSV");

@@ -89,6 +89,9 @@ private slots:
     void searchSeesOtherConnectionsWrites();
     void searchSeesOwnWrites();
     void ownWriteAfterOtherWrites();
+    void piecesFollowTheListing_data();
+    void piecesFollowTheListing();
+    void piecesOfADamagedFileFail();
 };
 
 void TestDriverSearch::init() {
@@ -368,6 +371,90 @@ void TestDriverSearch::ownWriteAfterOtherWrites() {
     QVERIFY(!m_db->saveDriver(gone));
     QCOMPARE(models(m_db->allDrivers()), QStringList({"X1", "L17", "W18"}));
     compareWithSql(peer.db(), "anna", m_db->searchDrivers("anna"));
+}
+
+void TestDriverSearch::piecesFollowTheListing_data() {
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<int>("stopAt"); // the piece whose taker stops the read; -1: none
+    QTest::newRow("one driver per piece") << 9 << 1 << -1;
+    QTest::newRow("a short last piece") << 9 << 4 << -1;
+    QTest::newRow("all in one piece") << 9 << 100 << -1;
+    QTest::newRow("empty table") << 0 << 4 << -1;
+    QTest::newRow("stopped at the second piece") << 9 << 4 << 1;
+}
+
+void TestDriverSearch::piecesFollowTheListing() {
+    QFETCH(int, drivers);
+    QFETCH(int, pieceSize);
+    QFETCH(int, stopAt);
+    QVERIFY(m_db->open());
+    // Ties on date, make and model (stored apart), and undated drivers among dated ones.
+    const QList<DriverRecord> kinds = {
+        named("SEAS", "W8", "", QDate(2024, 6, 1)),
+        named("Audax", "T1"),
+        named("SEAS", "W8", "", QDate(2024, 6, 1)),
+        named("Beyma", "M5", "", QDate(2019, 1, 1)),
+        named("Audax", "T1"),
+    };
+    for (int i = 0; i < drivers; ++i) {
+        DriverRecord r = kinds[i % kinds.size()];
+        r.fs = 20 + i;
+        QVERIFY(m_db->saveDriver(r));
+    }
+    const QList<DriverRecord> listed = m_db->allDrivers();
+    QCOMPARE(listed.size(), drivers);
+
+    QList<int> ids;
+    QList<qsizetype> sizes;
+    int pieces = 0;
+    const bool read = m_db->readAllInPieces(
+        pieceSize, [&](QList<DriverRecord>&& piece, qsizetype soFar, qsizetype total) {
+            sizes << piece.size();
+            for (const DriverRecord& r : piece)
+                ids << r.id;
+            if (soFar != ids.size() || total != drivers) return false;
+            return pieces++ != stopAt;
+        });
+    QCOMPARE(read, stopAt < 0);
+    const int expectedPieces = stopAt >= 0 ? stopAt + 1 : (drivers + pieceSize - 1) / pieceSize;
+    QCOMPARE(sizes.size(), expectedPieces);
+    QList<int> inOrder;
+    for (const DriverRecord& r : listed)
+        inOrder << r.id;
+    QCOMPARE(ids, inOrder.mid(0, ids.size()));
+    for (int i = 0; i < sizes.size(); ++i)
+        QCOMPARE(sizes[i], qMin<qsizetype>(pieceSize, drivers - i * pieceSize));
+
+    // No read transaction is left open: a save afterwards reaches another connection.
+    DriverRecord later = named("Late", "L1");
+    QVERIFY(m_db->saveDriver(later));
+    Peer peer(dbPath());
+    QVERIFY(peer.ok);
+    QSqlQuery q(peer.db());
+    QVERIFY(q.exec("SELECT COUNT(*) FROM drivers") && q.next());
+    QCOMPARE(q.value(0).toInt(), drivers + 1);
+}
+
+void TestDriverSearch::piecesOfADamagedFileFail() {
+    QVERIFY(m_db->open());
+    for (int i = 0; i < 60; ++i) {
+        DriverRecord r = named("Acme", QString("W%1").arg(i));
+        r.notes = QString(400, QChar('a' + i % 26)); // many pages
+        QVERIFY(m_db->saveDriver(r));
+    }
+    m_db->close();
+    QVERIFY(m_db->open());
+    // A disk fault leaves only the first page of the open file.
+    QVERIFY(QFile::resize(dbPath(), 4096));
+    int taken = 0;
+    const bool read = m_db->readAllInPieces(10, [&](QList<DriverRecord>&&, qsizetype, qsizetype) {
+        ++taken;
+        return true;
+    });
+    QVERIFY(!read);
+    QCOMPARE(taken, 0);
+    QVERIFY(!m_db->lastError().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDriverSearch)

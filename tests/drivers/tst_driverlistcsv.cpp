@@ -138,6 +138,8 @@ private slots:
     void cancelledLongImportChangesNothing_data();
     void cancelledLongImportChangesNothing();
     void cancelledExportKeepsTheOldFile();
+    void exportInPiecesKeepsTheListingOrder();
+    void importStopsWhenTheCountCannotBeRead();
 
 private:
     QString path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
@@ -617,6 +619,56 @@ void TestDriverListCsv::cancelledExportKeepsTheOldFile() {
     QCOMPARE(readFile(path("out.csv")), drivercsv::exportCsv(m_db->allDrivers()).toUtf8());
     QCOMPARE(m_prompt.callsOf("information").at(0).text,
              QStringLiteral("Exported 2500 drivers to:\n") + path("out.csv"));
+}
+
+void TestDriverListCsv::exportInPiecesKeepsTheListingOrder() {
+    // More drivers than one piece, with ties on date, make and model across pieces and
+    // undated drivers among dated ones.
+    QList<DriverRecord> many;
+    for (int i = 0; i < 2500; ++i) {
+        DriverRecord r =
+            driver(i % 3 ? "Acme" : "Brand", QStringLiteral("W%1").arg(i % 7), 20 + i % 50);
+        if (i % 4) r.date_measured = QDate(2024, 1 + i % 2, 1);
+        r.notes = QStringLiteral("n%1").arg(i);
+        many << r;
+    }
+    QCOMPARE(m_db->addDrivers(many).added, 2500);
+    m_prompt.fileAnswers = {path("out.csv")};
+    click("driverExport");
+    QVERIFY(m_prompt.callsOf("critical").isEmpty());
+    QCOMPARE(readFile(path("out.csv")), drivercsv::exportCsv(m_db->allDrivers()).toUtf8());
+    QCOMPARE(m_prompt.callsOf("information").at(0).text,
+             QStringLiteral("Exported 2500 drivers to:\n") + path("out.csv"));
+}
+
+void TestDriverListCsv::importStopsWhenTheCountCannotBeRead() {
+    QList<DriverRecord> many;
+    for (int i = 0; i < 60; ++i) {
+        DriverRecord r = driver("Acme", QStringLiteral("W%1").arg(i), 30 + i);
+        r.notes = QString(400, QChar('a' + i % 26)); // many pages
+        many << r;
+    }
+    QVERIFY(!store(many).isEmpty());
+    // Written through to the file, then a disk fault leaves only its first page.
+    m_db->close();
+    QVERIFY(m_db->open());
+    const QString file = path("drivers.db");
+    QVERIFY(QFile::resize(file, 4096));
+    const QByteArray damaged = readFile(file);
+
+    // Overwrite and Yes would be the answers: the questions must not come with a count of 0.
+    importText(drivercsv::exportCsv({driver("New", "N1", 40)}), 1, QMessageBox::Yes);
+    QVERIFY(m_prompt.callsOf("choose").isEmpty());
+    QVERIFY(m_prompt.callsOf("ask").isEmpty());
+    QVERIFY(m_prompt.callsOf("information").isEmpty());
+    const QList<RecordingPrompt::Call> errors = m_prompt.callsOf("critical");
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].title, QStringLiteral("Import error"));
+    QVERIFY(!m_db->lastError().isEmpty());
+    QCOMPARE(errors[0].text, QStringLiteral("Cannot read the drivers in the database; nothing "
+                                            "was changed:\n") +
+                                 m_db->lastError());
+    QCOMPARE(readFile(file), damaged);
 }
 
 QTEST_MAIN(TestDriverListCsv)
