@@ -246,6 +246,8 @@ void DriverListWidget::onDeleteClicked() {
                                          "replaced elsewhere. The list now shows what is stored.")
                               .arg(shown.make, shown.model, QString::number(id)));
         refresh();
+        // The collection changed elsewhere: whatever shows its count follows it too.
+        emit deleteRequested(-1);
         return;
     case GuardedWrite::Failed:
         // Nothing was deleted: say why and leave the table as it is.

@@ -42,7 +42,8 @@ public slots:
 signals:
     void driverSelected(int id);
     void editRequested(int id);
-    // The page has already deleted the driver itself; -1 after a CSV import.
+    // The page has already deleted the driver itself; -1 after a CSV import, and when a
+    // delete found the collection changed elsewhere.
     void deleteRequested(int id);
     // An import replaced every stored driver; old ids may now name other drivers.
     void driversReplaced();

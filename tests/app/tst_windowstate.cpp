@@ -1,4 +1,5 @@
 #include "advancedsettingsdialog.h"
+#include "datasheetentrywidget.h"
 #include "drivercsv.h"
 #include "driverdb.h"
 #include "driverdetailwidget.h"
@@ -13,12 +14,13 @@
 #include "tswizard.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -54,19 +56,18 @@ bool storeDrivers(int n) {
     return true;
 }
 
-// A row written behind the window's back, as another page's save would.
-bool insertBehindTheWindow() {
-    bool ok = false;
-    {
-        QSqlDatabase other =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_other"));
-        other.setDatabaseName(databasePath());
-        ok = other.open() && QSqlQuery(other).exec(QStringLiteral(
-                                 "INSERT INTO drivers (make, model, fs) VALUES ('B', 'C', 40)"));
-        other.close();
+// The field of the form row whose label reads `label`.
+template <class T> T* formField(QWidget* root, const QString& label) {
+    for (QFormLayout* form : root->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* l = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* f = form->itemAt(row, QFormLayout::FieldRole);
+            auto* caption = l ? qobject_cast<QLabel*>(l->widget()) : nullptr;
+            if (caption && caption->text() == label && f)
+                if (auto* field = qobject_cast<T*>(f->widget())) return field;
+        }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("tst_other"));
-    return ok;
+    return nullptr;
 }
 
 QLabel* dbInfo(MainWindow& w) {
@@ -99,6 +100,8 @@ private slots:
     void statusBarCounts();
     void summaryFollowsEveryChange_data();
     void summaryFollowsEveryChange();
+    void useForEnclosureSaysWhatIsMissing_data();
+    void useForEnclosureSaysWhatIsMissing();
     void databaseNotOpen();
     void damagedDatabaseIsNotCountedAsEmpty();
     void geometryAndSidebarSurviveARestart();
@@ -172,6 +175,8 @@ void TestWindowState::summaryFollowsEveryChange_data() {
     QTest::addColumn<int>("after"); // drivers stored afterwards, of 3
     QTest::newRow("save") << "save" << 4;
     QTest::newRow("delete from the list") << "list delete" << 2;
+    QTest::newRow("delete from the list refused, replaced elsewhere")
+        << "list delete, replaced elsewhere" << 6;
     QTest::newRow("delete from the sheet") << "sheet delete" << 2;
     QTest::newRow("import, added") << "import add" << 5;
     QTest::newRow("import, overwriting") << "import overwrite" << 2;
@@ -211,14 +216,44 @@ void TestWindowState::summaryFollowsEveryChange() {
     };
 
     if (change == "save") {
-        QVERIFY(insertBehindTheWindow());
-        w.onDriverSaved(-1);
-    } else if (change == "list delete") {
+        // A new driver typed into the datasheet form and saved with its Save button.
+        w.showDatasheetEntry();
+        auto* form = w.findChild<DatasheetEntryWidget*>();
+        QVERIFY(form && form->isVisible());
+        QLineEdit* make = formField<QLineEdit>(form, QStringLiteral("Manufacturer / Make:"));
+        QLineEdit* model = formField<QLineEdit>(form, QStringLiteral("Model:"));
+        auto* fs = form->findChild<QDoubleSpinBox*>(QStringLiteral("entryFs"));
+        QVERIFY(make && model && fs);
+        QTest::keyClicks(make, QStringLiteral("Brand"));
+        QTest::keyClicks(model, QStringLiteral("S1"));
+        fs->setFocus(Qt::MouseFocusReason);
+        fs->selectAll();
+        QTest::keyClicks(fs, QStringLiteral("40"));
+        click(form, "entrySave");
+        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("entryStatus"))->text(),
+                 QStringLiteral("Saved: Brand S1  (id=4)"));
+    } else if (change.startsWith(QLatin1String("list delete"))) {
         w.showDatabase();
         auto* table = list->findChild<QTableView*>(QStringLiteral("driverTable"));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                           table->visualRect(table->model()->index(0, 1)).center());
+        if (change.endsWith(QLatin1String("replaced elsewhere"))) {
+            // Another copy of the program overwrites the collection while the row is shown.
+            DriverDatabase other(databasePath(), QStringLiteral("tst_copy"));
+            QVERIFY2(other.open(), qPrintable(other.lastError()));
+            QList<DriverRecord> six;
+            for (int i = 0; i < 6; ++i) {
+                DriverRecord r;
+                r.make = QStringLiteral("Other");
+                r.model = QStringLiteral("X%1").arg(i);
+                r.fs = 50;
+                six << r;
+            }
+            QVERIFY(other.replaceAllDrivers(six));
+        }
         click(list, "driverDelete");
+        QCOMPARE(prompt.callsOf(QStringLiteral("warning")).size(),
+                 change.endsWith(QLatin1String("replaced elsewhere")) ? 1 : 0);
     } else if (change == "sheet delete") {
         w.showDetail(2);
         auto* sheet = w.findChild<DriverDetailWidget*>();
@@ -237,6 +272,48 @@ void TestWindowState::summaryFollowsEveryChange() {
                                     .arg(QString::number(after), plural));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database open: %1  (%2 drivers)")
                                                   .arg(databasePath(), QString::number(after)));
+}
+
+void TestWindowState::useForEnclosureSaysWhatIsMissing_data() {
+    QTest::addColumn<QString>("from"); // "list" or "sheet"
+    QTest::newRow("the list's button") << "list";
+    QTest::newRow("the sheet's button") << "sheet";
+}
+
+void TestWindowState::useForEnclosureSaysWhatIsMissing() {
+    QFETCH(QString, from);
+    QVERIFY(storeDrivers(1)); // Acme W0: fs only, no Qts or Vas
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* list = w.findChild<DriverListWidget*>();
+    auto* page = w.findChild<EnclosureWidget*>();
+    auto* stack = w.findChild<QStackedWidget*>();
+    QVERIFY(list && page && stack);
+    w.showDatabase();
+    auto* table = list->findChild<QTableView*>(QStringLiteral("driverTable"));
+    const QPoint row = table->visualRect(table->model()->index(0, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    QPushButton* use = nullptr;
+    if (from == "list") {
+        use = list->findChild<QPushButton*>(QStringLiteral("driverUse"));
+    } else {
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QCOMPARE(stack->currentIndex(), int(MainWindow::DriverDetailPage));
+        use = stack->currentWidget()->findChild<QPushButton*>(QStringLiteral("detailUse"));
+    }
+    QVERIFY(use && use->isVisible() && use->isEnabled());
+    QTest::mouseClick(use, Qt::LeftButton);
+
+    QCOMPARE(stack->currentWidget(), page);
+    QVERIFY(page->boxModels().isEmpty());
+    auto* status = page->findChild<QLabel*>(QStringLiteral("encStatus"));
+    QVERIFY(status);
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("Acme W0 cannot be modelled: it has no Qts and Vas. "
+                                            "Add them on the driver sheet first."));
+    QVERIFY(prompt.calls.isEmpty());
 }
 
 void TestWindowState::databaseNotOpen() {
@@ -366,6 +443,9 @@ void TestWindowState::closingWithUnsavedModels() {
     if (edited) {
         QCOMPARE(asked[0].title, QStringLiteral("Unsaved changes"));
         QCOMPARE(asked[0].text, QStringLiteral("Save changes to the models on the page?"));
+        QCOMPARE(asked[0].standardButtons,
+                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(asked[0].defaultButton, QMessageBox::Save);
     }
     // The window state is stored by a close that happens, not by one called off.
     QCOMPARE(QSettings().contains(QStringLiteral("ui/mainGeometry")), closed);

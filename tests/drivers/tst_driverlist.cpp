@@ -511,7 +511,9 @@ void TestDriverList::driverChangedElsewhereIsNotDeleted() {
                                               "or replaced elsewhere. The list now shows what is "
                                               "stored.")
                                    .arg(ids[0]));
-    QVERIFY(deleted.isEmpty());
+    // Nothing deleted here, but the collection changed: the count shown elsewhere follows.
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.at(0).at(0).toInt(), -1);
     QStringList storedAfter;
     for (const DriverRecord& r : other.allDrivers())
         storedAfter << QStringLiteral("%1 %2").arg(r.model, QString::number(r.Qts));

@@ -123,6 +123,9 @@ void TestEnclosureUnsaved::openProjectOverChangedModels() {
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].text, kQuestion);
     QCOMPARE(asked[0].parent, page.get());
+    QCOMPARE(asked[0].standardButtons,
+             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(asked[0].defaultButton, QMessageBox::Save);
     // The question comes before any chooser.
     QCOMPARE(prompt.calls.first().kind, QStringLiteral("ask"));
 

@@ -25,6 +25,9 @@ public:
         QString informativeText = {};
         QStringList buttons = {};
         Qt::TextFormat format = Qt::PlainText;
+        // ask(): the buttons offered and the default one.
+        QMessageBox::StandardButtons standardButtons = {};
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     QList<Call> calls;
     // question(): true for Yes.
@@ -57,9 +60,17 @@ public:
         calls.append({QStringLiteral("information"), parent, title, text, {}, {}, format});
     }
     QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons,
+                                    const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) override {
-        calls.append({QStringLiteral("ask"), parent, title, text});
+        calls.append({QStringLiteral("ask"),
+                      parent,
+                      title,
+                      text,
+                      {},
+                      {},
+                      Qt::PlainText,
+                      buttons,
+                      defaultButton});
         const QMessageBox::StandardButton pressed =
             askAnswers.isEmpty() ? askAnswer : askAnswers.takeFirst();
         return pressed == QMessageBox::NoButton ? defaultButton : pressed;
