@@ -3,6 +3,7 @@
 #include "driverschema.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QDir>
 #include <QHash>
@@ -507,65 +508,79 @@ QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text, bool* ok)
 bool DriverDatabase::readAllInPieces(qsizetype pieceSize, const DriverPieceSink& take) const {
     if (!requireOpen()) return false;
     pieceSize = std::max<qsizetype>(pieceSize, 1);
-    // One read transaction: every piece sees the drivers as they were at the first.
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("BEGIN DEFERRED"))) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    auto fail = [this](const QSqlQuery& failed) {
-        m_lastError = failed.lastError().text();
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-        return false;
+    // Commits of other connections and this connection's own changes: while neither moves,
+    // every piece reads the drivers as they were when their order was read.
+    auto version = [this](std::pair<qint64, qint64>& out) {
+        QSqlQuery v(m_db);
+        if (!v.exec(QStringLiteral("PRAGMA data_version")) || !v.next()) {
+            m_lastError = v.lastError().text();
+            return false;
+        }
+        out.first = v.value(0).toLongLong();
+        if (!v.exec(QStringLiteral("SELECT total_changes()")) || !v.next()) {
+            m_lastError = v.lastError().text();
+            return false;
+        }
+        out.second = v.value(0).toLongLong();
+        return true;
     };
-    // The order from the ids alone, then the rows of each piece by id.
-    QList<qint64> ids;
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT id FROM drivers") + kListingOrder)) return fail(q);
-    while (q.next())
-        ids.append(q.value(0).toLongLong());
-    if (q.lastError().isValid()) return fail(q);
-    q.finish();
+    std::pair<qint64, qint64> start;
+    if (!version(start)) return false;
 
+    // The order from the ids alone, then the rows of each piece by id (from the row cache
+    // where it holds them).
+    QList<qint64> ids;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT id FROM drivers") + kListingOrder)) {
+            m_lastError = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            ids.append(q.value(0).toLongLong());
+        if (q.lastError().isValid()) {
+            m_lastError = q.lastError().text();
+            return false;
+        }
+    }
     const qsizetype total = ids.size();
     for (qsizetype from = 0; from < total; from += pieceSize) {
         const qsizetype n = std::min(pieceSize, total - from);
-        QString list;
-        list.reserve(n * 8);
+        QString where = QStringLiteral(" FROM drivers WHERE id IN (");
+        where.reserve(where.size() + n * 8);
         for (qsizetype i = 0; i < n; ++i) {
-            if (i > 0) list += QLatin1Char(',');
-            list += QString::number(ids[from + i]);
+            if (i > 0) where += QLatin1Char(',');
+            where += QString::number(ids[from + i]);
         }
-        QSqlQuery rows(m_db);
-        rows.setForwardOnly(true);
-        if (!rows.exec(QStringLiteral("SELECT * FROM drivers WHERE id IN (") + list +
-                       QLatin1Char(')')))
-            return fail(rows);
-        const driverschema::RowReader reader(rows);
-        QHash<qint64, DriverRecord> byId;
-        byId.reserve(n);
-        while (rows.next())
-            byId.insert(reader.id(rows), reader.read(rows));
-        if (rows.lastError().isValid()) return fail(rows);
-        rows.finish();
+        where += QLatin1Char(')');
+        // In the order of the ids read above (sorting each piece again costs a second sort).
+        QList<DriverRecord> rows;
+        if (!m_rowCache.select(m_db, where, QString(), QString(), rows) &&
+            !readAll(QStringLiteral("SELECT *") + where, QString(), rows))
+            return false;
+        std::pair<qint64, qint64> now;
+        if (!version(now)) return false;
+        bool same = now == start && rows.size() == n;
+        QHash<qint64, qsizetype> at;
+        at.reserve(n);
+        for (qsizetype i = 0; same && i < n; ++i)
+            at.insert(rows[i].id, i);
         QList<DriverRecord> piece;
         piece.reserve(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            const auto it = byId.constFind(ids[from + i]);
-            if (it == byId.cend()) {
-                QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-                m_lastError = QStringLiteral("Driver %1 could not be read.")
-                                  .arg(QString::number(ids[from + i]));
-                return false;
-            }
-            piece.append(*it);
+        for (qsizetype i = 0; same && i < n; ++i) {
+            const auto it = at.constFind(ids[from + i]);
+            same = it != at.cend();
+            if (same) piece.append(std::move(rows[*it]));
+        }
+        if (!same) {
+            m_lastError = QStringLiteral("The drivers were changed while they were being read.");
+            return false;
         }
         if (!take(std::move(piece), from + n, total)) {
-            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
             m_lastError = QStringLiteral("The read was stopped.");
             return false;
         }
     }
-    if (!q.exec(QStringLiteral("COMMIT"))) return fail(q);
     return true;
 }

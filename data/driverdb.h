@@ -101,8 +101,9 @@ public:
     // failure.
     QList<DriverRecord> allDrivers(bool* ok = nullptr) const;
     // The drivers of allDrivers(), in its order, handed to `take` in pieces of at most
-    // `pieceSize` (none for an empty table), all from one read transaction. False, with
-    // lastError() set, when any piece cannot be read or `take` stopped the read.
+    // `pieceSize` (none for an empty table). False, with lastError() set, when any piece
+    // cannot be read, the drivers change while they are read (here or in another copy of the
+    // program), or `take` stopped the read.
     bool readAllInPieces(qsizetype pieceSize, const DriverPieceSink& take) const;
     // Make, model or measured-by containing `text` (ASCII case ignored; % and _ are
     // wildcards), newest date first. An empty text matches every row. Empty, with *ok

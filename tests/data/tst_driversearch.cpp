@@ -377,17 +377,21 @@ void TestDriverSearch::piecesFollowTheListing_data() {
     QTest::addColumn<int>("drivers");
     QTest::addColumn<int>("pieceSize");
     QTest::addColumn<int>("stopAt"); // the piece whose taker stops the read; -1: none
-    QTest::newRow("one driver per piece") << 9 << 1 << -1;
-    QTest::newRow("a short last piece") << 9 << 4 << -1;
-    QTest::newRow("all in one piece") << 9 << 100 << -1;
-    QTest::newRow("empty table") << 0 << 4 << -1;
-    QTest::newRow("stopped at the second piece") << 9 << 4 << 1;
+    // The piece after which another connection changes a driver; -1: none.
+    QTest::addColumn<int>("changedAfter");
+    QTest::newRow("one driver per piece") << 9 << 1 << -1 << -1;
+    QTest::newRow("a short last piece") << 9 << 4 << -1 << -1;
+    QTest::newRow("all in one piece") << 9 << 100 << -1 << -1;
+    QTest::newRow("empty table") << 0 << 4 << -1 << -1;
+    QTest::newRow("stopped at the second piece") << 9 << 4 << 1 << -1;
+    QTest::newRow("changed elsewhere after the first piece") << 9 << 4 << -1 << 0;
 }
 
 void TestDriverSearch::piecesFollowTheListing() {
     QFETCH(int, drivers);
     QFETCH(int, pieceSize);
     QFETCH(int, stopAt);
+    QFETCH(int, changedAfter);
     QVERIFY(m_db->open());
     // Ties on date, make and model (stored apart), and undated drivers among dated ones.
     const QList<DriverRecord> kinds = {
@@ -414,10 +418,19 @@ void TestDriverSearch::piecesFollowTheListing() {
             for (const DriverRecord& r : piece)
                 ids << r.id;
             if (soFar != ids.size() || total != drivers) return false;
+            if (pieces == changedAfter) {
+                Peer other(dbPath());
+                QSqlQuery(other.db()).exec("UPDATE drivers SET fs = 99 WHERE id = 1");
+            }
             return pieces++ != stopAt;
         });
-    QCOMPARE(read, stopAt < 0);
-    const int expectedPieces = stopAt >= 0 ? stopAt + 1 : (drivers + pieceSize - 1) / pieceSize;
+    QCOMPARE(read, stopAt < 0 && changedAfter < 0);
+    if (changedAfter >= 0)
+        QCOMPARE(m_db->lastError(),
+                 QStringLiteral("The drivers were changed while they were being read."));
+    const int expectedPieces = stopAt >= 0         ? stopAt + 1
+                               : changedAfter >= 0 ? changedAfter + 1
+                                                   : (drivers + pieceSize - 1) / pieceSize;
     QCOMPARE(sizes.size(), expectedPieces);
     QList<int> inOrder;
     for (const DriverRecord& r : listed)
@@ -434,6 +447,10 @@ void TestDriverSearch::piecesFollowTheListing() {
     QSqlQuery q(peer.db());
     QVERIFY(q.exec("SELECT COUNT(*) FROM drivers") && q.next());
     QCOMPARE(q.value(0).toInt(), drivers + 1);
+    if (changedAfter >= 0) {
+        QVERIFY(q.exec("SELECT fs FROM drivers WHERE id = 1") && q.next());
+        QCOMPARE(q.value(0).toDouble(), 99.0);
+    }
 }
 
 void TestDriverSearch::piecesOfADamagedFileFail() {
