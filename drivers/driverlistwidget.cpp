@@ -158,6 +158,10 @@ void DriverListWidget::refresh() {
         const QString text = m_search->text().trimmed();
         drivers = text.isEmpty() ? m_db->allDrivers(&read) : m_db->searchDrivers(text, &read);
     }
+    showRead(drivers, read);
+}
+
+void DriverListWidget::showRead(const QList<DriverRecord>& drivers, bool read) {
     // A failed read is no empty collection: say so instead of showing "0 drivers".
     m_table->setVisible(read);
     m_readError->setVisible(!read);

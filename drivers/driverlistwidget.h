@@ -70,6 +70,10 @@ private:
     void updateFilterButton();
     void restyleControls();
 
+    // The table (or "Database error") for what a read of the listing or search gave.
+    void showRead(const QList<DriverRecord>& drivers, bool read);
+    // refresh(), with the listing read in pieces under a progress dialog.
+    void refreshWithProgress(const QString& title);
     void populate(const QList<DriverRecord>& drivers);
     int selectedId() const;
     QList<int> selectedIds() const;

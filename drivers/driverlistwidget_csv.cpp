@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QSaveFile>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -44,8 +46,10 @@ QString shortened(const QString& cell) {
 // window-modal, so only its Cancel button takes clicks.
 class WorkProgress {
 public:
-    WorkProgress(QWidget* parent, const QString& title, const QString& label)
+    WorkProgress(QWidget* parent, const QString& title, const QString& label,
+                 bool cancellable = true)
         : m_dialog(label, QStringLiteral("Cancel"), 0, kSteps, parent) {
+        if (!cancellable) m_dialog.setCancelButton(nullptr);
         m_dialog.setObjectName(QStringLiteral("csvProgress"));
         m_dialog.setWindowTitle(title);
         m_dialog.setWindowModality(Qt::WindowModal);
@@ -328,7 +332,7 @@ void DriverListWidget::onImportCsv() {
 
     result.drivers = QList<DriverRecord>(); // the list reads them back from the database
     const qsizetype failed = k - saved;
-    refresh();
+    refreshWithProgress(QStringLiteral("Import CSV"));
     if (picked == 1) emit driversReplaced();
     emit deleteRequested(-1);
     QString done = QStringLiteral("Imported <b>%1 driver%2</b> successfully.")
@@ -337,4 +341,25 @@ void DriverListWidget::onImportCsv() {
         done += QStringLiteral("<br><span style='color:red;'>%1 row%2 failed to save.</span>")
                     .arg(count(failed), plural(failed));
     m_prompt->information(this, QStringLiteral("Import complete"), done, Qt::RichText);
+}
+
+void DriverListWidget::refreshWithProgress(const QString& title) {
+    // A search reads only its matches, in one call.
+    if (!databaseOpen() || !m_search->text().trimmed().isEmpty()) return refresh();
+    QList<DriverRecord> drivers;
+    bool read = false;
+    {
+        // The stored drivers stay as they are whatever the read does: nothing to cancel.
+        WorkProgress progress(this, title, QStringLiteral("Reading the drivers back…"), false);
+        read = m_db->readAllInPieces(
+            kExportPiece, [&](QList<DriverRecord>&& piece, qsizetype done, qsizetype total) {
+                if (drivers.isEmpty()) drivers.reserve(total);
+                drivers.append(std::move(piece));
+                progress.step(double(done) / double(total));
+                return true;
+            });
+    }
+    // A piece refused because the drivers changed meanwhile: read them again in one go.
+    if (!read) return refresh();
+    showRead(drivers, true);
 }

@@ -140,6 +140,7 @@ private slots:
     void cancelledExportKeepsTheOldFile();
     void exportInPiecesKeepsTheListingOrder();
     void importStopsWhenTheCountCannotBeRead();
+    void importReadsTheListBackUnderProgress();
 
 private:
     QString path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
@@ -669,6 +670,30 @@ void TestDriverListCsv::importStopsWhenTheCountCannotBeRead() {
                                             "was changed:\n") +
                                  m_db->lastError());
     QCOMPARE(readFile(file), damaged);
+}
+
+void TestDriverListCsv::importReadsTheListBackUnderProgress() {
+    QList<DriverRecord> many;
+    for (int i = 0; i < 2500; ++i)
+        many << driver("Acme", QStringLiteral("W%1").arg(i), 20 + i % 50);
+    // The labels of the page's progress dialog whenever the page lets events through.
+    QStringList labels;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = m_page->findChild<QProgressDialog*>(QStringLiteral("csvProgress"));
+        if (dialog && (labels.isEmpty() || labels.constLast() != dialog->labelText()))
+            labels << dialog->labelText();
+    });
+    watch.start();
+    importText(drivercsv::exportCsv(many), 0);
+    watch.stop();
+    QVERIFY2(labels.contains(QStringLiteral("Reading the drivers back…")),
+             qPrintable(labels.join(QStringLiteral(" | "))));
+    QVERIFY(!m_page->findChild<QProgressDialog*>(QStringLiteral("csvProgress")));
+    QCOMPARE(m_page->findChild<QTableView*>("driverTable")->model()->rowCount(), 2500);
+    QCOMPARE(m_prompt.callsOf("information").at(0).text,
+             QStringLiteral("Imported <b>2500 drivers</b> successfully."));
 }
 
 QTEST_MAIN(TestDriverListCsv)
