@@ -4,11 +4,6 @@
 
 namespace atomicwrite {
 
-namespace {
-
-// A write that comes up short (a disk filling up, a file size limit) returns the bytes it
-// managed and leaves no reason; writing the rest again fails at once, with the system's own
-// reason in errorString(). The file is unbuffered, so every write reaches the system.
 bool writeAll(QFileDevice& file, const QByteArray& bytes) {
     qint64 done = 0;
     while (done < bytes.size()) {
@@ -18,8 +13,6 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes) {
     }
     return true;
 }
-
-} // namespace
 
 Result writeFile(const QString& path, const QByteArray& bytes) {
     Result r;

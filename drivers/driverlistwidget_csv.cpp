@@ -1,5 +1,6 @@
 #include "driverlistwidget.h"
 
+#include "atomicwrite.h"
 #include "drivercsv.h"
 #include "driverdb.h"
 #include "filechooser.h"
@@ -130,17 +131,8 @@ void DriverListWidget::onExportCsv() {
         file.cancelWriting();
         m_prompt->critical(this, kExportError, QStringLiteral("Cannot write the file:\n") + reason);
     };
-    // A write cut short (a full disk, a file size limit) leaves no reason; writing the rest
-    // again fails at once with the system's own.
     auto write = [&file](const QString& text) {
-        const QByteArray bytes = text.toUtf8();
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0) return false;
-            done += n;
-        }
-        return true;
+        return atomicwrite::writeAll(file, text.toUtf8());
     };
     if (!write(drivercsv::exportHeader())) return fail();
     // The drivers are read and written piece by piece, with a progress step between pieces.

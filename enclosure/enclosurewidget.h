@@ -166,6 +166,8 @@ private:
     // Copies a usable database record's driver values into `model`; false (model unchanged)
     // when the record lacks make, model, fs, Qts or Vas.
     static bool copyDriverInto(BoxModel& model, const DriverRecord& record, int driverId);
+    // The record's driver values as a model takes them, held to the DRIVER tab's fields.
+    static void takeDriverValues(BoxModel& model, const DriverRecord& record);
     // Lets every model whose driver the database no longer holds go of it (values and shown
     // name kept); true when one did.
     bool releaseDeletedDrivers();

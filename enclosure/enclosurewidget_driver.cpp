@@ -291,17 +291,7 @@ void EnclosureWidget::updateDriverState() {
     // The record as a model takes it, held to the DRIVER tab's fields, so a stored value past
     // a field's end does not read as a change Reset could never undo.
     BoxModel taken = m;
-    if (!copyDriverInto(taken, r, m.driverId)) {
-        taken.fs = r.fs;
-        taken.Vas_L = r.Vas * 1000.0;
-        taken.Qts = r.Qts;
-        taken.Qes = r.Qes;
-        taken.Qms = r.Qms;
-        taken.Re = r.Re;
-        taken.mms_g = r.mms * 1000.0;
-        taken.BL = r.BL;
-        taken.Sd_cm2 = r.Sd * 10000.0;
-    }
+    takeDriverValues(taken, r);
     const Compared pairs[] = {{fsSpin, m.fs, taken.fs},        {vasSpin, m.Vas_L, taken.Vas_L},
                               {qtsSpin, m.Qts, taken.Qts},     {qesSpin, m.Qes, taken.Qes},
                               {qmsSpin, m.Qms, taken.Qms},     {reSpin, m.Re, taken.Re},

@@ -46,6 +46,11 @@ bool EnclosureWidget::copyDriverInto(BoxModel& m, const DriverRecord& r, int dri
     if (r.make.isEmpty() || r.model.isEmpty() || !(r.fs > 0) || !(r.Qts > 0) || !(r.Vas > 0))
         return false;
     m.driverId = driverId;
+    takeDriverValues(m, r);
+    return true;
+}
+
+void EnclosureWidget::takeDriverValues(BoxModel& m, const DriverRecord& r) {
     m.fs = r.fs;
     m.Vas_L = r.Vas * 1000.0;
     m.Qts = r.Qts;
@@ -62,7 +67,6 @@ bool EnclosureWidget::copyDriverInto(BoxModel& m, const DriverRecord& r, int dri
     m.dvcWiring = r.dvc_wiring;
     // The entry forms allow some values past the DRIVER tab's fields (Qts up to 100 against 50).
     m = boxranges::heldToFields(m);
-    return true;
 }
 
 QColor EnclosureWidget::nextColor() const {
