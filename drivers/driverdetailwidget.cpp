@@ -82,14 +82,16 @@ const std::array<ValueRow, DriverDetailWidget::kValueRows> ValueRows{{
 
 const QString kDash = QStringLiteral("–");
 
-// Origin colours per theme mode.
+// Origin colours per theme mode, made readable on the sheet's page and panels where they are not.
+QString readable(const char* fixed) {
+    const Theme& t = Theme::instance();
+    return Theme::readableOn(Theme::readableOn(QColor(fixed), t.pageBg()), t.panelBg()).name();
+}
 QString calculatedColour() {
-    return Theme::instance().mode() == Theme::Light ? QStringLiteral("#1a7db5")
-                                                    : QStringLiteral("#4aa3d8");
+    return readable(Theme::instance().mode() == Theme::Light ? "#1a7db5" : "#4aa3d8");
 }
 QString userEnteredColour() {
-    return Theme::instance().mode() == Theme::Light ? QStringLiteral("#2e7d32")
-                                                    : QStringLiteral("#66bb6a");
+    return readable(Theme::instance().mode() == Theme::Light ? "#2e7d32" : "#66bb6a");
 }
 
 // The sheet's looks, in one style sheet on the page: the labels and boxes say which look is

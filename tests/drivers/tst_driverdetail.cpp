@@ -164,10 +164,20 @@ void TestDriverDetail::originColours() {
     r.user_entered_fields = originbit::Re | originbit::Vas;
     DriverDetailWidget sheet;
     sheet.loadDriver(r);
-    QCOMPARE(drawnColour(value(&sheet, "Qts")).name(), calculated);
-    QCOMPARE(drawnColour(value(&sheet, "Re")).name(), typed);
+    // The mode's origin colour, darkened just enough where it would not read on the sheet.
+    const Theme& t = Theme::instance();
+    auto origin = [&t](const QString& fixed, const QColor& shown) {
+        if (Theme::contrastRatio(QColor(fixed), t.pageBg()) >= 4.5 &&
+            Theme::contrastRatio(QColor(fixed), t.panelBg()) >= 4.5)
+            return shown == QColor(fixed);
+        return Theme::contrastRatio(shown, t.pageBg()) >= 4.5 &&
+               Theme::contrastRatio(shown, t.panelBg()) >= 4.5 &&
+               qAbs(shown.hslHueF() - QColor(fixed).hslHueF()) < 0.01;
+    };
+    QVERIFY2(origin(calculated, drawnColour(value(&sheet, "Qts"))), qPrintable(calculated));
+    QVERIFY2(origin(typed, drawnColour(value(&sheet, "Re"))), qPrintable(typed));
     // Both marks: calculated wins.
-    QCOMPARE(drawnColour(value(&sheet, "Vas")).name(), calculated);
+    QCOMPARE(drawnColour(value(&sheet, "Vas")), drawnColour(value(&sheet, "Qts")));
     // A mark on a missing value leaves the dash in the normal text colour.
     QCOMPARE(value(&sheet, "BL")->text(), QStringLiteral("–"));
     QCOMPARE(drawnColour(value(&sheet, "BL")), Theme::instance().textSecondary());
@@ -181,8 +191,13 @@ void TestDriverDetail::legendNamesTheModesColours() {
     Theme::instance().setMode(Theme::Light);
     sheet.loadDriver(DriverRecord());
     const QString legend = label(&sheet, "detailLegend")->text();
-    QVERIFY(legend.contains(QStringLiteral("color:#1a7db5;")));
-    QVERIFY(legend.contains(QStringLiteral("color:#2e7d32;")));
+    // The light mode's blue and green, as dark as the page needs to read them.
+    const QStringList parts = legend.split(QStringLiteral("color:"));
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(QColor(parts[1].left(7)).hslHue(), QColor("#1a7db5").hslHue());
+    QCOMPARE(QColor(parts[2].left(7)).hslHue(), QColor("#2e7d32").hslHue());
+    for (const QString& part : {parts[1], parts[2]})
+        QVERIFY(Theme::contrastRatio(QColor(part.left(7)), Theme::instance().pageBg()) >= 4.5);
     QVERIFY(legend.contains(QStringLiteral("calculated")));
     QVERIFY(legend.contains(QStringLiteral("user-entered")));
 }
