@@ -87,7 +87,7 @@ void ExcursionPlot::drawMarksUnder(QPainter& p) const {
     for (qsizetype i = 0; i < models.size(); ++i) {
         if (!sampled[size_t(i)].hasData) continue;
         const BoxModel& m = models.at(i);
-        const QColor c = withAlpha(m.color, 130);
+        const QColor c = withAlpha(ink(i), 130);
         auto line = [&](double level, Qt::PenStyle style) {
             // A lock may start above 0: a line below the shown range would cross the labels.
             if (!(level > 0 && level <= ly.hi && level >= ly.lo)) return;
@@ -104,7 +104,7 @@ void ExcursionPlot::drawCurves(QPainter& p, int k, bool highlighted) {
     const Sampled& s = sampled[size_t(k)];
     if (!s.hasData) return;
     const double limit = 1.5 * axes.ly.hi;
-    p.setPen(curvePen(models.at(k).color, highlighted));
+    p.setPen(curvePen(ink(k), highlighted));
     stroke(p, axes.ly, s.mm.data(), [limit](double v) {
         return std::isfinite(v) && v <= limit ? CurveStroker::Point::Join
                                               : CurveStroker::Point::Skip;

@@ -153,7 +153,7 @@ void GroupDelayPlot::drawCurves(QPainter& p, int k, bool highlighted) {
     const Sampled& s = sampled[size_t(k)];
     if (!s.takesPart) return;
     const double cut = 2 * axes.ly.hi;
-    p.setPen(curvePen(models.at(k).color, highlighted));
+    p.setPen(curvePen(ink(k), highlighted));
     stroke(p, axes.ly, s.delay.data(), [cut](double v) {
         return v >= 0 && v <= cut ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
     });

@@ -114,7 +114,7 @@ void MaxSplPlot::strokePoints(QPainter& p, const QList<QPointF>& points) {
 
 void MaxSplPlot::drawCurves(QPainter& p, int k, bool highlighted) {
     const Curve& c = curves[k];
-    const QColor colour = models.at(c.modelIndex).color;
+    const QColor colour = ink(c.modelIndex);
     p.setPen(curvePen(colour, highlighted));
     strokePoints(p, c.ceiling);
     if (!c.thermal.isEmpty()) {

@@ -31,6 +31,10 @@ void ModelPlot::ReadoutRows::sub(const QString& label, double level, const QStri
 }
 
 void ModelPlot::paintEvent(QPaintEvent*) {
+    const QColor plotBg = Theme::instance().plotBg();
+    inks.resize(size_t(models.size()));
+    for (qsizetype i = 0; i < models.size(); ++i)
+        inks[size_t(i)] = Theme::readableOn(models.at(i).color, plotBg, 3.0);
     drawnFreq = drawnFreqRange();
     const Layout l = layout(drawnFreq);
     const QRectF area = plotframe::plotRect(width(), height(), l.rightMargin);
@@ -86,7 +90,7 @@ void ModelPlot::drawLegendBox(QPainter& p) {
     const int n = itemCount();
     for (int k = 0; k < n; ++k) {
         const int model = itemModel(k);
-        LegendRows item(rows, models.at(model).color, model == activeIndex);
+        LegendRows item(rows, ink(model), model == activeIndex);
         legendRows(k, item);
     }
     if (!rows.isEmpty()) {
@@ -102,7 +106,10 @@ void ModelPlot::drawReadout(QPainter& p) {
     const int n = itemCount();
     for (int k = 0; k < n; ++k) {
         const int model = itemModel(k);
-        ReadoutRows item(rows, axes.ly, models.at(model).color, model == activeIndex);
+        // Read-out texts are in the model's colour: readable on the box at 4.5 : 1.
+        ReadoutRows item(rows, axes.ly,
+                         Theme::readableOn(ink(model), Theme::instance().plotCursorBg()),
+                         model == activeIndex);
         readout(k, fh, item);
     }
     drawCursorOverlay(p, plotArea, axes.fx.x(fh), fh, rows, legendBacking);

@@ -165,6 +165,10 @@ protected:
     // Where the frame's curves and labels lie, so the marks over the curves and the legend
     // are placed where they hide none of them.
     mutable OverlaySpace overlays;
+    // Model i's colour as this paint draws its curves: the colour itself where it reads at
+    // 3 : 1 on the plot, else the same hue made just dark or light enough (a model coloured in
+    // the dark mode, shown in the light one). The model keeps its own colour.
+    const QColor& ink(qsizetype i) const { return inks[size_t(i)]; }
 
 private:
     LeftAxis leftAxis(const QRectF& area, const axisscale::Range& fr, double lo, double hi,
@@ -200,6 +204,7 @@ private:
     plotframe::CurveStroker stroker;
     // The legend's backing in the kept frame, which the read-out keeps clear of.
     QRectF legendBacking;
+    std::vector<QColor> inks; // one per model, refilled at every paint
 
     SampleKey sampledFor;
     bool haveSamples = false;

@@ -148,7 +148,7 @@ void PortVelocityPlot::drawAxisMarks(QPainter& p) const {
 
 void PortVelocityPlot::drawCurves(QPainter& p, int k, bool highlighted) {
     const PVCurve& c = curves[k];
-    p.setPen(curvePen(models.at(c.modelIndex).color, highlighted, Qt::PenStyle(c.penStyle)));
+    p.setPen(curvePen(ink(c.modelIndex), highlighted, Qt::PenStyle(c.penStyle)));
     stroke(p, axes.ly, samplesOf(c).speed.data(), [](double v) {
         return std::isfinite(v) ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
     });

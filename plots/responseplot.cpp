@@ -308,14 +308,14 @@ void ResponsePlot::drawCurves(QPainter& p, int k, bool highlighted) {
         if (line && v < -100) return CurveStroker::Point::Cut;
         return CurveStroker::Point::Join;
     };
-    p.setPen(curvePen(m.color, highlighted));
+    p.setPen(curvePen(ink(k), highlighted));
     stroke(p, axes.ly, s.total.data(), decide);
     if (kind == Kind::Closed || kind == Kind::Bandpass4) return;
     // The front port of a 6th-order box is its first component and is dotted.
     const bool sixth = kind == Kind::Bandpass6;
-    p.setPen(componentPen(m.color, highlighted, 160, sixth ? Qt::DotLine : Qt::DashLine));
+    p.setPen(componentPen(ink(k), highlighted, 160, sixth ? Qt::DotLine : Qt::DashLine));
     stroke(p, axes.ly, s.first.data(), decide);
-    p.setPen(componentPen(m.color, highlighted, 160, sixth ? Qt::DashLine : Qt::DotLine));
+    p.setPen(componentPen(ink(k), highlighted, 160, sixth ? Qt::DashLine : Qt::DotLine));
     stroke(p, axes.ly, s.second.data(), decide);
 }
 
@@ -330,16 +330,18 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
     const BoxModel& m = models.at(activeIndex);
     const Sampled& s = sampled[size_t(activeIndex)];
     const Kind k = kindOf(m);
+    // Texts in the model's colour read at 4.5 : 1 on the plot.
+    const QColor labelInk = Theme::readableOn(ink(activeIndex), theme.plotBg());
     auto marker = [&](double f, int alpha, Qt::PenStyle style, double w, double labelY,
                       const QString& text) {
         if (!(f > fr.lo && f < fr.hi)) return;
         const double x = fx.x(f);
-        const QColor c = withAlpha(m.color, alpha);
+        const QColor c = withAlpha(ink(activeIndex), alpha);
         p.setPen(QPen(c, w, style));
         p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         // The label as faint as its line, but readable.
         const QColor ink =
-            withAlpha(m.color, Theme::legibleAlpha(m.color, theme.plotBg(), alpha, 4.5));
+            withAlpha(labelInk, Theme::legibleAlpha(labelInk, theme.plotBg(), alpha, 4.5));
         drawMarkerLabel(p, area, x, labelY, ink, text, &overlays);
     };
     double resonance = m.fc;
@@ -365,7 +367,7 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
     if (base > 0) {
         plotframe::setPointSize(p, 7);
         const double r0 = base + s.lp;
-        const QColor faint = withAlpha(m.color, 110);
+        const QColor faint = withAlpha(ink(activeIndex), 110);
         auto refLine = [&](double level, const QColor& lineColour, const QString& text,
                            const QColor& textColour, bool below) {
             if (!(level >= ly.lo && level <= ly.hi)) return;
@@ -378,7 +380,7 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
             overlays.addBox(box);
         };
         const QColor faintText =
-            withAlpha(m.color, Theme::legibleAlpha(m.color, theme.plotBg(), 110, 4.5));
+            withAlpha(labelInk, Theme::legibleAlpha(labelInk, theme.plotBg(), 110, 4.5));
         refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faintText, false);
         refLine(r0, theme.plotDimLine(),
                 isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),

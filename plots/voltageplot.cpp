@@ -226,21 +226,21 @@ void VoltagePlot::drawCurves(QPainter& p, int k, bool highlighted) {
             return v <= limit ? CurveStroker::Point::Join : CurveStroker::Point::Skip;
         };
     };
-    const BoxModel& m = models.at(k);
     const Sampled& s = sampled[size_t(k)];
     if (!s.hasData) return;
     const LevelMap zy = levelMap(impedanceRange);
-    p.setPen(curvePen(m.color, highlighted));
+    const QColor& colour = ink(k);
+    p.setPen(curvePen(colour, highlighted));
     if (mode == 1) {
         stroke(p, axes.ly, s.ohms.data(), below(impedanceRange.hi));
         return;
     }
     stroke(p, axes.ly, s.volts.data(), below(voltRange.hi));
-    const int dim = Theme::legibleAlpha(m.color, Theme::instance().plotBg(), 100);
-    p.setPen(QPen(highlighted ? m.color : withAlpha(m.color, dim),
+    const int dim = Theme::legibleAlpha(colour, Theme::instance().plotBg(), 100);
+    p.setPen(QPen(highlighted ? colour : withAlpha(colour, dim),
                   penWidth(highlighted ? 2 : 1.2, printMode), Qt::DashLine));
     stroke(p, levelMap(currentRange), s.amps.data(), below(currentRange.hi));
-    p.setPen(componentPen(m.color, highlighted, 170, Qt::DotLine));
+    p.setPen(componentPen(colour, highlighted, 170, Qt::DotLine));
     stroke(p, zy, s.ohms.data(), below(impedanceRange.hi));
 }
 

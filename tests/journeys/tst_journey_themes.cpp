@@ -170,10 +170,18 @@ void TestJourneyThemes::themesThenReportOfThree() {
     QVERIFY2(shareOf(lightPicture, lightPlot) > 0.3, qPrintable(lightPlot.name()));
     QCOMPARE(shareOf(lightPicture, darkPlot), 0.0);
     QVERIFY(shareOf(picture(side), lightSide) > 0.3);
-    QVERIFY(columnsWith(lightPicture, page->boxModels()[2].color) > 100);
+    // Each model keeps its colour; a curve too pale for the light plot is drawn in the same
+    // hue, darkened to read at 3 : 1.
+    auto drawnAs = [&](int i) {
+        const QColor own = page->boxModels()[i].color;
+        return Theme::contrastRatio(own, lightPlot) >= 3 ? own
+                                                         : Theme::readableOn(own, lightPlot, 3.0);
+    };
+    QVERIFY(columnsWith(lightPicture, drawnAs(2)) > 100);
     for (int i = 0; i < 3; ++i) {
         clickRow(list, i);
-        QVERIFY(columnsWith(picture(plot), page->boxModels()[i].color) > 100);
+        QVERIFY(columnsWith(picture(plot), drawnAs(i)) > 100);
+        QVERIFY(Theme::contrastRatio(drawnAs(i), lightPlot) >= 3);
     }
 
     // The report of the three: every model by name, pages numbered "Page i of N".

@@ -25,6 +25,7 @@ private slots:
     void filterPerPlot();
     void printMode();
     void overlaysLeaveTheActiveCurveInView();
+    void paleColourReadsOnTheLightPlot();
     void printModeOtherPlots_data();
     void printModeOtherPlots();
     void portSpeedLimits_data();
@@ -358,6 +359,36 @@ void TestModelPlots::overlaysLeaveTheActiveCurveInView() {
         }
     }
     QVERIFY2(hidden == 0, qPrintable(where));
+}
+
+void TestModelPlots::paleColourReadsOnTheLightPlot() {
+    // A model coloured in the dark mode (teal, 1.4 : 1 on the light plot) shown in the light
+    // mode: its curve keeps the hue and reads at 3 : 1.
+    Theme::instance().setMode(Theme::Light);
+    BoxModel m = sealed();
+    const QColor teal("#5EEAD4");
+    m.color = teal;
+    ResponsePlot plot;
+    plot.setModels({m}, 0);
+    const QImage img = render(plot);
+    const QColor plotBg = Theme::instance().plotBg();
+    Theme::instance().setMode(Theme::Dark);
+    QVERIFY(Theme::contrastRatio(teal, plotBg) < 2);
+    // The curve's core: the most frequent pixel of the teal's hue inside the area.
+    QMap<QRgb, int> counts;
+    const QRect area = kArea.toRect().adjusted(2, 2, -2, -2);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.hslSaturationF() > 0.3 && qAbs(c.hslHueF() - teal.hslHueF()) < 0.02)
+                ++counts[c.rgb()];
+        }
+    QRgb core = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (!core || it.value() > counts.value(core)) core = it.key();
+    const QColor drawn(core);
+    QVERIFY2(counts.value(core) > 500, qPrintable(QString::number(counts.value(core))));
+    QVERIFY2(Theme::contrastRatio(drawn, plotBg) >= 3, qPrintable(drawn.name()));
 }
 
 void TestModelPlots::printModeOtherPlots_data() {
