@@ -46,7 +46,11 @@ public:
         const QRectF marker(r.left() + 10, r.top() + 9, 11, 11);
         if (visible) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(index.data(kColorRole).value<QColor>());
+            // A colour too pale for the list (a dark-mode colour in the light mode) is shown in
+            // the same hue, just dark enough for 3 : 1, as the plots draw it.
+            const QColor own = index.data(kColorRole).value<QColor>();
+            painter->setBrush(Theme::readableOn(Theme::readableOn(own, theme.sunkenBg(), 3.0),
+                                                theme.inputBg(), 3.0));
         } else {
             painter->setPen(QPen(theme.textMuted(), 1.4));
             painter->setBrush(Qt::NoBrush);

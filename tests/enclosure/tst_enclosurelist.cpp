@@ -163,6 +163,15 @@ void TestEnclosureList::hiddenModelsShowARing() {
     // A ring: the centre shows the list's background, not the model's colour.
     QVERIFY(pixel().rgb() != colour.rgb());
     QCOMPARE(list()->item(1)->data(Qt::UserRole + 3).toBool(), true);
+
+    // In the light mode a dark-mode colour keeps its hue and reads at 3 : 1 on the list.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centre);
+    Theme::instance().setMode(Theme::Light);
+    const QColor light = pixel();
+    const QColor listBg = Theme::instance().sunkenBg();
+    Theme::instance().setMode(Theme::Dark);
+    QVERIFY2(Theme::contrastRatio(light, listBg) >= 3, qPrintable(light.name()));
+    QVERIFY(qAbs(light.hslHueF() - colour.hslHueF()) < 0.02);
 }
 
 void TestEnclosureList::emptyListShowsTheHint() {
