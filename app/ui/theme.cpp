@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -211,8 +212,24 @@ double linear(double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
+// Of linear channel values.
+double weighted(double r, double g, double b) {
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+
 double luminance(double r, double g, double b) {
-    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    return weighted(linear(r), linear(g), linear(b));
+}
+
+// The linear value of each 8-bit channel, worked out once.
+double linear8(int channel) {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = linear(i / 255.0);
+        return t;
+    }();
+    return table[size_t(channel)];
 }
 
 double ratioOf(double la, double lb) {
@@ -231,11 +248,11 @@ int Theme::legibleAlpha(const QColor& c, const QColor& background, int least, do
     for (int alpha = std::clamp(least, 0, 255); alpha < 255; ++alpha) {
         // The colour as the painter blends it, in whole 8-bit steps.
         auto mix = [&](int fg, int bg) {
-            return qRound((fg * alpha + bg * (255 - alpha)) / 255.0) / 255.0;
+            return linear8(qRound((fg * alpha + bg * (255 - alpha)) / 255.0));
         };
         const double l =
-            luminance(mix(c.red(), background.red()), mix(c.green(), background.green()),
-                      mix(c.blue(), background.blue()));
+            weighted(mix(c.red(), background.red()), mix(c.green(), background.green()),
+                     mix(c.blue(), background.blue()));
         if (ratioOf(l, lb) >= ratio) return alpha;
     }
     return 255;
