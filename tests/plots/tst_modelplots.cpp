@@ -4,6 +4,12 @@
 
 using namespace modelplotfixture;
 
+namespace {
+// The alpha of a dimmed kBlue curve on the dark plot, worked out by hand: even whole, (40, 40,
+// 255) reaches only 2.40 : 1 against #14181F, short of 3 : 1, so it is not dimmed at all.
+constexpr int kBlueDimAlpha = 255;
+} // namespace
+
 class TestModelPlots : public QObject {
     Q_OBJECT
 
@@ -319,7 +325,7 @@ void TestModelPlots::printMode() {
     const QImage screen = render(plot);
     const Cut thin = cutAt(screen, x, int(y) - 6, int(y) + 6, kBlue);
     // Dimmed to alpha 100, or as much more as 3 : 1 against the plot needs.
-    const double dim = Theme::legibleAlpha(kBlue, Theme::instance().plotBg(), 100) / 255.0;
+    const double dim = kBlueDimAlpha / 255.0;
     QVERIFY2(std::abs(thin.width - 1.8 * dim) < 0.25, qPrintable(QString::number(thin.width)));
     QVERIFY(countColour(screen, legendCorner, kRed) > 0);
 
@@ -443,7 +449,7 @@ void TestModelPlots::printModeOtherPlots() {
     const Cut thin = cutAt(screen, x, int(full.centre) - 6, int(full.centre) + 6, kBlue);
     QVERIFY2(std::abs(full.width - 0.7 * 3 * stretch) < 0.3,
              qPrintable(QStringLiteral("%1 at x %2").arg(full.width).arg(x)));
-    const double dim = Theme::legibleAlpha(kBlue, Theme::instance().plotBg(), 100) / 255.0;
+    const double dim = kBlueDimAlpha / 255.0;
     QVERIFY2(std::abs(thin.width - 1.8 * dim * stretch) < 0.25,
              qPrintable(QStringLiteral("%1 at x %2").arg(thin.width).arg(x)));
     QVERIFY(std::abs(thin.centre - full.centre) < 1);
