@@ -199,28 +199,38 @@ EnclosureTab::EnclosureTab(QWidget* parent) : QWidget(parent) {
         ui::rowOf({ui::group(QStringLiteral("Enclosure"), {encGrid}), sizeItForGroup, lineGroup}));
 }
 
+QList<EnclosureTab::NumberField> EnclosureTab::boxNumbers() const {
+    return {{encVolume, &BoxModel::volumeL},
+            {encVolumeFront, &BoxModel::volumeFront_L},
+            {encTuning, &BoxModel::fb},
+            {encTuningFront, &BoxModel::fbFront},
+            {qlSpin, &BoxModel::QL},
+            {qlFrontSpin, &BoxModel::QLFront},
+            {boxWidthSpin, &BoxModel::boxWidth_mm},
+            {boxHeightSpin, &BoxModel::boxHeight_mm},
+            {boxDepthSpin, &BoxModel::boxDepth_mm}};
+}
+
+QList<EnclosureTab::NumberField> EnclosureTab::lineNumbers() const {
+    // The length is typed in metres.
+    return {{lineLengthSpin, &BoxModel::lineLength_cm, 100},
+            {lineDiameterSpin, &BoxModel::lineDiameter_mm},
+            {lineWidthSpin, &BoxModel::lineWidth_mm},
+            {lineHeightSpin, &BoxModel::lineHeight_mm},
+            {lineMouthDiameterSpin, &BoxModel::lineMouthDiameter_mm},
+            {lineMouthWidthSpin, &BoxModel::lineMouthWidth_mm},
+            {lineMouthHeightSpin, &BoxModel::lineMouthHeight_mm},
+            {encLineStuffing, &BoxModel::lineStuffing_kgm3},
+            {lineDriverOffsetSpin, &BoxModel::lineDriverOffset_pct},
+            {lineDriver2OffsetSpin, &BoxModel::lineDriver2Offset_pct}};
+}
+
 void EnclosureTab::load(const BoxModel& m) {
     ui::put(encType, std::max(rowOfType(m.encType), 0));
-    ui::load(encVolume, m.volumeL);
-    ui::load(encVolumeFront, m.volumeFront_L);
-    ui::load(encTuning, m.fb);
-    ui::load(encTuningFront, m.fbFront);
-    ui::load(qlSpin, m.QL);
-    ui::load(qlFrontSpin, m.QLFront);
-    ui::load(boxWidthSpin, m.boxWidth_mm);
-    ui::load(boxHeightSpin, m.boxHeight_mm);
-    ui::load(boxDepthSpin, m.boxDepth_mm);
-    ui::load(lineLengthSpin, m.lineLength_cm, 100);
+    for (const QList<NumberField>& fields : {boxNumbers(), lineNumbers()})
+        for (const NumberField& f : fields)
+            ui::load(f.spin, m.*f.value, f.scale);
     ui::put(lineShapeCombo, m.lineShape == 1 ? 1 : 0);
-    ui::load(lineDiameterSpin, m.lineDiameter_mm);
-    ui::load(lineWidthSpin, m.lineWidth_mm);
-    ui::load(lineHeightSpin, m.lineHeight_mm);
-    ui::load(lineMouthDiameterSpin, m.lineMouthDiameter_mm);
-    ui::load(lineMouthWidthSpin, m.lineMouthWidth_mm);
-    ui::load(lineMouthHeightSpin, m.lineMouthHeight_mm);
-    ui::load(encLineStuffing, m.lineStuffing_kgm3);
-    ui::load(lineDriverOffsetSpin, m.lineDriverOffset_pct);
-    ui::load(lineDriver2OffsetSpin, m.lineDriver2Offset_pct);
     const QSignalBlocker blocker(lineDualFlipBox);
     lineDualFlipBox->setChecked(m.lineDualFlip != 0);
 }
@@ -233,28 +243,13 @@ void EnclosureTab::loadFarEnd(const BoxModel& m) {
 }
 
 void EnclosureTab::store(BoxModel& m) const {
-    m.volumeL = ui::taken(encVolume);
-    m.volumeFront_L = ui::taken(encVolumeFront);
-    m.fb = ui::taken(encTuning);
-    m.fbFront = ui::taken(encTuningFront);
-    m.QL = ui::taken(qlSpin);
-    m.QLFront = ui::taken(qlFrontSpin);
-    m.boxWidth_mm = ui::taken(boxWidthSpin);
-    m.boxHeight_mm = ui::taken(boxHeightSpin);
-    m.boxDepth_mm = ui::taken(boxDepthSpin);
+    for (const NumberField& f : boxNumbers())
+        m.*f.value = ui::taken(f.spin, f.scale);
     // Another type leaves the line as it was, so switching back restores it.
     if (m.encType != 5) return;
-    m.lineLength_cm = ui::taken(lineLengthSpin, 100);
+    for (const NumberField& f : lineNumbers())
+        m.*f.value = ui::taken(f.spin, f.scale);
     m.lineShape = lineShapeCombo->currentIndex() == 1 ? 1 : 0;
-    m.lineDiameter_mm = ui::taken(lineDiameterSpin);
-    m.lineWidth_mm = ui::taken(lineWidthSpin);
-    m.lineHeight_mm = ui::taken(lineHeightSpin);
-    m.lineMouthDiameter_mm = ui::taken(lineMouthDiameterSpin);
-    m.lineMouthWidth_mm = ui::taken(lineMouthWidthSpin);
-    m.lineMouthHeight_mm = ui::taken(lineMouthHeightSpin);
-    m.lineStuffing_kgm3 = ui::taken(encLineStuffing);
-    m.lineDriverOffset_pct = ui::taken(lineDriverOffsetSpin);
-    m.lineDriver2Offset_pct = ui::taken(lineDriver2OffsetSpin);
     switch (farEndCombo->currentIndex()) {
     case 1:
         m.lineClosedEnd = 1;

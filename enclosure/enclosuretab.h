@@ -7,6 +7,7 @@
 
 #include "boxmodel.h"
 
+#include <QList>
 #include <QWidget>
 
 class QCheckBox;
@@ -60,6 +61,16 @@ signals:
     void typeChosen(int row);
 
 private:
+    // A number field and the model's value it edits, shown as that value ÷ scale.
+    struct NumberField {
+        QDoubleSpinBox* spin;
+        double BoxModel::*value;
+        double scale = 1;
+    };
+    // The chambers' and the inside size's fields; the line's.
+    QList<NumberField> boxNumbers() const;
+    QList<NumberField> lineNumbers() const;
+
     ui::FormGrid* encGrid = nullptr;
     QComboBox* encType = nullptr;
     QLabel* rearHeader = nullptr;
