@@ -179,6 +179,12 @@ private:
     void activeModelEdited();
 
     // DRIVER tab.
+    // A T/S field and the model's value it edits.
+    struct TsField {
+        QDoubleSpinBox* spin;
+        double BoxModel::*value;
+    };
+    QList<TsField> tsBindings() const;
     QList<QDoubleSpinBox*> tsFields() const;
     void lockTsFields();
     void unlockTsFields();

@@ -173,8 +173,17 @@ QWidget* EnclosureWidget::buildDriverTab() {
          ui::group(QStringLiteral("Driver values"), {valuesRow, buttonRow, valuesSourceHint})});
 }
 
+QList<EnclosureWidget::TsField> EnclosureWidget::tsBindings() const {
+    return {{fsSpin, &BoxModel::fs},     {vasSpin, &BoxModel::Vas_L}, {qtsSpin, &BoxModel::Qts},
+            {qesSpin, &BoxModel::Qes},   {qmsSpin, &BoxModel::Qms},   {reSpin, &BoxModel::Re},
+            {mmsSpin, &BoxModel::mms_g}, {blSpin, &BoxModel::BL},     {sdSpin, &BoxModel::Sd_cm2}};
+}
+
 QList<QDoubleSpinBox*> EnclosureWidget::tsFields() const {
-    return {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin};
+    QList<QDoubleSpinBox*> spins;
+    for (const TsField& f : tsBindings())
+        spins.append(f.spin);
+    return spins;
 }
 
 void EnclosureWidget::lockTsFields() {
@@ -194,15 +203,8 @@ void EnclosureWidget::unlockTsFields() {
 }
 
 void EnclosureWidget::loadDriverFields(const BoxModel& m) {
-    ui::load(fsSpin, m.fs);
-    ui::load(vasSpin, m.Vas_L);
-    ui::load(qtsSpin, m.Qts);
-    ui::load(qesSpin, m.Qes);
-    ui::load(qmsSpin, m.Qms);
-    ui::load(reSpin, m.Re);
-    ui::load(mmsSpin, m.mms_g);
-    ui::load(blSpin, m.BL);
-    ui::load(sdSpin, m.Sd_cm2);
+    for (const TsField& f : tsBindings())
+        ui::load(f.spin, m.*f.value);
     {
         const QSignalBlocker blocker(quantitySpin);
         quantitySpin->setValue(m.numDrivers > 0 ? m.numDrivers : 1);
@@ -227,15 +229,8 @@ void EnclosureWidget::loadDriverFields(const BoxModel& m) {
 }
 
 void EnclosureWidget::storeDriverFields(BoxModel& m) const {
-    m.fs = tsTaken(fsSpin);
-    m.Qts = tsTaken(qtsSpin);
-    m.Qes = tsTaken(qesSpin);
-    m.Qms = tsTaken(qmsSpin);
-    m.Vas_L = tsTaken(vasSpin);
-    m.Re = tsTaken(reSpin);
-    m.BL = tsTaken(blSpin);
-    m.mms_g = tsTaken(mmsSpin);
-    m.Sd_cm2 = tsTaken(sdSpin);
+    for (const TsField& f : tsBindings())
+        m.*f.value = tsTaken(f.spin);
     m.numDrivers = quantitySpin->value();
     if (wiringGroup->checkedId() >= 0) m.wiringMode = wiringGroup->checkedId();
     m.mounting = mountingCombo->currentIndex() == 1 ? 1 : 0;
@@ -283,24 +278,14 @@ void EnclosureWidget::updateDriverState() {
     const BoxModel& m = *active();
     // The model's values are the fields' values, except where an untouched field could not
     // show the model's value (below its minimum, finer than its decimals).
-    struct Compared {
-        const QDoubleSpinBox* spin;
-        double modelValue;
-        double recordValue;
-    };
     // The record as a model takes it, held to the DRIVER tab's fields, so a stored value past
     // a field's end does not read as a change Reset could never undo.
     BoxModel taken = m;
     takeDriverValues(taken, r);
-    const Compared pairs[] = {{fsSpin, m.fs, taken.fs},        {vasSpin, m.Vas_L, taken.Vas_L},
-                              {qtsSpin, m.Qts, taken.Qts},     {qesSpin, m.Qes, taken.Qes},
-                              {qmsSpin, m.Qms, taken.Qms},     {reSpin, m.Re, taken.Re},
-                              {mmsSpin, m.mms_g, taken.mms_g}, {blSpin, m.BL, taken.BL},
-                              {sdSpin, m.Sd_cm2, taken.Sd_cm2}};
     bool changed = false;
-    for (const Compared& c : pairs) {
-        const double tolerance = 0.51 * std::pow(10.0, -c.spin->decimals());
-        changed = changed || !(std::abs(c.modelValue - c.recordValue) <= tolerance);
+    for (const TsField& f : tsBindings()) {
+        const double tolerance = 0.51 * std::pow(10.0, -f.spin->decimals());
+        changed = changed || !(std::abs(m.*f.value - taken.*f.value) <= tolerance);
     }
     resetButton->setEnabled(changed);
     valuesSourceHint->setText(changed ? QStringLiteral("Changed for this model")
