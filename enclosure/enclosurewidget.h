@@ -173,6 +173,8 @@ private:
     bool releaseDeletedDrivers();
 
     // Form and model synchronisation.
+    // activeDriverRecord: m's driver as the database holds it now, or none.
+    void readActiveDriverRecord(const BoxModel& m);
     void loadModelIntoFields(int index);
     void clearFields();
     void showFieldsFor(const BoxModel& model);

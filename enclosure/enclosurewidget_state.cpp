@@ -131,11 +131,7 @@ void EnclosureWidget::refreshDriverList() {
     driverCombo->setCurrentIndex(row > 0 ? row : 0);
     if (const BoxModel* m = active()) {
         // The state line and Reset compare with the record as the database holds it now.
-        activeDriverRecord.reset();
-        if (m->driverId >= 0 && m_db && m_db->isOpen()) {
-            const DriverRecord record = m_db->loadDriver(m->driverId);
-            if (isUsableRecord(record)) activeDriverRecord = record;
-        }
+        readActiveDriverRecord(*m);
         driverCombo->setToolTip(ui::plainTip(driverCombo->currentText()));
         updateDriverState();
     }

@@ -8,6 +8,14 @@
 #include <QLabel>
 #include <QTabWidget>
 
+void EnclosureWidget::readActiveDriverRecord(const BoxModel& m) {
+    activeDriverRecord.reset();
+    if (m.driverId >= 0 && m_db && m_db->isOpen()) {
+        const DriverRecord record = m_db->loadDriver(m.driverId);
+        if (isUsableRecord(record)) activeDriverRecord = record;
+    }
+}
+
 void EnclosureWidget::loadModelIntoFields(int index) {
     if (index < 0 || index >= models.size()) {
         clearFields();
@@ -18,11 +26,7 @@ void EnclosureWidget::loadModelIntoFields(int index) {
     loadingFields = true;
 
     const BoxModel& m = models[index];
-    activeDriverRecord.reset();
-    if (m.driverId >= 0 && m_db && m_db->isOpen()) {
-        const DriverRecord record = m_db->loadDriver(m.driverId);
-        if (isUsableRecord(record)) activeDriverRecord = record;
-    }
+    readActiveDriverRecord(m);
     loadDriverFields(m);
     enclosureTab->load(m);
     portTab->load(m);
