@@ -1,10 +1,7 @@
 #include "porttab.h"
 
-#include "derivedresults.h"
 #include "formkit.h"
-#include "portgeo.h"
 #include "portreadouts.h"
-#include "ppcore.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
