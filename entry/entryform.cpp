@@ -149,4 +149,8 @@ QColor underWhiteText(const QColor& fixed) {
     return Theme::readableOn(fixed, Qt::white);
 }
 
+QString targetRed() {
+    return onPage(QColor(0xc0, 0x39, 0x2b)).name();
+}
+
 } // namespace entryform

@@ -73,5 +73,7 @@ inline const QColor kCalculatedBlue{0x1a, 0x7d, 0xb5};
 inline const QColor kUserGreen{0x2e, 0x7d, 0x32};
 // White text on a fixed button colour, darkened where white would not read on it.
 QColor underWhiteText(const QColor& fixed);
+// The red of a live target figure (the voltage to tune for), as the page shows it.
+QString targetRed();
 
 } // namespace entryform

@@ -31,17 +31,12 @@ QString zmaxHintText(double zmax, double z12) {
         .arg(fixed(zmax, 2), fixed(z12, 3));
 }
 
-// The target's red, as readable on the page as the theme needs.
-QString targetRed() {
-    return entryform::onPage(QColor(0xc0, 0x39, 0x2b)).name();
-}
-
 QString sideTargetText(double target, const QString& unit) {
     return QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span "
                           "style='font-size:11pt;color:%3;'>%1 %2</span>  — sweep either "
                           "side of the resonance peak and mark the two frequencies where your "
                           "meter reads this value.")
-        .arg(fixed(target, 4), unit, targetRed());
+        .arg(fixed(target, 4), unit, entryform::targetRed());
 }
 
 QString zminHintText(double zmin) {
@@ -54,7 +49,7 @@ QString f3TargetText(double target, const QString& unit, double zmin, double zf3
                           "style='font-size:11pt;color:%5;'>%1 %2</span>  — Z_f₃ = √2 × %3 "
                           "= %4 Ω.  Scan above the resonance peak until you first reach this "
                           "voltage.")
-        .arg(fixed(target, 4), unit, fixed(zmin, 3), fixed(zf3, 3), targetRed());
+        .arg(fixed(target, 4), unit, fixed(zmin, 3), fixed(zf3, 3), entryform::targetRed());
 }
 
 } // namespace

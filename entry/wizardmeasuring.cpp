@@ -39,18 +39,13 @@ QString verifyText(const QString& colour, double g, double d) {
         .arg(colour, QString::number(g, 'f', 2), signedPercent(d, 1));
 }
 
-// The target's red, as readable on the page as the theme needs.
-QString targetRed() {
-    return entryform::onPage(QColor(0xc0, 0x39, 0x2b)).name();
-}
-
 QString sideTargetText(double target, const QString& unit) {
     return QStringLiteral("&#128269; <b>Target voltage for f₁ and f₂:</b>  <span "
                           "style='font-size:12pt;color:%3;'>%1 %2</span><br>Tune "
                           "<b>down</b> from fₛ until the meter reads exactly this — that "
                           "frequency is f₁. Then tune <b>up</b>, back through fₛ, until the "
                           "same reading appears on the other side — that is f₂.")
-        .arg(QString::number(target, 'f', 4), unit, targetRed());
+        .arg(QString::number(target, 'f', 4), unit, entryform::targetRed());
 }
 
 QString zminText(double zmin) {
@@ -65,7 +60,7 @@ QString f3TargetText(double target, const QString& unit, double zmin, double zf3
                "Keep climbing until the reading has risen back <em>above</em> this value, then "
                "come back <b>down</b> — the frequency where the meter reads it is f₃.")
         .arg(QString::number(target, 'f', 4), unit, QString::number(zmin, 'f', 3),
-             QString::number(zf3, 'f', 3), targetRed());
+             QString::number(zf3, 'f', 3), entryform::targetRed());
 }
 
 // Room for the live figures and hints: wide figures, so that typing moves no field.
