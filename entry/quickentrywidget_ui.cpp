@@ -1,6 +1,7 @@
 #include "quickentrywidget.h"
 
 #include "entryform.h"
+#include "measurementdefaults.h"
 #include "spinboxes.h"
 #include "theme.h"
 
@@ -125,13 +126,15 @@ void QuickEntryWidget::buildUi() {
         QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
     QFormLayout* setupForm = mkForm(setupGroup, 8);
     m_rs = new NoScrollSpinBox;
-    m_rs->setRange(1.0, 1000.0);
+    m_rs->setRange(measurementdefaults::kSeriesResistorRange.low,
+                   measurementdefaults::kSeriesResistorRange.high);
     m_rs->setDecimals(1);
     m_rs->setSingleStep(1.0);
     m_rs->setSuffix(QStringLiteral(" Ω"));
     m_rs->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_vmeas = new NoScrollSpinBox;
-    m_vmeas->setRange(0.01, 50.0);
+    m_vmeas->setRange(measurementdefaults::kAppliedVoltageRange.low,
+                      measurementdefaults::kAppliedVoltageRange.high);
     m_vmeas->setDecimals(3);
     m_vmeas->setSingleStep(0.1);
     m_vmeas->setSuffix(QStringLiteral(" V"));

@@ -110,9 +110,13 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent) : QWizardPage(parent
     setSubTitle(QStringLiteral(
         "Set your test voltage and circuit — do not change these after measurements begin."));
 
-    auto* vmeas = makeSpin(0.01, 50, 3, 0.1, QStringLiteral(" V"));
+    using measurementdefaults::kAppliedVoltageRange;
+    using measurementdefaults::kSeriesResistorRange;
+    auto* vmeas =
+        makeSpin(kAppliedVoltageRange.low, kAppliedVoltageRange.high, 3, 0.1, QStringLiteral(" V"));
     vmeas->setValue(measurementdefaults::storedAppliedVoltage());
-    auto* rs = makeSpin(1, 1000, 1, 1, QStringLiteral(" Ω"));
+    auto* rs =
+        makeSpin(kSeriesResistorRange.low, kSeriesResistorRange.high, 1, 1, QStringLiteral(" Ω"));
     rs->setValue(measurementdefaults::storedSeriesResistor());
     vmeas->setObjectName(QStringLiteral("vmeas"));
     registerField(QStringLiteral("vmeas"), vmeas, "value", valueChangedSignal());
