@@ -28,6 +28,26 @@ int otherWiring(int wiring) {
     return wiring == dualcoil::Parallel ? dualcoil::Series : dualcoil::Parallel;
 }
 
+// The coil note's texts and the conversion report's, shown and laid out with wide figures to
+// keep their room.
+const QString kNoteWiringOfRe =
+    QStringLiteral("Choose how the Rₑ of %1 below is wired, or type the resistance of one coil.");
+const QString kNoteChooseWiring = QStringLiteral("Choose the wiring.");
+const QString kNoteCoilsIn = QStringLiteral(" BL and Qes are for the coils in %1.");
+const QString kNoteTypeBL =
+    QStringLiteral("Type BL and Lₑ as the datasheet prints them. Once fₛ, Qes and mms are filled "
+                   "in too, Kalvex sees which wiring they are for.");
+const QString kNoteFits = QStringLiteral(
+    "BL and Qes fit the coils in %1. Switch the wiring and Rₑ, BL and Lₑ are converted.");
+const QString kNoteOtherWiring = QStringLiteral(
+    "BL %1 is for the coils in %2, but %3 is chosen: BL and Qes belong to about %4, not %5.");
+const QString kNoteOneCoil =
+    QStringLiteral("BL and Qes belong to about %1, not %2. Is %2 the resistance of one coil?");
+const QString kNoteNeither = QStringLiteral("BL and Qes belong to about %1, which is neither "
+                                            "wiring of two %2 coils. Check BL, Qes, fₛ and mms.");
+const QString kConverted = QStringLiteral("Converted to %1:  %2.");
+const QString kBLStays = QStringLiteral("  BL was already for %1 and stays.");
+
 } // namespace
 
 double DatasheetEntryWidget::testResistance(double bl) const {
@@ -100,54 +120,42 @@ void DatasheetEntryWidget::updateCoilNote(double r) {
     QString fix;
     if (m_wiring == dualcoil::None) {
         if (m_oneCoil <= 0 && re > 0) {
-            note = QStringLiteral("Choose how the Rₑ of %1 below is wired, or type the "
-                                  "resistance of one coil.")
-                       .arg(ohm(re));
+            note = kNoteWiringOfRe.arg(ohm(re));
         } else if (m_oneCoil <= 0) {
             note = QStringLiteral("Type the resistance of one coil, then choose the wiring.");
         } else {
-            note = QStringLiteral("Choose the wiring.");
+            note = kNoteChooseWiring;
             for (int w : {int(dualcoil::Series), int(dualcoil::Parallel)}) {
                 const double total = dualcoil::totalFromOneCoil(m_oneCoil, w);
                 if (r > 0 && dualcoil::withinFactor13(r / total))
-                    note +=
-                        QStringLiteral(" BL and Qes are for the coils in %1.").arg(wiringName(w));
+                    note += kNoteCoilsIn.arg(wiringName(w));
             }
         }
     } else {
         const QString chosen = wiringName(m_wiring);
         switch (coilFit(r)) {
         case 0:
-            note = QStringLiteral("Type BL and Lₑ as the datasheet prints them. Once fₛ, Qes and "
-                                  "mms are filled in too, Kalvex sees which wiring they are for.");
+            note = kNoteTypeBL;
             break;
         case 1:
-            note = QStringLiteral("BL and Qes fit the coils in %1. Switch the wiring and Rₑ, BL "
-                                  "and Lₑ are converted.")
-                       .arg(chosen);
+            note = kNoteFits.arg(chosen);
             role = QStringLiteral("ok");
             break;
         case 2:
-            note =
-                QStringLiteral("BL %1 is for the coils in %2, but %3 is chosen: BL and Qes "
-                               "belong to about %4, not %5.")
-                    .arg(shown(m_bl), wiringName(otherWiring(m_wiring)), chosen, ohm(r), ohm(re));
+            note = kNoteOtherWiring.arg(shown(m_bl), wiringName(otherWiring(m_wiring)), chosen,
+                                        ohm(r), ohm(re));
             role = QStringLiteral("warn");
             fix = (m_le->value() > 0 ? QStringLiteral("Convert BL and Lₑ to %1")
                                      : QStringLiteral("Convert BL to %1"))
                       .arg(chosen);
             break;
         case 3:
-            note = QStringLiteral("BL and Qes belong to about %1, not %2. Is %2 the resistance of "
-                                  "one coil?")
-                       .arg(ohm(r), ohm(re));
+            note = kNoteOneCoil.arg(ohm(r), ohm(re));
             role = QStringLiteral("warn");
             fix = QStringLiteral("Yes, %1 is one coil").arg(ohm(re));
             break;
         default:
-            note = QStringLiteral("BL and Qes belong to about %1, which is neither wiring of two "
-                                  "%2 coils. Check BL, Qes, fₛ and mms.")
-                       .arg(ohm(r), ohm(m_oneCoil));
+            note = kNoteNeither.arg(ohm(r), ohm(m_oneCoil));
             role = QStringLiteral("warn");
             break;
         }
@@ -169,34 +177,20 @@ void DatasheetEntryWidget::reserveCoilRoom() {
     const QString parallel = wiringName(dualcoil::Parallel);
     static_cast<entryform::ReservedLabel*>(m_coilNote)
         ->setReservedTexts(
-            {QStringLiteral("Choose how the Rₑ of %1 below is wired, or type the resistance of "
-                            "one coil.")
-                 .arg(re),
-             QStringLiteral("Choose the wiring. BL and Qes are for the coils in %1.").arg(parallel),
-             QStringLiteral("Type BL and Lₑ as the datasheet prints them. Once fₛ, Qes and mms "
-                            "are filled in too, Kalvex sees which wiring they are for."),
-             QStringLiteral("BL and Qes fit the coils in %1. Switch the wiring and Rₑ, BL and Lₑ "
-                            "are converted.")
-                 .arg(parallel),
-             QStringLiteral("BL %1 is for the coils in %2, but %3 is chosen: BL and Qes belong to "
-                            "about %4, not %5.")
-                 .arg(QStringLiteral("888.888 Tm"), parallel, parallel, r, re),
-             QStringLiteral("BL and Qes belong to about %1, not %2. Is %2 the resistance of one "
-                            "coil?")
-                 .arg(r, re),
-             QStringLiteral("BL and Qes belong to about %1, which is neither wiring of two %2 "
-                            "coils. Check BL, Qes, fₛ and mms.")
-                 .arg(r, re)});
+            {kNoteWiringOfRe.arg(re), kNoteChooseWiring + kNoteCoilsIn.arg(parallel), kNoteTypeBL,
+             kNoteFits.arg(parallel),
+             kNoteOtherWiring.arg(QStringLiteral("888.888 Tm"), parallel, parallel, r, re),
+             kNoteOneCoil.arg(r, re), kNoteNeither.arg(r, re)});
     // A conversion of every field a rewiring converts, with figures of a large driver.
     static_cast<entryform::ReservedLabel*>(m_coilChange)
-        ->setReservedTexts({QStringLiteral("Converted to %1:  Rₑ 88.888 Ω → 88.888 Ω,  BL 88.888 "
-                                           "Tm → 88.888 Tm,  Lₑ 88.888 mH → 88.888 mH,  KLe "
-                                           "0.08888 H·s^(1-n) → 0.08888 H·s^(1-n),  Znom 88.8 Ω "
-                                           "→ 88.8 Ω.")
-                                .arg(parallel),
-                            QStringLiteral("Converted to %1:  Rₑ 88.888 Ω → 88.888 Ω,  Znom 88.8 "
-                                           "Ω → 88.8 Ω.  BL was already for %1 and stays.")
-                                .arg(parallel)});
+        ->setReservedTexts(
+            {kConverted.arg(parallel,
+                            QStringLiteral("Rₑ 88.888 Ω → 88.888 Ω,  BL 88.888 Tm → 88.888 Tm,  "
+                                           "Lₑ 88.888 mH → 88.888 mH,  KLe 0.08888 H·s^(1-n) → "
+                                           "0.08888 H·s^(1-n),  Znom 88.8 Ω → 88.8 Ω")),
+             kConverted.arg(parallel,
+                            QStringLiteral("Rₑ 88.888 Ω → 88.888 Ω,  Znom 88.8 Ω → 88.8 Ω")) +
+                 kBLStays.arg(parallel)});
 }
 
 void DatasheetEntryWidget::onCoilFix() {
@@ -217,8 +211,8 @@ void DatasheetEntryWidget::onCoilFix() {
         break;
     }
     changes.removeAll(QString());
-    m_coilChange->setText(QStringLiteral("Converted to %1:  %2.")
-                              .arg(wiringName(m_wiring), changes.join(QStringLiteral(",  "))));
+    m_coilChange->setText(
+        kConverted.arg(wiringName(m_wiring), changes.join(QStringLiteral(",  "))));
     m_coilChange->setVisible(!changes.isEmpty());
     updateOriginColors();
     updateHints();
@@ -259,9 +253,8 @@ void DatasheetEntryWidget::rewire(int from, int to) {
 
     QString report;
     if (!changes.isEmpty())
-        report = QStringLiteral("Converted to %1:  %2.")
-                     .arg(wiringName(to), changes.join(QStringLiteral(",  ")));
-    if (blFits) report += QStringLiteral("  BL was already for %1 and stays.").arg(wiringName(to));
+        report = kConverted.arg(wiringName(to), changes.join(QStringLiteral(",  ")));
+    if (blFits) report += kBLStays.arg(wiringName(to));
     report = report.trimmed();
     m_coilChange->setText(report);
     m_coilChange->setVisible(!report.isEmpty());
