@@ -481,13 +481,18 @@ const QString kListingOrder = QStringLiteral(" ORDER BY date_measured DESC, make
 
 } // namespace
 
+// The rows of `where` in `order` (with `pattern`, when not null, bound to :p): from the row
+// cache where it holds them, read from the file otherwise.
+bool DriverDatabase::selectRows(const QString& where, const QString& order, const QString& pattern,
+                                QList<DriverRecord>& out) const {
+    return m_rowCache.select(m_db, where, order, pattern, out) ||
+           readAll(QStringLiteral("SELECT *") + where + order, pattern, out);
+}
+
 QList<DriverRecord> DriverDatabase::allDrivers(bool* ok) const {
     static const QString where = QStringLiteral(" FROM drivers");
-    const QString& order = kListingOrder;
     QList<DriverRecord> out;
-    bool read = requireOpen();
-    if (read && !m_rowCache.select(m_db, where, order, QString(), out))
-        read = readAll(QStringLiteral("SELECT *") + where + order, QString(), out);
+    const bool read = requireOpen() && selectRows(where, kListingOrder, QString(), out);
     if (ok) *ok = read;
     return out;
 }
@@ -498,9 +503,7 @@ QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text, bool* ok)
     static const QString order = QStringLiteral(" ORDER BY date_measured DESC");
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     QList<DriverRecord> out;
-    bool read = requireOpen();
-    if (read && !m_rowCache.select(m_db, where, order, pattern, out))
-        read = readAll(QStringLiteral("SELECT *") + where + order, pattern, out);
+    const bool read = requireOpen() && selectRows(where, order, pattern, out);
     if (ok) *ok = read;
     return out;
 }
@@ -556,9 +559,7 @@ bool DriverDatabase::readAllInPieces(qsizetype pieceSize, const DriverPieceSink&
         where += QLatin1Char(')');
         // In the order of the ids read above (sorting each piece again costs a second sort).
         QList<DriverRecord> rows;
-        if (!m_rowCache.select(m_db, where, QString(), QString(), rows) &&
-            !readAll(QStringLiteral("SELECT *") + where, QString(), rows))
-            return false;
+        if (!selectRows(where, QString(), QString(), rows)) return false;
         std::pair<qint64, qint64> now;
         if (!version(now)) return false;
         bool same = now == start && rows.size() == n;

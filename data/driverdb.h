@@ -122,6 +122,8 @@ private:
     qint64 insertRow(QSqlQuery& insert, const DriverRecord& rec);
     bool createSchema();
     bool readAll(const QString& sql, const QString& pattern, QList<DriverRecord>& out) const;
+    bool selectRows(const QString& where, const QString& order, const QString& pattern,
+                    QList<DriverRecord>& out) const;
     // Runs `write` inside a write transaction once row asRead.id is found to hold `asRead`.
     GuardedWrite writeIfUnchanged(const DriverRecord& asRead, bool removes,
                                   const std::function<int()>& write);

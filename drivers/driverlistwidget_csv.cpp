@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <span>
 #include <utility>
 
@@ -124,9 +123,7 @@ void DriverListWidget::onExportCsv() {
                            QStringLiteral("Cannot open file for writing.\n") + file.errorString());
         return;
     }
-    std::optional<WorkProgress> progress;
-    auto fail = [this, &file, &progress] {
-        progress.reset();
+    auto fail = [this, &file] {
         const QString reason = file.errorString();
         file.cancelWriting();
         m_prompt->critical(this, kExportError, QStringLiteral("Cannot write the file:\n") + reason);
@@ -135,40 +132,41 @@ void DriverListWidget::onExportCsv() {
         return atomicwrite::writeAll(file, text.toUtf8());
     };
     if (!write(drivercsv::exportHeader())) return fail();
-    // The drivers are read and written piece by piece, with a progress step between pieces.
-    progress.emplace(this, QStringLiteral("Export to CSV"), QStringLiteral("Reading the drivers…"));
     qsizetype exported = 0;
     bool writeFailed = false;
     bool cancelled = false;
-    const bool read = m_db->readAllInPieces(
-        kExportPiece, [&](QList<DriverRecord>&& piece, qsizetype done, qsizetype total) {
-            if (exported == 0)
-                progress->setLabel(QStringLiteral("Writing %1 drivers…").arg(count(total)));
-            if (!write(drivercsv::exportRows(
-                    std::span<const DriverRecord>(piece.constData(), piece.size())))) {
-                writeFailed = true;
-                return false;
-            }
-            exported = done;
-            cancelled = !progress->step(double(done) / double(total));
-            return !cancelled;
-        });
+    bool read = false;
+    {
+        // The drivers are read and written piece by piece, with a progress step between pieces.
+        WorkProgress progress(this, QStringLiteral("Export to CSV"),
+                              QStringLiteral("Reading the drivers…"));
+        read = m_db->readAllInPieces(
+            kExportPiece, [&](QList<DriverRecord>&& piece, qsizetype done, qsizetype total) {
+                if (exported == 0)
+                    progress.setLabel(QStringLiteral("Writing %1 drivers…").arg(count(total)));
+                if (!write(drivercsv::exportRows(
+                        std::span<const DriverRecord>(piece.constData(), piece.size())))) {
+                    writeFailed = true;
+                    return false;
+                }
+                exported = done;
+                cancelled = !progress.step(double(done) / double(total));
+                return !cancelled;
+            });
+    }
     if (writeFailed) return fail();
     if (cancelled) {
-        progress.reset();
         file.cancelWriting();
         return;
     }
     // A failed read is no empty collection: the old file stays as it is.
     if (!read) {
-        progress.reset();
         file.cancelWriting();
         m_prompt->critical(this, kExportError,
                            QStringLiteral("Cannot read the drivers from the database:\n") +
                                m_db->lastError());
         return;
     }
-    progress.reset();
     // commit() alone has reported success after a failed flush: check both steps here.
     if (!file.flush()) return fail();
     if (!file.commit()) {

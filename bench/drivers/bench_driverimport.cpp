@@ -3,6 +3,7 @@
 // peak resident memory. Each run is a fresh copy of this program (started with --child), so
 // the peak is the import's own and not left over from building the file.
 #include "../data/benchdrivers.h"
+#include "benchhome.h"
 #include "drivercsv.h"
 #include "driverdb.h"
 #include "driverlistwidget.h"
@@ -10,7 +11,6 @@
 #include "theme.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -144,19 +144,9 @@ BENCHMARK(BM_PageImport100k)->UseManualTime()->Iterations(3)->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    // Settings, theme and database in a folder of the benchmark's own.
     QTemporaryDir home;
     if (!home.isValid()) return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    for (const char* sub : {"config", "data", "cache", "runtime"}) {
-        QDir(home.path()).mkpath(QString::fromLatin1(sub));
-        const QByteArray var = QByteArray("XDG_") + QByteArray(sub).toUpper() +
-                               (qstrcmp(sub, "runtime") == 0 ? "_DIR" : "_HOME");
-        qputenv(var.constData(), QFile::encodeName(home.filePath(QString::fromLatin1(sub))));
-    }
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOwnHome(home);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KalvexBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_driverimport"));

@@ -2,13 +2,12 @@
 // keystroke of a search that narrows the table to about 1,000 rows, and a click on a column
 // header; beside them the database's own listing and search for the same texts.
 #include "../data/benchdrivers.h"
+#include "benchhome.h"
 #include "driverdb.h"
 #include "driverlistwidget.h"
 #include "theme.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -156,19 +155,9 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 } // namespace
 
 int main(int argc, char** argv) {
-    // Settings, theme and database in a folder of the benchmark's own.
     QTemporaryDir home;
     if (!home.isValid()) return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    for (const char* sub : {"config", "data", "cache", "runtime"}) {
-        QDir(home.path()).mkpath(QString::fromLatin1(sub));
-        const QByteArray var = QByteArray("XDG_") + QByteArray(sub).toUpper() +
-                               (qstrcmp(sub, "runtime") == 0 ? "_DIR" : "_HOME");
-        qputenv(var.constData(), QFile::encodeName(home.filePath(QString::fromLatin1(sub))));
-    }
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOwnHome(home);
     g_standardHandler = qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KalvexBench"));
