@@ -1,5 +1,6 @@
 #include "pdfreport.h"
 
+#include "atomicwrite.h"
 #include "filechooser.h"
 #include "reportparts.h"
 #include "screenfit.h"
@@ -95,15 +96,10 @@ public:
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 len) override {
-        qint64 written = m_file.write(data, len);
-        // A short write leaves no reason; writing the rest again fails at once with the
-        // system's own (the file is unbuffered, so this reaches the system).
-        if (written > 0 && written < len) {
-            const qint64 more = m_file.write(data + written, len - written);
-            if (more > 0) written += more;
-        }
-        if (written != len) m_failed = true;
-        return written;
+        // The file is unbuffered: a short write is written on until the system gives its reason.
+        if (atomicwrite::writeAll(m_file, QByteArray::fromRawData(data, len))) return len;
+        m_failed = true;
+        return -1;
     }
 
 private:
