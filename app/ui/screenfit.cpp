@@ -54,8 +54,17 @@ public:
     }
 };
 
-const QScreen* screenOf(const QWidget* window) {
-    const QScreen* screen = window->screen();
+// The screen a window is on (or the primary one); for a dialog, that of the window it
+// belongs to.
+const QScreen* screenOf(const QWidget* widget) {
+    const QScreen* screen = nullptr;
+    if (widget) {
+        // A dialog opens over the window that owns it, on that window's screen; it is sized
+        // before it is placed, while it still reports the primary screen as its own.
+        const QWidget* window = widget->window();
+        if (window->parentWidget()) window = window->parentWidget()->window();
+        screen = window->screen();
+    }
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
@@ -140,29 +149,13 @@ void fitToScreenOnShow(QWidget* window) {
     window->installEventFilter(new FitOnShow(window));
 }
 
-namespace {
-
-const QScreen* dialogScreen(const QWidget* widget) {
-    const QScreen* screen = nullptr;
-    if (widget) {
-        // A dialog opens over the window that owns it, on that window's screen; it is sized
-        // before it is placed, while it still reports the primary screen as its own.
-        const QWidget* window = widget->window();
-        if (window->parentWidget()) window = window->parentWidget()->window();
-        screen = window->screen();
-    }
-    return screen ? screen : QGuiApplication::primaryScreen();
-}
-
-} // namespace
-
 int availableHeight(const QWidget* widget) {
-    const QScreen* screen = dialogScreen(widget);
+    const QScreen* screen = screenOf(widget);
     return screen ? screen->availableGeometry().height() : 0;
 }
 
 int availableWidth(const QWidget* widget) {
-    const QScreen* screen = dialogScreen(widget);
+    const QScreen* screen = screenOf(widget);
     return screen ? screen->availableGeometry().width() : 0;
 }
 
