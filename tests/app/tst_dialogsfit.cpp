@@ -23,10 +23,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -331,14 +329,6 @@ void TestDialogsFit::dialogsShowTheirContent() {
 }
 
 int main(int argc, char** argv) {
-    QTemporaryDir dir;
-    if (!useOffscreenScreens(dir.filePath(QStringLiteral("screens.json")))) return 1;
-    QApplication app(argc, argv);
-    if (!offscreenScreensReady()) {
-        std::fprintf(stderr, "the offscreen screens were not set up\n");
-        return 1;
-    }
-    TestDialogsFit test;
-    return QTest::qExec(&test, argc, argv);
+    return execOnOffscreenScreens<TestDialogsFit>(argc, argv);
 }
 #include "tst_dialogsfit.moc"

@@ -27,10 +27,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -404,16 +402,7 @@ void TestPagesFit::modelListKeepsTheEndOfLongNames() {
 }
 
 int main(int argc, char** argv) {
-    QTemporaryDir dir;
-    if (!useOffscreenScreens(dir.filePath(QStringLiteral("screens.json")))) return 1;
-    QApplication app(argc, argv);
-    if (!offscreenScreensReady()) {
-        std::fprintf(stderr, "the offscreen screens were not set up\n");
-        return 1;
-    }
     // The program's own style and fonts: the widths under test depend on them.
-    prepareApplication(app);
-    TestPagesFit test;
-    return QTest::qExec(&test, argc, argv);
+    return execOnOffscreenScreens<TestPagesFit>(argc, argv, prepareApplication);
 }
 #include "tst_pagesfit.moc"

@@ -5,12 +5,15 @@
 // one, each less a 40 px panel (the offscreen platform has no panels, so the screens are made
 // that much lower).
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
 
+#include <cstdio>
 #include <initializer_list>
 
 struct ScreenSpec {
@@ -45,4 +48,20 @@ inline bool useOffscreenScreens(const QString& configPath,
 inline bool offscreenScreensReady() {
     return QGuiApplication::screens().size() == 2 &&
            QGuiApplication::primaryScreen()->availableGeometry().height() == kScreens[0].height;
+}
+
+// A test's main on the two screens; `prepare`, when given, sets the application up before the
+// test object is made.
+template <class Test>
+int execOnOffscreenScreens(int argc, char** argv, void (*prepare)(QApplication&) = nullptr) {
+    QTemporaryDir dir;
+    if (!useOffscreenScreens(dir.filePath(QStringLiteral("screens.json")))) return 1;
+    QApplication app(argc, argv);
+    if (!offscreenScreensReady()) {
+        std::fprintf(stderr, "the offscreen screens were not set up\n");
+        return 1;
+    }
+    if (prepare) prepare(app);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
