@@ -93,6 +93,34 @@ inline void freshStart() {
     pp::g_C = 344.0;
 }
 
+// The journeys' woofer, Acme W10: fs 30 Hz, Qes 0.4 and Qms 2.8 (Qts = 1.12 / 3.2 = 0.35),
+// Vas 50 L, Re 6 Ω, Sd 250 cm².
+inline DriverRecord woofer() {
+    DriverRecord r;
+    r.make = QStringLiteral("Acme");
+    r.model = QStringLiteral("W10");
+    r.date_measured = QDate(2024, 5, 1);
+    r.fs = 30;
+    r.Qes = 0.4;
+    r.Qms = 2.8;
+    r.Qts = 0.35;
+    r.Vas = 0.05;
+    r.Re = 6;
+    r.mms = 0.05;
+    r.BL = 10;
+    r.Sd = 0.025;
+    return r;
+}
+
+// The same woofer with its limits: Xmax 8 mm, Xlim 14 mm, Pe 200 W.
+inline DriverRecord wooferWithLimits() {
+    DriverRecord r = woofer();
+    r.Xmax = 8;
+    r.Xlim = 14;
+    r.Pe = 200;
+    return r;
+}
+
 // Drivers already in the database before the window opens; their ids in order.
 inline QList<int> storeDrivers(QList<DriverRecord> records) {
     QList<int> ids;

@@ -15,20 +15,9 @@ namespace {
 // The cabin the sweeps are made with.
 constexpr double kF0 = 40, kQ = 1.1, kGain = 14;
 
-DriverRecord woofer() {
-    DriverRecord r;
-    r.make = QStringLiteral("Acme");
-    r.model = QStringLiteral("W10");
-    r.date_measured = QDate(2024, 5, 1);
-    r.fs = 30;
-    r.Qes = 0.4;
-    r.Qms = 2.8;
-    r.Qts = 0.35;
-    r.Vas = 0.05;
-    r.Re = 6;
-    r.mms = 0.05;
-    r.BL = 10;
-    r.Sd = 0.025;
+// The journeys' woofer with Xmax 8 mm and Pe 200 W.
+DriverRecord cabinWoofer() {
+    DriverRecord r = woofer();
     r.Xmax = 8;
     r.Pe = 200;
     return r;
@@ -89,7 +78,7 @@ void TestJourneyCabin::fittedCabinOnPlotAndInReport() {
     const QString nearPath = Home::path() + QStringLiteral("/nearfield.txt");
     const QString listenPath = Home::path() + QStringLiteral("/driver seat.txt");
     QVERIFY(writeSweeps(nearPath, listenPath));
-    QCOMPARE(storeDrivers({woofer()}).size(), 1);
+    QCOMPARE(storeDrivers({cabinWoofer()}).size(), 1);
     RecordingPrompt prompt;
     MainWindow w(&prompt);
     w.show();

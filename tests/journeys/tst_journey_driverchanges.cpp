@@ -9,24 +9,6 @@ using namespace journey;
 
 namespace {
 
-// fs 30 Hz, Qts 0.35, Vas 50 L.
-DriverRecord woofer() {
-    DriverRecord r;
-    r.make = QStringLiteral("Acme");
-    r.model = QStringLiteral("W10");
-    r.date_measured = QDate(2024, 5, 1);
-    r.fs = 30;
-    r.Qes = 0.4;
-    r.Qms = 2.8;
-    r.Qts = 0.35;
-    r.Vas = 0.05;
-    r.Re = 6;
-    r.mms = 0.05;
-    r.BL = 10;
-    r.Sd = 0.025;
-    return r;
-}
-
 QPoint rowCentre(QAbstractItemView* table, int row) {
     return table->visualRect(table->model()->index(row, 0)).center();
 }

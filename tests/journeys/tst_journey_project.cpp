@@ -14,26 +14,6 @@ using namespace journey;
 
 namespace {
 
-DriverRecord woofer() {
-    DriverRecord r;
-    r.make = QStringLiteral("Acme");
-    r.model = QStringLiteral("W10");
-    r.date_measured = QDate(2024, 5, 1);
-    r.fs = 30;
-    r.Qes = 0.4;
-    r.Qms = 2.8;
-    r.Qts = 0.35;
-    r.Vas = 0.05;
-    r.Re = 6;
-    r.mms = 0.05;
-    r.BL = 10;
-    r.Sd = 0.025;
-    r.Xmax = 8;
-    r.Xlim = 14;
-    r.Pe = 200;
-    return r;
-}
-
 QStringList rowTexts(QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
@@ -75,7 +55,7 @@ private:
 };
 
 void TestJourneyProject::projectRoundTrip() {
-    QCOMPARE(storeDrivers({woofer()}).size(), 1);
+    QCOMPARE(storeDrivers({wooferWithLimits()}).size(), 1);
     RecordingPrompt prompt;
     MainWindow w(&prompt);
     w.show();

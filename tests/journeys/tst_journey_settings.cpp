@@ -17,23 +17,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-DriverRecord woofer() {
-    DriverRecord r;
-    r.make = QStringLiteral("Acme");
-    r.model = QStringLiteral("W10");
-    r.date_measured = QDate(2024, 5, 1);
-    r.fs = 30;
-    r.Qes = 0.4;
-    r.Qms = 2.8;
-    r.Qts = 0.35;
-    r.Vas = 0.05;
-    r.Re = 6;
-    r.mms = 0.05;
-    r.BL = 10;
-    r.Sd = 0.025;
-    return r;
-}
-
 // Port length of the default 75 mm tube in 40 L at 35 Hz: c²·S / ((2π·fb)²·Vb) − 0.732·d.
 double portLength_mm(double c) {
     const double d = 0.075;

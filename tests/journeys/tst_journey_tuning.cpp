@@ -17,27 +17,6 @@ constexpr double kPi = std::numbers::pi;
 // The default air, 20 °C, 50 % and 1013.25 hPa, as the Advanced Settings dialog shows it.
 constexpr double kDefaultC = 343.28;
 
-// fs 30 Hz, Qes 0.4 and Qms 2.8 (Qts = 1.12 / 3.2 = 0.35), Vas 50 L.
-DriverRecord woofer() {
-    DriverRecord r;
-    r.make = QStringLiteral("Acme");
-    r.model = QStringLiteral("W10");
-    r.date_measured = QDate(2024, 5, 1);
-    r.fs = 30;
-    r.Qes = 0.4;
-    r.Qms = 2.8;
-    r.Qts = 0.35;
-    r.Vas = 0.05;
-    r.Re = 6;
-    r.mms = 0.05;
-    r.BL = 10;
-    r.Sd = 0.025;
-    r.Xmax = 8;
-    r.Xlim = 14;
-    r.Pe = 200;
-    return r;
-}
-
 QString fixed(double v, int decimals) {
     return QString::number(v, 'f', decimals);
 }
@@ -76,7 +55,7 @@ EnclosureWidget* TestJourneyTuning::openWithWooferModel(MainWindow& w) {
 }
 
 void TestJourneyTuning::suggestedVentedSizeReachesPortAndPlot() {
-    QCOMPARE(storeDrivers({woofer()}).size(), 1);
+    QCOMPARE(storeDrivers({wooferWithLimits()}).size(), 1);
     RecordingPrompt prompt;
     MainWindow w(&prompt);
     EnclosureWidget* page = openWithWooferModel(w);
@@ -164,7 +143,7 @@ void TestJourneyTuning::suggestedVentedSizeReachesPortAndPlot() {
 }
 
 void TestJourneyTuning::lockedValuesEditedAndReset() {
-    QCOMPARE(storeDrivers({woofer()}).size(), 1);
+    QCOMPARE(storeDrivers({wooferWithLimits()}).size(), 1);
     RecordingPrompt prompt;
     MainWindow w(&prompt);
     EnclosureWidget* page = openWithWooferModel(w);
