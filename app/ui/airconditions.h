@@ -4,11 +4,11 @@
 
 // The air the enclosure is simulated in, as set under Advanced Settings and kept under "env/".
 struct AirConditions {
-    double temperatureC = 20;
-    double humidityPct = 50; // relative humidity
-    double pressureHPa = 1013.25;
+    double temperatureC = kTemperatureRange.fallback;
+    double humidityPct = kHumidityRange.fallback; // relative humidity
+    double pressureHPa = kPressureRange.fallback;
 
-    // The ranges of the Advanced Settings fields.
+    // The ranges of the Advanced Settings fields, with the defaults: 20 °C, 50 %, 1013.25 hPa.
     static constexpr FieldRange kTemperatureRange{-40, 60, 20};
     static constexpr FieldRange kHumidityRange{0, 100, 50};
     static constexpr FieldRange kPressureRange{800, 1100, 1013.25};
