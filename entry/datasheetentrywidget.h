@@ -84,6 +84,10 @@ private:
     void setExactValue(QDoubleSpinBox* box, double value);
     // A value typed over the box: nothing kept behind it any more.
     void forgetExactValue(const QDoubleSpinBox* box);
+    // The loaded record's own value for a box that still shows it as loaded, else fromBox:
+    // a value held in other units than its box's (mms in kg, the box in g) comes back bit for
+    // bit, not through the conversion there and back.
+    double recordValue(const QDoubleSpinBox* box, double fromBox) const;
     void resetSuggestButtons();
     void updateVdLabel(double area_m2);
 
@@ -123,6 +127,8 @@ private:
     // Box → (value it held right after the form wrote it, the full-precision value written),
     // for loaded values, applied suggestions and conversions.
     QHash<const QDoubleSpinBox*, QPair<double, double>> m_exactValues;
+    // Box → the loaded record's value in the record's units, while m_exactValues holds the load.
+    QHash<const QDoubleSpinBox*, double> m_loadedRecordValues;
     int m_wiring = -1; // dualcoil::Wiring
     double m_oneCoil = 0;
     bool m_oneCoilTyped = false;

@@ -236,10 +236,22 @@ void DatasheetEntryWidget::setExactValue(QDoubleSpinBox* box, double value) {
         std::isfinite(value) ? std::clamp(value, box->minimum(), box->maximum()) : box->minimum();
     box->setValue(kept);
     m_exactValues.insert(box, qMakePair(box->value(), kept));
+    m_loadedRecordValues.remove(box);
 }
 
 void DatasheetEntryWidget::forgetExactValue(const QDoubleSpinBox* box) {
-    if (!m_applying && !m_oneCoilUpdating) m_exactValues.remove(box);
+    if (m_applying || m_oneCoilUpdating) return;
+    m_exactValues.remove(box);
+    m_loadedRecordValues.remove(box);
+}
+
+double DatasheetEntryWidget::recordValue(const QDoubleSpinBox* box, double fromBox) const {
+    const auto loaded = m_loadedRecordValues.constFind(box);
+    const auto exact = m_exactValues.constFind(box);
+    if (loaded != m_loadedRecordValues.constEnd() && exact != m_exactValues.constEnd() &&
+        exact->first == box->value())
+        return *loaded;
+    return fromBox;
 }
 
 void DatasheetEntryWidget::updateOriginColors() {

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 DriverRecord DatasheetEntryWidget::collectRecord() const {
     DriverRecord rec;
@@ -27,16 +28,16 @@ DriverRecord DatasheetEntryWidget::collectRecord() const {
     rec.notes = m_notes->toPlainText();
 
     rec.Re = exactValue(m_re);
-    rec.Le = exactValue(m_le) * 0.001;
+    rec.Le = recordValue(m_le, exactValue(m_le) * 0.001);
     rec.fs = exactValue(m_fs);
     rec.Qms = exactValue(m_qms);
     rec.Qes = exactValue(m_qes);
     rec.Qts = exactValue(m_qts);
-    rec.mms = exactValue(m_mms) / 1000.0;
-    rec.Cms = exactValue(m_cms) * 0.001;
+    rec.mms = recordValue(m_mms, exactValue(m_mms) / 1000.0);
+    rec.Cms = recordValue(m_cms, exactValue(m_cms) * 0.001);
     rec.Rms = exactValue(m_rms);
     rec.BL = exactValue(m_bl);
-    rec.Vas = exactValue(m_vas) * 0.001;
+    rec.Vas = recordValue(m_vas, exactValue(m_vas) * 0.001);
     rec.Znom = exactValue(m_znom);
     rec.fLe = exactValue(m_fle);
     rec.KLe = exactValue(m_kle);
@@ -47,8 +48,8 @@ DriverRecord DatasheetEntryWidget::collectRecord() const {
     rec.spl = exactValue(m_spl);
 
     // Either of diameter and area completes the other; both typed stay as typed.
-    const double d = exactValue(m_dd) / 1000.0;
-    const double a = exactValue(m_sd) * 0.0001;
+    const double d = recordValue(m_dd, exactValue(m_dd) / 1000.0);
+    const double a = recordValue(m_sd, exactValue(m_sd) * 0.0001);
     if (d > 0 && a <= 0) {
         rec.Dd = d;
         rec.Sd = std::numbers::pi * (d / 2) * (d / 2);
@@ -190,6 +191,12 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
     if (rec.date_measured.isValid()) m_date->setDate(rec.date_measured);
     m_notes->setPlainText(rec.notes);
 
+    // The boxes whose units differ from the record's keep the record's own value too, with
+    // what it is in the box's units.
+    const std::tuple<NoScrollSpinBox*, double, double> scaled[] = {
+        {m_le, rec.Le, 1000.0}, {m_mms, rec.mms, 1000.0}, {m_cms, rec.Cms, 1000.0},
+        {m_dd, rec.Dd, 1000.0}, {m_sd, rec.Sd, 10000.0},  {m_vas, rec.Vas, 1000.0},
+    };
     const std::pair<NoScrollSpinBox*, double> values[] = {
         {m_re, rec.Re},
         {m_le, rec.Le * 1000.0},
@@ -215,6 +222,12 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
     };
     for (const auto& [box, value] : values)
         setExactValue(box, value);
+    for (const auto& [box, own, toBox] : scaled) {
+        // Not a value held to the box's range: that one is the held value.
+        const auto exact = m_exactValues.constFind(box);
+        if (exact != m_exactValues.constEnd() && exact->second == own * toBox)
+            m_loadedRecordValues.insert(box, own);
+    }
     if (rec.is_dvc) {
         m_dvc->setChecked(true);
         (rec.dvc_wiring == 1 ? m_parallel : m_series)->setChecked(true);

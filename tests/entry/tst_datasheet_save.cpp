@@ -465,14 +465,19 @@ void TestDatasheetSave::untouchedValuesKeepTheirPrecision() {
     rec.Qts = 0.381234567;
     rec.Qms = 6.92820323;
     rec.Qes = 0.944754986;
-    rec.mms = 0.0113531047;
-    rec.Cms = 9.683740535e-4;
+    // Values that do not survive the trip into their box's units and back in doubles:
+    // 0.00071 · 1000 / 1000 and 0.0013 · 1000 · 0.001 each come back one unit off in the last
+    // place.
+    rec.mms = 0.00071;
+    rec.Cms = 0.0013;
     rec.Rms = 0.494214099;
     rec.BL = 4.66319851;
     rec.Sd = 0.0226980069;
-    rec.Vas = 0.0708462266;
-    rec.Le = 3.43e-4;
+    rec.Vas = 0.0234;
+    rec.Le = 0.0013;
     rec.spl = 91.0740565;
+    QVERIFY(rec.mms * 1000 / 1000 != rec.mms);
+    QVERIFY(rec.Le * 1000 * 0.001 != rec.Le);
     QVERIFY(m_db->saveDriver(rec));
     auto w = makeForm();
     w->loadRecord(m_db->loadDriver(rec.id));
@@ -480,17 +485,17 @@ void TestDatasheetSave::untouchedValuesKeepTheirPrecision() {
     clickSave(w.get());
     const DriverRecord s = m_db->loadDriver(rec.id);
     QCOMPARE(s.Qts, 0.5); // typed: the box's value
-    QCOMPARE(s.Qms, rec.Qms);
-    QCOMPARE(s.Qes, rec.Qes);
-    QCOMPARE(s.mms, rec.mms);
-    QCOMPARE(s.Cms, rec.Cms);
-    QCOMPARE(s.Rms, rec.Rms);
-    QCOMPARE(s.BL, rec.BL);
-    QCOMPARE(s.Sd, rec.Sd);
-    QCOMPARE(s.Dd, rec.Dd);
-    QCOMPARE(s.Vas, rec.Vas);
-    QCOMPARE(s.Le, rec.Le);
-    QCOMPARE(s.spl, rec.spl);
+    // Bit for bit, not within QCOMPARE's relative tolerance.
+    const std::pair<const char*, double DriverRecord::*> kept[] = {
+        {"Qms", &DriverRecord::Qms}, {"Qes", &DriverRecord::Qes}, {"mms", &DriverRecord::mms},
+        {"Cms", &DriverRecord::Cms}, {"Rms", &DriverRecord::Rms}, {"BL", &DriverRecord::BL},
+        {"Sd", &DriverRecord::Sd},   {"Dd", &DriverRecord::Dd},   {"Vas", &DriverRecord::Vas},
+        {"Le", &DriverRecord::Le},   {"spl", &DriverRecord::spl}};
+    for (const auto& [name, field] : kept)
+        QVERIFY2(s.*field == rec.*field,
+                 qPrintable(QStringLiteral("%1: %2 against %3")
+                                .arg(QLatin1String(name), QString::number(s.*field, 'g', 17),
+                                     QString::number(rec.*field, 'g', 17))));
 }
 
 void TestDatasheetSave::quickFormRoadKeepsDatasheetFigures() {
