@@ -6,8 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace boxmodelio {
 
@@ -72,6 +74,32 @@ QColor colorFrom(const QJsonValue& v) {
     return QColor::fromString(text);
 }
 
+QString numberText(double v) {
+    if (v == std::floor(v) && std::abs(v) < 1e15) return QString::number(qint64(v));
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// A JSON value as the file writes it, short enough for a sentence.
+QString valueText(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::String: {
+        const QString s = v.toString();
+        return QLatin1Char('"') + (s.size() > 40 ? s.left(39) + QChar(0x2026) : s) +
+               QLatin1Char('"');
+    }
+    case QJsonValue::Double:
+        return numberText(v.toDouble());
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("null");
+    }
+}
+
 // Parses the envelope of a model or project file and checks its type and payload.
 bool openEnvelope(const QByteArray& bytes, const QString& tag, const QString& payloadKey,
                   LoadResult& result, QJsonObject& top) {
@@ -93,7 +121,12 @@ bool openEnvelope(const QByteArray& bytes, const QString& tag, const QString& pa
         result.error = QStringLiteral("Not a valid .%1 file.").arg(tag);
         return false;
     }
-    result.version = top.value(QLatin1String("version")).toInt(1);
+    const QJsonValue version = top.value(QLatin1String("version"));
+    result.version = version.toInt(1);
+    // A version that is no whole number reads as 1, the format without one.
+    if (!version.isUndefined() && version.toInt(0) != version.toInt(1))
+        result.changes.append(
+            {-1, QStringLiteral("version"), valueText(version), QString::number(result.version)});
     return true;
 }
 
@@ -176,6 +209,13 @@ QJsonObject modelToJson(const BoxModel& m) {
 }
 
 BoxModel modelFromJson(const QJsonObject& o) {
+    QList<ValueChange> ignored;
+    return modelFromJson(o, -1, ignored);
+}
+
+namespace {
+
+BoxModel readModel(const QJsonObject& o) {
     BoxModel m;
     m.name = o.value(QLatin1String("name")).toString();
     m.autoName = flag(o, "autoName", false);
@@ -264,6 +304,63 @@ BoxModel modelFromJson(const QJsonObject& o) {
     return boxranges::heldToFields(std::move(m));
 }
 
+bool sameValue(const QJsonValue& a, const QJsonValue& b) {
+    if (a.isDouble() && b.isDouble()) return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
+// A driver value of 0 is "not given"; the page shows it as a dash.
+bool shownAsDash(const QString& key, const QJsonValue& used) {
+    if (!used.isDouble() || used.toDouble() != 0) return false;
+    for (const boxranges::NumberRange& r : boxranges::numbers())
+        if (r.outside == boxranges::Outside::NotGiven && key == QLatin1String(r.name)) return true;
+    return false;
+}
+
+} // namespace
+
+BoxModel modelFromJson(const QJsonObject& o, int model, QList<ValueChange>& changes) {
+    const BoxModel m = readModel(o);
+    const QJsonObject written = modelToJson(m);
+    for (auto it = written.constBegin(); it != written.constEnd(); ++it) {
+        const QString& key = it.key();
+        // The legacy flags follow encType; a colour is written in one spelling of many, and a
+        // page gives an opened model a colour of its own.
+        if (key == QLatin1String("isVented") || key == QLatin1String("isInfiniteBaffle") ||
+            key == QLatin1String("color"))
+            continue;
+        const QJsonValue inFile = o.value(key);
+        if (inFile.isUndefined() || sameValue(inFile, it.value())) continue;
+        QString used;
+        if (shownAsDash(key, it.value()))
+            used = QStringLiteral("–");
+        else if (key == QLatin1String("encType"))
+            used = it.value().toString();
+        else
+            used = valueText(it.value());
+        changes.append({model, key, valueText(inFile), used});
+    }
+    return m;
+}
+
+QString changesNote(const QList<ValueChange>& changes, int named) {
+    if (changes.isEmpty()) return {};
+    QStringList shown;
+    for (qsizetype i = 0; i < changes.size() && i < named; ++i) {
+        const ValueChange& c = changes[i];
+        const QString where =
+            c.model >= 0 ? QStringLiteral("model %1 ").arg(c.model + 1) : QString();
+        shown.append(QStringLiteral("%1%2 %3 as %4").arg(where, c.key, c.inFile, c.used));
+    }
+    const qsizetype rest = changes.size() - shown.size();
+    if (rest > 0) shown.append(QStringLiteral("and %1 more").arg(rest));
+    const qsizetype n = changes.size();
+    return QStringLiteral("%1 value%2 of the file %3 changed on opening: %4.")
+        .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"),
+             n == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+             shown.join(QStringLiteral(", ")));
+}
+
 namespace {
 
 const QLatin1String kDriverMakeKey("driverMake");
@@ -311,8 +408,12 @@ LoadResult loadKvbox(const QByteArray& bytes) {
     QJsonObject top;
     if (!openEnvelope(bytes, QStringLiteral("kvbox"), QStringLiteral("model"), result, top))
         return result;
-    const QJsonObject model = top.value(QLatin1String("model")).toObject();
-    result.models.append(modelFromJson(model));
+    const QJsonValue payload = top.value(QLatin1String("model"));
+    if (!payload.isObject())
+        result.changes.append(
+            {-1, QStringLiteral("model"), valueText(payload), QStringLiteral("the defaults")});
+    const QJsonObject model = payload.toObject();
+    result.models.append(modelFromJson(model, -1, result.changes));
     result.drivers.append(driverFromJson(model));
     result.ok = true;
     return result;
@@ -336,8 +437,12 @@ LoadResult loadKvproj(const QByteArray& bytes) {
         return result;
     }
     result.models.reserve(list.size());
-    for (const QJsonValue& v : list) {
-        result.models.append(modelFromJson(v.toObject()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonValue v = list[i];
+        if (!v.isObject())
+            result.changes.append(
+                {int(i), QStringLiteral("model"), valueText(v), QStringLiteral("the defaults")});
+        result.models.append(modelFromJson(v.toObject(), int(i), result.changes));
         result.drivers.append(driverFromJson(v.toObject()));
     }
     result.ok = true;

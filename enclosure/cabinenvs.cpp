@@ -32,6 +32,17 @@ constexpr FieldRange kGainRange{cabingain::kMinGain_dB, cabingain::kMaxGain_dB, 
 double number(const QJsonObject& o, const char* key, const FieldRange& range) {
     return range.hold(o.value(QLatin1String(key)).toDouble(range.fallback));
 }
+
+// A whole sweep file; false with "name: the system's reason" when it cannot be read.
+bool readSweep(const QString& path, QByteArray& bytes, QString& why) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError) return true;
+    }
+    why = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+    return false;
+}
 } // namespace
 
 QList<NamedCabinEnv> loadCabinEnvs() {
@@ -177,15 +188,14 @@ void CabinManagerDialog::onImportAndFit() {
         filechooser::kSweep, filter);
     if (listenPath.isEmpty()) return;
 
-    QFile nearFile(nearPath);
-    QFile listenFile(listenPath);
-    if (!nearFile.open(QIODevice::ReadOnly | QIODevice::Text) ||
-        !listenFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_note->setText(QStringLiteral("Could not open the selected files."));
+    QByteArray nearText, listenText;
+    QString why;
+    if (!readSweep(nearPath, nearText, why) || !readSweep(listenPath, listenText, why)) {
+        // The program's line first, then the file and the system's reason.
+        m_note->setText(QStringLiteral("Could not open the selected files.\n") + why);
         return;
     }
-    const cabingain::CabinFit fit =
-        cabingain::fitFromSweepPair(nearFile.readAll(), listenFile.readAll());
+    const cabingain::CabinFit fit = cabingain::fitFromSweepPair(nearText, listenText);
     if (!fit.ok) {
         m_note->setText(
             fit.problem.isEmpty()

@@ -239,6 +239,14 @@ private:
     PlotRangeSettings m_plotRanges;
     // The models as last saved or opened (storedForm()); empty for a page never saved.
     QList<QJsonObject> m_savedForm;
+    // The project file last opened or saved on the page; empty for none.
+    QString m_projectFile;
+    // By model: the model file it was opened from or last saved to, empty for none. Kept in
+    // step with `models`; when it is not (a list operation that does not know it), no model
+    // has one.
+    QList<QString> m_modelFiles;
+    QString modelFileOf(int index) const;
+    void setModelFile(int index, const QString& path);
 
     // ---- Frame ----
     QTabWidget* paramTabs = nullptr;

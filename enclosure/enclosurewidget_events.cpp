@@ -95,14 +95,17 @@ bool EnclosureWidget::eventFilter(QObject* watched, QEvent* event) {
 void EnclosureWidget::reorderAfterDrop() {
     if (modelList->count() != models.size()) return;
     QList<BoxModel> reordered;
+    QList<QString> files;
     int newActive = -1;
     for (int row = 0; row < modelList->count(); ++row) {
         const int old = modelList->item(row)->data(Qt::UserRole).toInt();
         if (old < 0 || old >= models.size()) return;
         reordered.append(models[old]);
+        files.append(modelFileOf(old));
         if (old == activeIndex) newActive = row;
     }
     models = reordered;
+    m_modelFiles = files;
     activeIndex = newActive;
     updateModelList();
     updatePlot();

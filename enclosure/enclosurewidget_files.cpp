@@ -10,6 +10,7 @@
 #include "theme.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -52,12 +53,26 @@ void warnIfNewerFormat(QWidget* parent, Prompt& prompt, const boxmodelio::LoadRe
             .arg(QString::number(result.version), QString::number(boxmodelio::kFormatVersion)));
 }
 
-// Reads a whole file; false when it cannot be opened or read.
-bool readFile(const QString& path, QByteArray& bytes) {
+// Reads a whole file; false with the system's reason when it cannot be opened or read.
+bool readFile(const QString& path, QByteArray& bytes, QString& error) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = file.errorString();
+        return false;
+    }
     bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    if (file.error() == QFileDevice::NoError) return true;
+    error = file.errorString();
+    return false;
+}
+
+// The save chooser of `kind`, proposing the file a document came from while its folder is
+// still there, otherwise `fileName` in the kind's folder.
+QString chooseSavePath(Prompt& prompt, QWidget* parent, const QString& caption, const char* kind,
+                       const QString& cameFrom, const QString& fileName, const QString& filter) {
+    if (!cameFrom.isEmpty() && QFileInfo(cameFrom).absoluteDir().exists())
+        return filechooser::saveFileAt(prompt, parent, caption, kind, cameFrom, filter);
+    return filechooser::saveFile(prompt, parent, caption, kind, fileName, filter);
 }
 
 const QString kModelFilter = QStringLiteral("Kalvex Model (*.kvbox)");
@@ -139,9 +154,10 @@ void EnclosureWidget::onSaveModel() {
                               QStringLiteral("Select a model from the list first."));
         return;
     }
-    const QString path = filechooser::saveFile(
-        *m_prompt, this, QStringLiteral("Save Model"), filechooser::kModel,
-        sanitizeFilename(model->name) + QStringLiteral(".kvbox"), kModelFilter);
+    const QString path =
+        chooseSavePath(*m_prompt, this, QStringLiteral("Save Model"), filechooser::kModel,
+                       modelFileOf(activeIndex),
+                       sanitizeFilename(model->name) + QStringLiteral(".kvbox"), kModelFilter);
     if (path.isEmpty()) return;
     const boxmodelio::DriverIdentity driver = boundDrivers({*model}, m_db).first();
     if (!saveJsonFile(path, boxmodelio::kvboxDocument(*model, driver))) return;
@@ -152,6 +168,7 @@ void EnclosureWidget::onSaveModel() {
     QList<QJsonObject> savedOthers = m_savedForm;
     if (savedOthers.size() == now.size()) savedOthers.removeAt(activeIndex);
     if (others == savedOthers) m_savedForm = now;
+    setModelFile(activeIndex, path);
     setStatus(QStringLiteral("Saved: ") + QFileInfo(path).fileName(), "ok");
 }
 
@@ -160,8 +177,10 @@ void EnclosureWidget::onLoadModel() {
                                                filechooser::kModel, kModelFilter);
     if (path.isEmpty()) return;
     QByteArray bytes;
-    if (!readFile(path, bytes)) {
-        m_prompt->critical(this, QStringLiteral("Load error"), QStringLiteral("Cannot open file."));
+    QString readError;
+    if (!readFile(path, bytes, readError)) {
+        m_prompt->critical(this, QStringLiteral("Load error"),
+                           QStringLiteral("Cannot open file.\n") + readError);
         return;
     }
     boxmodelio::LoadResult result = boxmodelio::loadKvbox(bytes);
@@ -175,15 +194,22 @@ void EnclosureWidget::onLoadModel() {
     BoxModel model = result.models.first();
     model.color = nextColor();
     const bool wasSaved = !hasUnsavedChanges();
+    const bool filesInStep = m_modelFiles.size() == models.size();
     models.append(model);
-    // A model opened onto saved work is as saved as the file it came from.
-    if (wasSaved) m_savedForm = storedForm();
+    if (filesInStep) m_modelFiles.append(path);
+    // A model opened onto saved work is as saved as the file it came from, unless it was
+    // read otherwise than the file holds it.
+    const QString note = boxmodelio::changesNote(result.changes);
+    if (wasSaved && note.isEmpty()) m_savedForm = storedForm();
     activeIndex = int(models.size()) - 1;
     recalculate(activeIndex);
     updateModelList();
     loadModelIntoFields(activeIndex);
     updatePlot();
-    setStatus(QStringLiteral("Loaded: ") + model.name, "ok");
+    if (note.isEmpty())
+        setStatus(QStringLiteral("Loaded: ") + model.name, "ok");
+    else
+        setStatus(QStringLiteral("Loaded: %1. %2").arg(model.name, note), "warn");
 }
 
 void EnclosureWidget::onSaveProject() {
@@ -196,13 +222,14 @@ bool EnclosureWidget::saveProject() {
                               QStringLiteral("Add at least one model before saving a project."));
         return false;
     }
-    const QString path = filechooser::saveFile(
-        *m_prompt, this, QStringLiteral("Save Project"), filechooser::kProject,
+    const QString path = chooseSavePath(
+        *m_prompt, this, QStringLiteral("Save Project"), filechooser::kProject, m_projectFile,
         deriveProjectFileBaseName(models, m_db) + QStringLiteral(".kvproj"), kProjectFilter);
     if (path.isEmpty()) return false;
     if (!saveJsonFile(path, boxmodelio::kvprojDocument(models, boundDrivers(models, m_db))))
         return false;
     m_savedForm = storedForm();
+    m_projectFile = path;
     setStatus(QStringLiteral("Project saved: ") + QFileInfo(path).fileName(), "ok");
     return true;
 }
@@ -236,8 +263,10 @@ void EnclosureWidget::onLoadProject() {
                                                filechooser::kProject, kProjectFilter);
     if (path.isEmpty()) return;
     QByteArray bytes;
-    if (!readFile(path, bytes)) {
-        m_prompt->critical(this, QStringLiteral("Load error"), QStringLiteral("Cannot open file."));
+    QString readError;
+    if (!readFile(path, bytes, readError)) {
+        m_prompt->critical(this, QStringLiteral("Load error"),
+                           QStringLiteral("Cannot open file.\n") + readError);
         return;
     }
     boxmodelio::LoadResult result = boxmodelio::loadKvproj(bytes);
@@ -255,7 +284,11 @@ void EnclosureWidget::onLoadProject() {
         models[i].color = palette.isEmpty() ? QColor(QStringLiteral("#D97706"))
                                             : palette[i % int(palette.size())];
     }
-    m_savedForm = storedForm();
+    m_modelFiles = QList<QString>(models.size());
+    m_projectFile = path;
+    // Values read otherwise than the file holds them leave the page unlike its file.
+    const QString note = boxmodelio::changesNote(result.changes);
+    m_savedForm = note.isEmpty() ? storedForm() : QList<QJsonObject>();
     recalculateAll();
     activeIndex = models.isEmpty() ? -1 : 0;
     updateModelList();
@@ -264,7 +297,21 @@ void EnclosureWidget::onLoadProject() {
     else
         loadModelIntoFields(0);
     updatePlot();
-    setStatus(QStringLiteral("Project loaded: ") + QFileInfo(path).fileName(), "ok");
+    const QString loaded = QStringLiteral("Project loaded: ") + QFileInfo(path).fileName();
+    if (note.isEmpty())
+        setStatus(loaded, "ok");
+    else
+        setStatus(QStringLiteral("%1. %2").arg(loaded, note), "warn");
+}
+
+QString EnclosureWidget::modelFileOf(int index) const {
+    return m_modelFiles.size() == models.size() ? m_modelFiles.value(index) : QString();
+}
+
+void EnclosureWidget::setModelFile(int index, const QString& path) {
+    if (index < 0 || index >= models.size()) return;
+    if (m_modelFiles.size() != models.size()) m_modelFiles = QList<QString>(models.size());
+    m_modelFiles[index] = path;
 }
 
 void EnclosureWidget::onExportPdf() {
@@ -276,6 +323,11 @@ void EnclosureWidget::onExportPdf() {
     }
     PdfReportOptions options;
     options.title = deriveProjectFileBaseName(models, m_db);
+    // The report names the models it holds, not the ones left out of it.
+    DriverDatabase* db = m_db;
+    options.titleFor = [db](const QList<BoxModel>& chosen) {
+        return deriveProjectFileBaseName(chosen, db);
+    };
     for (int i = 0; i < models.size(); ++i)
         options.selected.append(i);
     if (powerSpin) options.power = powerSpin->value();

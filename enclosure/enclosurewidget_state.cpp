@@ -165,6 +165,7 @@ void EnclosureWidget::addDriverModel(int driverId) {
     if (statusLabel->property("role").toString() == QLatin1String("warn")) setStatus({}, "warn");
     m.color = nextColor();
     models.append(m);
+    m_modelFiles.append(QString());
     activeIndex = int(models.size()) - 1;
     refreshAutoName(activeIndex);
     recalculate(activeIndex);
@@ -207,6 +208,7 @@ void EnclosureWidget::onAddModel() {
     BoxModel m;
     m.color = nextColor();
     models.append(m);
+    m_modelFiles.append(QString());
     activeIndex = int(models.size()) - 1;
     refreshAutoName(activeIndex);
     updateModelList();
@@ -221,6 +223,8 @@ void EnclosureWidget::onDuplicateModel() {
     copy.color = nextColor();
     if (!copy.autoName) copy.name += QStringLiteral(" (copy)");
     models.insert(activeIndex + 1, copy);
+    // The copy came from no file: saving it must not propose the original's.
+    if (m_modelFiles.size() == models.size() - 1) m_modelFiles.insert(activeIndex + 1, QString());
     ++activeIndex;
     refreshAutoName(activeIndex);
     recalculate(activeIndex);
@@ -232,6 +236,7 @@ void EnclosureWidget::onDuplicateModel() {
 void EnclosureWidget::onRemoveModel() {
     if (!active()) return;
     models.removeAt(activeIndex);
+    if (m_modelFiles.size() == models.size() + 1) m_modelFiles.removeAt(activeIndex);
     if (!models.isEmpty()) {
         activeIndex = std::min(activeIndex, int(models.size()) - 1);
         loadModelIntoFields(activeIndex);

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -33,6 +34,12 @@ constexpr double kGridQLo = 0.4, kGridQHi = 6.0;
 constexpr double kCoverLo_Hz = 10, kCoverHi_Hz = 400;
 constexpr double kEndSlack_oct = 1.0 / 6;
 constexpr double kMaxGap_oct = 0.5;
+// A difference that stays within this over the whole grid is one measurement read twice.
+constexpr double kSameMeasurement_dB = 0.1;
+// Below this the bass of the difference is compared with its midband, and a bass this far
+// under the midband hints at a swapped pair.
+constexpr double kSwapBassTop_Hz = 40;
+constexpr double kSwapDrop_dB = 3;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -113,6 +120,57 @@ QString repeatProblem(const QList<double>& freqs, const QList<double>& levels,
                 .arg(file, hzText(points[k].first));
     }
     return {};
+}
+
+// Why a text gave fewer than two frequency/level pairs, as far as its bytes tell.
+QString unreadReason(const QByteArray& text) {
+    if (text.startsWith("\xff\xfe") || text.startsWith("\xfe\xff") || text.contains('\0'))
+        return QStringLiteral("it is UTF-16 (or other two-byte) text; save it as plain text");
+    if (text.contains('\r') && !text.contains('\n'))
+        return QStringLiteral("its lines end in a carriage return alone");
+    for (const QByteArray& raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('*')) continue;
+        const char c = line.front();
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.'))
+            continue;
+        // "20,5 65,3": a comma inside a number.
+        bool commaInNumber = false;
+        for (qsizetype i = 1; i + 1 < line.size(); ++i)
+            commaInNumber =
+                commaInNumber ||
+                (line[i] == ',' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
+                 std::isdigit(static_cast<unsigned char>(line[i + 1])));
+        if (line.contains(';'))
+            return commaInNumber ? QStringLiteral("it separates its columns with \";\" and writes "
+                                                  "decimal commas; Kalvex reads blanks, tabs or "
+                                                  "\", \" between columns and the point in numbers")
+                                 : QStringLiteral("it separates its columns with \";\"; Kalvex "
+                                                  "reads blanks, tabs or \", \"");
+        if (commaInNumber)
+            return line.contains('.')
+                       ? QStringLiteral("it separates its columns with \",\" alone; Kalvex reads "
+                                        "blanks, tabs or \", \"")
+                       : QStringLiteral("it writes decimal commas; Kalvex reads the point");
+        for (qsizetype i = 1; i < line.size(); ++i) {
+            if (std::isalpha(static_cast<unsigned char>(line[i])) && line[i] != 'e' &&
+                line[i] != 'E')
+                return QStringLiteral("its cells carry units or words (\"%1\"); Kalvex reads "
+                                      "bare numbers")
+                    .arg(QString::fromUtf8(line.left(40)).simplified());
+        }
+    }
+    return {};
+}
+
+QString unreadProblem(const QByteArray& text, qsizetype points, const QString& file) {
+    if (points == 1)
+        return QStringLiteral("Fit failed — only one frequency/level pair could be read from the "
+                              "%1.")
+            .arg(file);
+    const QString why = unreadReason(text);
+    return QStringLiteral("Fit failed — no frequency/level pairs could be read from the %1%2.")
+        .arg(file, why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 
 } // namespace
@@ -251,7 +309,13 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
             level.push_back(levels[k]);
         }
     }
-    if (f.size() < size_t(kMinFitPoints)) return {};
+    if (f.size() < size_t(kMinFitPoints)) {
+        CabinFit failed;
+        failed.problem = QStringLiteral("Fit failed — fewer than %1 points lie between 10 and "
+                                        "80 Hz.")
+                             .arg(kMinFitPoints);
+        return failed;
+    }
 
     std::vector<double> r(f.size());
     double best = 1e30;
@@ -280,8 +344,12 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
             Q += 0.1;
         }
     }
-    if (!found) // every candidate overflowed: levels far outside anything measurable
-        return {};
+    if (!found) { // every candidate overflowed: levels far outside anything measurable
+        CabinFit failed;
+        failed.problem = QStringLiteral("Fit failed — the levels are far outside anything "
+                                        "measured.");
+        return failed;
+    }
 
     double rowBestF = bestF;
     for (double f0 = std::max(kFitLo_Hz, bestF - 1);
@@ -292,10 +360,29 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
         rowBestF = bestF;
     }
 
-    const bool onGrid = bestF >= kGridF0Lo - kStepTolerance &&
-                        bestF <= kGridF0Hi + kStepTolerance && bestQ >= kGridQLo - kStepTolerance &&
-                        bestQ <= kGridQHi + kStepTolerance;
-    if (!onGrid || !(best <= kMaxFitRms_dB)) return {};
+    const bool f0OnGrid =
+        bestF >= kGridF0Lo - kStepTolerance && bestF <= kGridF0Hi + kStepTolerance;
+    const bool qOnGrid = bestQ >= kGridQLo - kStepTolerance && bestQ <= kGridQHi + kStepTolerance;
+    if (!f0OnGrid || !qOnGrid) {
+        CabinFit failed;
+        failed.problem =
+            !f0OnGrid ? QStringLiteral("Fit failed — the best fit lies at the edge of what the fit "
+                                       "searches: f0 %1 Hz, where it searches 15–70 Hz.")
+                            .arg(QString::number(bestF, 'f', 1))
+                      : QStringLiteral("Fit failed — the best fit lies at the edge of what the fit "
+                                       "searches: Q %1, where it searches 0.4–6.")
+                            .arg(QString::number(bestQ, 'f', 2));
+        return failed;
+    }
+    if (!(best <= kMaxFitRms_dB)) {
+        CabinFit failed;
+        failed.problem =
+            QStringLiteral("Fit failed — the best fit (f0 %1 Hz, Q %2) leaves an RMS "
+                           "error of %3 dB; a cabin fit may leave up to %4 dB.")
+                .arg(QString::number(bestF, 'f', 1), QString::number(bestQ, 'f', 2),
+                     QString::number(best, 'f', 2), QString::number(kMaxFitRms_dB, 'f', 0));
+        return failed;
+    }
 
     CabinFit fit;
     fit.ok = true;
@@ -308,12 +395,32 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
 
 CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& listeningText) {
     QList<double> nf, nl, lf, ll;
-    if (!parseRewExport(nearfieldText, nf, nl) || !parseRewExport(listeningText, lf, ll)) return {};
+    const bool nearRead = parseRewExport(nearfieldText, nf, nl);
+    const bool listenRead = parseRewExport(listeningText, lf, ll);
+    if (!nearRead || !listenRead) {
+        CabinFit failed;
+        failed.problem =
+            !nearRead ? unreadProblem(nearfieldText, nf.size(), QStringLiteral("nearfield file"))
+                      : unreadProblem(listeningText, lf.size(),
+                                      QStringLiteral("listening-position file"));
+        return failed;
+    }
     // Outside its data logResample holds the end levels: a file that does not reach into the
     // band would have the fit run on invented points.
     for (const auto& [freqs, file] : {std::pair{&nf, QStringLiteral("nearfield file")},
                                       std::pair{&lf, QStringLiteral("listening-position file")}}) {
         const QString problem = coverageProblem(*freqs, file);
+        if (!problem.isEmpty()) {
+            CabinFit failed;
+            failed.problem = problem;
+            return failed;
+        }
+    }
+    // Two levels for one frequency: two sweeps in one file, or two columns read as one.
+    for (const auto& [freqs, levels, file] :
+         {std::tuple{&nf, &nl, QStringLiteral("nearfield file")},
+          std::tuple{&lf, &ll, QStringLiteral("listening-position file")}}) {
+        const QString problem = repeatProblem(*freqs, *levels, file);
         if (!problem.isEmpty()) {
             CabinFit failed;
             failed.problem = problem;
@@ -327,27 +434,48 @@ CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& lis
     for (qsizetype i = 0; i < grid.size(); ++i)
         diff[i] = listenLevels[i] - nearLevels[i];
 
+    // The same measurement twice (perhaps at another level) leaves a flat difference.
+    const auto [lowest, highest] = std::minmax_element(diff.cbegin(), diff.cend());
+    if (!diff.isEmpty() && *highest - *lowest < kSameMeasurement_dB) {
+        CabinFit failed;
+        failed.problem = QStringLiteral("Fit failed — the two files hold the same measurement; "
+                                        "the second should be taken at the listening position.");
+        return failed;
+    }
+
     CabinFit fit = fitCabin(grid, diff);
+    double sum = 0;
+    int n = 0;
+    double bassSum = 0;
+    int bassCount = 0;
+    for (qsizetype i = 0; i < grid.size(); ++i) {
+        if (grid[i] >= 150 && grid[i] <= 400) {
+            sum += diff[i];
+            ++n;
+        }
+        if (grid[i] <= kSwapBassTop_Hz) {
+            bassSum += diff[i];
+            ++bassCount;
+        }
+    }
     if (fit.ok) {
-        double sum = 0;
-        int n = 0;
-        for (qsizetype i = 0; i < grid.size(); ++i) {
-            if (grid[i] >= 150 && grid[i] <= 400) {
-                sum += diff[i];
-                ++n;
-            }
-        }
         if (n > 0) fit.gain = fit.offset - sum / n;
-        if (!(fit.gain >= kMinGain_dB && fit.gain <= kMaxGain_dB)) fit = {};
-    }
-    if (!fit.ok) {
-        for (const auto& [freqs, levels, file] :
-             {std::tuple{&nf, &nl, QStringLiteral("nearfield file")},
-              std::tuple{&lf, &ll, QStringLiteral("listening-position file")}}) {
-            fit.problem = repeatProblem(*freqs, *levels, file);
-            if (!fit.problem.isEmpty()) break;
+        if (!(fit.gain >= kMinGain_dB && fit.gain <= kMaxGain_dB)) {
+            const double gain = fit.gain;
+            fit = {};
+            fit.problem = QStringLiteral("Fit failed — the fitted gain of %1 dB lies outside the "
+                                         "%2 to %3 dB a cabin environment may hold.")
+                              .arg(QString::number(gain, 'f', 1), QString::number(kMinGain_dB),
+                                   QString::number(kMaxGain_dB));
         }
     }
+    // A cabin lifts the bass; a pair whose listening position reads well below the nearfield
+    // there, against the midband, was most likely chosen the wrong way round.
+    if (!fit.ok && n > 0 && bassCount > 0 && bassSum / bassCount - sum / n < -kSwapDrop_dB)
+        fit.problem += QStringLiteral(" The listening-position file reads %1 dB below the "
+                                      "nearfield in the bass, against the midband: are the two "
+                                      "files swapped?")
+                           .arg(QString::number(sum / n - bassSum / bassCount, 'f', 1));
     return fit;
 }
 

@@ -24,9 +24,10 @@ struct CabinFit {
     double gain = 6;   // dB
     double rms = 0;    // dB, residual of the fit over 10 to 80 Hz
     double offset = 0; // dB, mean residual at the best pair
-    // With ok false: which measurement lacks which stretch of 10 to 400 Hz, or which one
-    // gives two levels for one frequency, as a sentence for the user; empty when the texts
-    // were read but the fit found no cabin in them.
+    // With ok false, what went wrong as a sentence for the user: a file from which no pairs
+    // could be read (and why, where its bytes tell), one that lacks a stretch of 10 to 400 Hz
+    // or gives two levels for one frequency, two files of the same measurement, a best fit at
+    // the edge of the search, an RMS error or a gain beyond what a cabin may have.
     QString problem;
 };
 
@@ -56,16 +57,17 @@ void logResample(const QList<double>& freqs, const QList<double>& levels, QList<
                  QList<double>& outLevels);
 
 // Fits f0 and Q of the resonance model to a curve over 10 to 80 Hz (the offset is free).
-// Fails when the best pair lies outside 15 to 70 Hz and Q 0.4 to 6, or its RMS error is above
-// kMaxFitRms_dB.
+// Fails, naming the value, when the best pair lies outside 15 to 70 Hz and Q 0.4 to 6, or its
+// RMS error is above kMaxFitRms_dB.
 CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels);
 
 // Fits the difference listening minus nearfield and sets the gain against the midband
 // (150 to 400 Hz). Both measurements must cover 10 to 400 Hz themselves: the ends may fall
 // short by 1/6 octave and no two neighbouring points may lie more than half an octave apart
-// there; otherwise the fit fails with `problem` saying which file lacks which range. A gain
-// that is not finite or lies outside kMinGain_dB to kMaxGain_dB fails the fit. When the fit
-// fails on a file that lists one frequency with two different levels, `problem` says so.
+// there; otherwise the fit fails with `problem` saying which file lacks which range. A file
+// that lists one frequency with two different levels, a difference that stays flat (one
+// measurement twice) and a gain that is not finite or lies outside kMinGain_dB to
+// kMaxGain_dB fail the fit, each with its own `problem`.
 CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& listeningText);
 
 } // namespace cabingain

@@ -131,7 +131,9 @@ bool PdfReport::exportToFile(QWidget* parent, const QList<BoxModel>& models,
         return false;
     }
 
-    const QString base = options.title.isEmpty() ? QStringLiteral("enclosure") : options.title;
+    PdfReportOptions used = options;
+    if (options.titleFor) used.title = options.titleFor(chosen);
+    const QString base = used.title.isEmpty() ? QStringLiteral("enclosure") : used.title;
     const QString fileName = filechooser::saveFile(
         prompt, parent, QStringLiteral("Export PDF"), filechooser::kReport,
         base + QStringLiteral(".pdf"), QStringLiteral("PDF Document (*.pdf)"));
@@ -139,7 +141,7 @@ bool PdfReport::exportToFile(QWidget* parent, const QList<BoxModel>& models,
 
     const QString shown = QFileInfo(fileName).fileName();
     QString reason;
-    if (writeReport(fileName, chosen, options, &reason)) {
+    if (writeReport(fileName, chosen, used, &reason)) {
         prompt.information(parent, kExportTitle, QStringLiteral("Report exported to ") + shown);
         return true;
     }

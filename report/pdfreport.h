@@ -17,7 +17,9 @@ class QWidget;
 
 // What the enclosure page hands to the report besides the models.
 struct PdfReportOptions {
-    QString title;          // PDF title, footer text and default file name
+    QString title; // PDF title, footer text and default file name
+    // When set, the export takes the title from the models chosen for the report.
+    std::function<QString(const QList<BoxModel>&)> titleFor;
     QList<int> selected;    // model indices whose rows start checked in the model choice
     double power = 1.0;     // W, applied power of every level, travel and port-speed figure
     bool perDriver = false; // true: power is fed to each driver; false: to the whole model

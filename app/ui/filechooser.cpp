@@ -53,8 +53,13 @@ QString openFile(Prompt& prompt, QWidget* parent, const QString& caption, const 
 
 QString saveFile(Prompt& prompt, QWidget* parent, const QString& caption, const char* kind,
                  const QString& fileName, const QString& filter) {
-    const QString proposed = folderFor(kind) + QLatin1Char('/') + fileName;
-    const QString chosen = prompt.saveFileName(parent, caption, proposed, filter);
+    return saveFileAt(prompt, parent, caption, kind, folderFor(kind) + QLatin1Char('/') + fileName,
+                      filter);
+}
+
+QString saveFileAt(Prompt& prompt, QWidget* parent, const QString& caption, const char* kind,
+                   const QString& proposedPath, const QString& filter) {
+    const QString chosen = prompt.saveFileName(parent, caption, proposedPath, filter);
     if (chosen.isEmpty()) return {};
     const QString path = withFilterExtension(chosen, filter);
     if (path != chosen && QFileInfo::exists(path) &&

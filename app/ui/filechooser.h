@@ -35,5 +35,8 @@ QString openFile(Prompt& prompt, QWidget* parent, const QString& caption, const 
 // to replace it (the chooser confirmed another name); No counts as cancelled.
 QString saveFile(Prompt& prompt, QWidget* parent, const QString& caption, const char* kind,
                  const QString& fileName, const QString& filter);
+// The same, proposing the whole path `proposedPath` (the file a document came from).
+QString saveFileAt(Prompt& prompt, QWidget* parent, const QString& caption, const char* kind,
+                   const QString& proposedPath, const QString& filter);
 
 } // namespace filechooser

@@ -229,6 +229,11 @@ private slots:
     void versions();
     void payloadOfAnotherType();
     void hostileFiles();
+    void changedValuesAreNamed_data();
+    void changedValuesAreNamed();
+    void cleanFilesOpenWithoutAChange_data();
+    void cleanFilesOpenWithoutAChange();
+    void projectChangesNameTheirModel();
 };
 
 void TestBoxModelIo::modelKeys() {
@@ -714,6 +719,109 @@ void TestBoxModelIo::hostileFiles() {
     QVERIFY(!r.ok);
     QCOMPARE(r.error, QString("Not a valid .kvproj file: it holds more than 1000 models."));
     QVERIFY(r.models.isEmpty());
+}
+
+void TestBoxModelIo::changedValuesAreNamed_data() {
+    QTest::addColumn<QByteArray>("file"); // the whole model file
+    QTest::addColumn<QString>("note");
+    const auto box = [](const char* model) { return kvboxWith(model); };
+    const QString one = QStringLiteral("1 value of the file was changed on opening: %1.");
+
+    // Each kind of value the reader cannot take as written, and what the page then shows.
+    QTest::newRow("a number as text")
+        << box(R"({"volumeL":"60"})") << one.arg(R"(volumeL "60" as 40)");
+    QTest::newRow("a driver value as text") << box(R"({"fs":"31"})") << one.arg(R"(fs "31" as –)");
+    QTest::newRow("a volume below its field")
+        << box(R"({"volumeL":-40})") << one.arg("volumeL -40 as 1");
+    QTest::newRow("a driver value beyond its field")
+        << box(R"({"fs":1e300})") << one.arg("fs 1e+300 as 2000");
+    QTest::newRow("a count beyond its field")
+        << box(R"({"numPorts":2147483647})") << one.arg("numPorts 2147483647 as 8");
+    QTest::newRow("a fraction for a count")
+        << box(R"({"numDrivers":2.5})") << one.arg("numDrivers 2.5 as 1");
+    QTest::newRow("an enclosure type by number")
+        << box(R"({"encType":7})") << one.arg("encType 7 as sealed");
+    QTest::newRow("an enclosure type in capitals")
+        << box(R"({"encType":"Vented"})") << one.arg(R"(encType "Vented" as sealed)");
+    QTest::newRow("a filter order the page does not offer")
+        << box(R"({"hpfOrder":3})") << one.arg("hpfOrder 3 as 2");
+    QTest::newRow("a name as a number") << box(R"({"name":5})") << one.arg(R"(name 5 as "")");
+    QTest::newRow("a flag as text")
+        << box(R"({"isDVC":"yes"})") << one.arg(R"(isDVC "yes" as false)");
+    QTest::newRow("a list for a number") << box(R"({"Qts":[0.4]})") << one.arg("Qts a list as –");
+    QTest::newRow("a model that is no object") << box("5") << one.arg("model 5 as the defaults");
+    QTest::newRow("the version as text")
+        << QByteArray(R"({"type":"kvbox","version":"3","model":{}})")
+        << one.arg(R"(version "3" as 1)");
+    // A port of −75 × −50 mm: both sides held to the field's 10 mm, keys in name order.
+    QTest::newRow("a port of negative sides")
+        << box(R"({"portShape":1,"portWidth_mm":-75,"portHeight_mm":-50})")
+        << QStringLiteral("2 values of the file were changed on opening: portHeight_mm -50 as 10, "
+                          "portWidth_mm -75 as 10.");
+    // A round port's diameter is held to its own field's 400 mm.
+    QTest::newRow("a round port too wide")
+        << box(R"({"portShape":0,"portWidth_mm":500})") << one.arg("portWidth_mm 500 as 400");
+    // Three by name, the rest counted.
+    QTest::newRow("five at once")
+        << box(R"({"Qts":"x","fb":0,"numPorts":0,"volumeL":"60","xmax_mm":-1})")
+        << QStringLiteral("5 values of the file were changed on opening: Qts \"x\" as –, fb 0 as "
+                          "1, numPorts 0 as 1, and 2 more.");
+}
+
+void TestBoxModelIo::changedValuesAreNamed() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, note);
+    const LoadResult r = boxmodelio::loadKvbox(file);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(boxmodelio::changesNote(r.changes), note);
+    for (const boxmodelio::ValueChange& c : r.changes)
+        QCOMPARE(c.model, -1);
+}
+
+void TestBoxModelIo::cleanFilesOpenWithoutAChange_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("every field saved by this build")
+        << QJsonDocument(boxmodelio::kvboxDocument(distinctive())).toJson();
+    QTest::newRow("a default model")
+        << QJsonDocument(boxmodelio::kvboxDocument(BoxModel())).toJson();
+    QTest::newRow("no keys at all") << kvboxWith("{}");
+    QTest::newRow("no version") << QByteArray(R"({"type":"kvbox","model":{"fs":30}})");
+    QTest::newRow("a newer version") << QByteArray(R"({"type":"kvbox","version":3,"model":{}})");
+    // Version 1 knows the enclosure by its flags alone.
+    QTest::newRow("legacy flags") << kvboxWith(R"({"isVented":true,"isInfiniteBaffle":true})");
+    QTest::newRow("legacy shared wall") << kvboxWith(R"({"portSharedWall":true})");
+    QTest::newRow("a whole count written as 2.0") << kvboxWith(R"({"numPorts":2.0})");
+    // A colour is written in one spelling of many; the page gives an opened model its own.
+    QTest::newRow("a colour by name") << kvboxWith(R"({"color":"red"})");
+    QTest::newRow("keys of a newer build") << kvboxWith(R"({"futureKey":1,"driverMake":"A"})");
+}
+
+void TestBoxModelIo::cleanFilesOpenWithoutAChange() {
+    QFETCH(QByteArray, file);
+    const LoadResult r = boxmodelio::loadKvbox(file);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(r.changes.isEmpty(), qPrintable(boxmodelio::changesNote(r.changes)));
+    QCOMPARE(boxmodelio::changesNote(r.changes), QString());
+}
+
+void TestBoxModelIo::projectChangesNameTheirModel() {
+    const LoadResult r = boxmodelio::loadKvproj(
+        R"({"type":"kvproj","version":2,"models":[{"fs":30},{"volumeL":"60"},7]})");
+    QVERIFY(r.ok);
+    QCOMPARE(r.models.size(), 3);
+    QCOMPARE(r.changes.size(), 2);
+    QCOMPARE(r.changes[0].model, 1);
+    QCOMPARE(r.changes[0].key, QStringLiteral("volumeL"));
+    QCOMPARE(r.changes[0].inFile, QStringLiteral("\"60\""));
+    QCOMPARE(r.changes[0].used, QStringLiteral("40"));
+    QCOMPARE(boxmodelio::changesNote(r.changes),
+             QStringLiteral("2 values of the file were changed on opening: model 2 volumeL \"60\" "
+                            "as 40, model 3 model 7 as the defaults."));
+    // A project saved by this build opens unchanged.
+    const LoadResult clean = boxmodelio::loadKvproj(
+        QJsonDocument(boxmodelio::kvprojDocument({distinctive(), BoxModel()})).toJson());
+    QVERIFY(clean.ok);
+    QVERIFY(clean.changes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBoxModelIo)

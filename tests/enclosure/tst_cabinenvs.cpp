@@ -2,6 +2,7 @@
 #include "spinboxes.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,9 @@
 #include <QtTest>
 
 #include <cmath>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +57,21 @@ QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
+
+// Lets this process open no further file while it lives.
+class NoFileDescriptorsLeft {
+public:
+    NoFileDescriptorsLeft() {
+        getrlimit(RLIMIT_NOFILE, &m_old);
+        rlimit none = m_old;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFileDescriptorsLeft() { setrlimit(RLIMIT_NOFILE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
 
 QPushButton* button(QWidget* w, const QString& text) {
     for (QPushButton* b : w->findChildren<QPushButton*>())
@@ -98,6 +117,8 @@ private slots:
     void importAndFit();
     void importKeepsAGivenName();
     void importFailures();
+    void openFailuresNameTheCause_data();
+    void openFailuresNameTheCause();
     void ampersandShownOnce();
     void sweepChoosersStartInTheLastSweepFolder();
 };
@@ -290,17 +311,14 @@ void TestCabinEnvs::importFailures() {
     QCOMPARE(d.note()->text(), first);
     QCOMPARE(d.spins[0]->value(), 30.0);
 
-    d.prompt.fileAnswers = {dir.filePath("n.txt"), dir.filePath("missing.txt")};
-    button(&d.dialog, "Import && fit…")->click();
-    QCOMPARE(d.note()->text(), QStringLiteral("Could not open the selected files."));
-
-    // Decimal-comma exports are not read, so there is nothing to fit.
+    // Decimal-comma exports are not read, so there is nothing to fit; the note says why.
     QByteArray comma = sweep(listeningLevel, "\t");
     comma.replace('.', ',');
     d.prompt.fileAnswers = {write(dir, "cn.txt", comma), write(dir, "cl.txt", comma)};
     button(&d.dialog, "Import && fit…")->click();
     QCOMPARE(d.note()->text(),
-             QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?"));
+             QStringLiteral("Fit failed — no frequency/level pairs could be read from the "
+                            "nearfield file: it writes decimal commas; Kalvex reads the point."));
     QCOMPARE(d.spins[0]->value(), 30.0);
     QVERIFY(d.name->text().isEmpty());
 
@@ -318,12 +336,14 @@ void TestCabinEnvs::importFailures() {
     QVERIFY(d.name->text().isEmpty());
     QVERIFY(loadCabinEnvs().isEmpty());
 
-    // A gain the field cannot hold is no fit: the fields keep their values.
+    // A gain the field cannot hold is no fit: the fields keep their values. A 40 dB cabin is
+    // 31.08 dB against the midband (worked out in the cabin-gain tests).
     d.prompt.fileAnswers = {write(dir, "n.txt", sweep(nearfieldLevel, " ")),
                             write(dir, "loud.txt", sweep(loudListeningLevel, " "))};
     button(&d.dialog, "Import && fit…")->click();
     QCOMPARE(d.note()->text(),
-             QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?"));
+             QStringLiteral("Fit failed — the fitted gain of 31.1 dB lies outside the -10 to "
+                            "30 dB a cabin environment may hold."));
     QCOMPARE(d.spins[0]->value(), 30.0);
     QCOMPARE(d.spins[2]->value(), 6.0);
     QVERIFY(d.name->text().isEmpty());
@@ -343,6 +363,46 @@ void TestCabinEnvs::importFailures() {
              QStringLiteral("Fit failed — the listening-position file gives 5.0 Hz more than "
                             "once, with different levels; it should hold one measurement."));
     QCOMPARE(d.spins[0]->value(), 30.0);
+}
+
+void TestCabinEnvs::openFailuresNameTheCause_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a mode the user cannot read") << "mode";
+    QTest::newRow("no file descriptor left") << "limit";
+}
+
+void TestCabinEnvs::openFailuresNameTheCause() {
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    Dialog d;
+    const QString near = write(dir, "n.txt", sweep(nearfieldLevel, " "));
+    QString listen = write(dir, "l.txt", sweep(listeningLevel, " "));
+    QString cause;
+    if (how == "missing") {
+        listen = dir.filePath("missing.txt");
+        cause = "missing.txt: No such file or directory";
+    } else if (how == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("sweeps.txt"));
+        listen = dir.filePath("sweeps.txt");
+        cause = "sweeps.txt: file to open is a directory";
+    } else if (how == "mode") {
+        if (geteuid() == 0) QSKIP("root reads a file of any mode");
+        QVERIFY(QFile::setPermissions(listen, QFileDevice::WriteOwner));
+        cause = "l.txt: Permission denied";
+    } else {
+        cause = "n.txt: Too many open files"; // the first file asked for is the first refused
+    }
+    d.prompt.fileAnswers = {near, listen};
+    {
+        std::optional<NoFileDescriptorsLeft> limit;
+        if (how == "limit") limit.emplace();
+        button(&d.dialog, "Import && fit…")->click();
+    }
+    QCOMPARE(d.note()->text(), "Could not open the selected files.\n" + cause);
+    QCOMPARE(d.spins[0]->value(), 30.0);
+    QVERIFY(d.name->text().isEmpty());
 }
 
 // Only a button's text reads "&&" as one "&" (a single one marks its shortcut key); labels,

@@ -9,8 +9,13 @@
 #include <QJsonObject>
 #include <QLabel>
 
+#include <QListWidget>
+#include <QRadioButton>
+
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +58,21 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
+// Lets this process open no further file while it lives.
+class NoFileDescriptorsLeft {
+public:
+    NoFileDescriptorsLeft() {
+        getrlimit(RLIMIT_NOFILE, &m_old);
+        rlimit none = m_old;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFileDescriptorsLeft() { setrlimit(RLIMIT_NOFILE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
 } // namespace
 
 class TestEnclosureFiles : public PageFixture {
@@ -80,6 +100,13 @@ private slots:
     void unwritableFolderIsReported();
     void choosersCompleteTheNameAndRememberTheFolder_data();
     void choosersCompleteTheNameAndRememberTheFolder();
+    void openFailuresNameTheCause_data();
+    void openFailuresNameTheCause();
+    void changedFileOpensWithANote_data();
+    void changedFileOpensWithANote();
+    void saveAfterOpenProposesTheOpenedProject();
+    void saveModelProposesItsOwnFile();
+    void reportTitleFollowsTheChosenModels();
 
 private:
     QString status() const { return find<QLabel>(QStringLiteral("encStatus"))->text(); }
@@ -88,6 +115,9 @@ private:
         click(QStringLiteral("Rename…"));
     }
     QString home() const { return QDir::homePath() + QLatin1Char('/'); }
+    QString statusRole() const {
+        return find<QLabel>(QStringLiteral("encStatus"))->property("role").toString();
+    }
 };
 
 void TestEnclosureFiles::nothingToSave() {
@@ -288,7 +318,7 @@ void TestEnclosureFiles::loadErrorsChangeNothing() {
     QCOMPARE(errors.size(), 2);
     QCOMPARE(errors[0].title, QStringLiteral("Load error"));
     QVERIFY2(errors[0].text.startsWith(message), qPrintable(errors[0].text));
-    QCOMPARE(errors[1].text, QStringLiteral("Cannot open file."));
+    QCOMPARE(errors[1].text, QStringLiteral("Cannot open file.\nNo such file or directory"));
     QCOMPARE(models().size(), 1);
     QCOMPARE(models()[0].name, QStringLiteral("Kept"));
     QVERIFY(!status().startsWith(QStringLiteral("Project loaded")));
@@ -408,6 +438,205 @@ void TestEnclosureFiles::choosersCompleteTheNameAndRememberTheFolder() {
     click(save);
     QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(0).text.section(QLatin1Char('/'), 0, -2),
              dir->path());
+}
+
+void TestEnclosureFiles::openFailuresNameTheCause_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("how");
+    for (const char* button : {"Open model…", "Open project…"}) {
+        for (const char* how : {"missing", "folder", "mode", "limit"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(button, how)))
+                << QString::fromUtf8(button) << QString::fromLatin1(how);
+    }
+}
+
+void TestEnclosureFiles::openFailuresNameTheCause() {
+    QFETCH(QString, button);
+    QFETCH(QString, how);
+    makePage();
+    QString path = dir->filePath(QStringLiteral("file.kvbox"));
+    writeAll(path, R"({"type":"kvbox","version":2,"model":{"name":"X"}})");
+    QString cause;
+    if (how == "missing") {
+        path = dir->filePath(QStringLiteral("gone.kvbox"));
+        cause = QStringLiteral("No such file or directory");
+    } else if (how == "folder") {
+        path = dir->filePath(QStringLiteral("folder.kvproj"));
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder.kvproj")));
+        cause = QStringLiteral("file to open is a directory");
+    } else if (how == "mode") {
+        if (geteuid() == 0) QSKIP("root reads a file of any mode");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        cause = QStringLiteral("Permission denied");
+    } else {
+        cause = QStringLiteral("Too many open files");
+    }
+    prompt.fileAnswers = {path};
+    {
+        std::optional<NoFileDescriptorsLeft> limit;
+        if (how == "limit") limit.emplace();
+        click(button);
+    }
+    const QList<RecordingPrompt::Call> errors = prompt.callsOf(QStringLiteral("critical"));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].title, QStringLiteral("Load error"));
+    QCOMPARE(errors[0].text, QStringLiteral("Cannot open file.\n") + cause);
+    QVERIFY(models().isEmpty());
+}
+
+void TestEnclosureFiles::changedFileOpensWithANote_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("model")
+        << "Open model…"
+        << QByteArray(R"({"type":"kvbox","version":2,"model":{"name":"Sub","volumeL":"60"}})")
+        << R"(Loaded: Sub. 1 value of the file was changed on opening: volumeL "60" as 40.)";
+    QTest::newRow("project")
+        << "Open project…"
+        << QByteArray(R"({"type":"kvproj","version":"3","models":[{"name":"A"},)"
+                      R"({"name":"B","fs":"31","numPorts":2147483647,"encType":7}]})")
+        << R"(Project loaded: changed.kvproj. 4 values of the file were changed on opening: )"
+           R"(version "3" as 1, model 2 encType 7 as sealed, model 2 fs "31" as –, and 1 more.)";
+}
+
+void TestEnclosureFiles::changedFileOpensWithANote() {
+    QFETCH(QString, button);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, status);
+    makePage();
+    const QString path = dir->filePath(QStringLiteral("changed.kvproj"));
+    writeAll(path, bytes);
+    prompt.fileAnswers = {path};
+    click(button);
+    QVERIFY(prompt.callsOf(QStringLiteral("critical")).isEmpty());
+    QVERIFY(!models().isEmpty());
+    QCOMPARE(this->status(), status);
+    QCOMPARE(statusRole(), QStringLiteral("warn"));
+    // The page no longer holds what the file does: leaving it asks.
+    QVERIFY(page->hasUnsavedChanges());
+
+    // A file that needs no change opens as before: "Loaded"/"Project loaded", nothing unsaved.
+    page.reset();
+    prompt = RecordingPrompt();
+    makePage();
+    const QString clean = dir->filePath(QStringLiteral("clean.kvproj"));
+    writeAll(clean, button == "Open model…"
+                        ? R"({"type":"kvbox","version":2,"model":{"name":"Sub","volumeL":60}})"
+                        : R"({"type":"kvproj","version":2,"models":[{"name":"A"}]})");
+    prompt.fileAnswers = {clean};
+    click(button);
+    QCOMPARE(this->status(), button == "Open model…"
+                                 ? QStringLiteral("Loaded: Sub")
+                                 : QStringLiteral("Project loaded: clean.kvproj"));
+    QCOMPARE(statusRole(), QStringLiteral("ok"));
+    QVERIFY(!page->hasUnsavedChanges());
+}
+
+void TestEnclosureFiles::saveAfterOpenProposesTheOpenedProject() {
+    const int acme = store(storedWoofer(QStringLiteral("Acme Audio"), QStringLiteral("A")));
+    const int beta = store(storedWoofer(QStringLiteral("Beta"), QStringLiteral("B")));
+    makePage();
+    page->addDriverModel(acme);
+    page->addDriverModel(beta);
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("work")));
+    const QString path = dir->filePath(QStringLiteral("work/my sub.kvproj"));
+    prompt.fileAnswers = {path};
+    click(QStringLiteral("Save project…"));
+    QCOMPARE(status(), QStringLiteral("Project saved: my sub.kvproj"));
+    // A fresh page opens it; Save proposes that file, not a name made from the makes.
+    page.reset();
+    prompt = RecordingPrompt();
+    makePage();
+    prompt.fileAnswers = {path};
+    click(QStringLiteral("Open project…"));
+    QCOMPARE(models().size(), 2);
+    click(QStringLiteral("Save project…")); // no answer: cancelled
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(0).text, path);
+
+    // The close question's Save proposes it too.
+    rename(QStringLiteral("Changed"));
+    prompt.calls.clear();
+    prompt.askAnswer = QMessageBox::Save;
+    QVERIFY(!page->askToSaveChanges()); // the chooser was cancelled
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(0).text, path);
+
+    // Saved under another name, that one is proposed next.
+    const QString other = dir->filePath(QStringLiteral("other.kvproj"));
+    prompt.calls.clear();
+    prompt.fileAnswers = {other};
+    click(QStringLiteral("Save project…"));
+    QCOMPARE(status(), QStringLiteral("Project saved: other.kvproj"));
+    click(QStringLiteral("Save project…"));
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(1).text, other);
+}
+
+void TestEnclosureFiles::saveModelProposesItsOwnFile() {
+    makePage();
+    click(QStringLiteral("Add"));
+    rename(QStringLiteral("Typed"));
+    const QString path = dir->filePath(QStringLiteral("kept name.kvbox"));
+    writeAll(path, R"({"type":"kvbox","version":2,"model":{"name":"Opened"}})");
+    prompt.fileAnswers = {path};
+    click(QStringLiteral("Open model…"));
+    QCOMPARE(page->activeModelIndex(), 1);
+    click(QStringLiteral("Save model…"));
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(0).text, path);
+
+    // Its copy, and the model that came from no file, keep the proposal from their names (in
+    // the folder last used for model files).
+    click(QStringLiteral("Duplicate"));
+    click(QStringLiteral("Save model…"));
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(1).text,
+             dir->filePath(QStringLiteral("Opened_copy.kvbox")));
+    list()->setCurrentRow(0);
+    click(QStringLiteral("Save model…"));
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(2).text,
+             dir->filePath(QStringLiteral("Typed.kvbox")));
+
+    // Saved to a file of its own, the first model proposes that file from then on, and the
+    // opened one still proposes its own.
+    const QString typed = dir->filePath(QStringLiteral("typed.kvbox"));
+    prompt.fileAnswers = {typed};
+    click(QStringLiteral("Save model…"));
+    click(QStringLiteral("Save model…"));
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(4).text, typed);
+    list()->setCurrentRow(1);
+    click(QStringLiteral("Save model…"));
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(5).text, path);
+    // Removing a model keeps the others' files with them.
+    list()->setCurrentRow(0);
+    click(QStringLiteral("Remove"));
+    QCOMPARE(page->activeModelIndex(), 0);
+    QCOMPARE(models()[0].name, QStringLiteral("Opened"));
+    click(QStringLiteral("Save model…"));
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(6).text, path);
+}
+
+void TestEnclosureFiles::reportTitleFollowsTheChosenModels() {
+    const int acme = store(storedWoofer(QStringLiteral("Acme Audio"), QStringLiteral("A")));
+    const int beta = store(storedWoofer(QStringLiteral("Beta"), QStringLiteral("B")));
+    makePage();
+    page->addDriverModel(acme);
+    page->addDriverModel(beta);
+    page->addDriverModel(acme);
+    // Only the two Acme models go into the report: its name says so.
+    bool ran = false;
+    whenModal(
+        [](QWidget* w) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            if (!dialog) return;
+            dialog->findChild<QRadioButton*>(QStringLiteral("reportSelectedModels"))
+                ->setChecked(true);
+            auto* rows = dialog->findChild<QListWidget*>(QStringLiteral("reportModelList"));
+            rows->item(1)->setCheckState(Qt::Unchecked);
+            dialog->accept();
+        },
+        &ran);
+    click(QStringLiteral("Export PDF report…")); // the file chooser is cancelled
+    QVERIFY(ran);
+    QCOMPARE(prompt.callsOf(QStringLiteral("save")).value(0).text,
+             home() + QStringLiteral("2x_Acme_Audio.pdf"));
 }
 
 QTEST_MAIN(TestEnclosureFiles)

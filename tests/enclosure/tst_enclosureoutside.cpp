@@ -88,8 +88,11 @@ private:
     void verifyShownAndPainted() {
         for (QLabel* l : portTab()->findChildren<QLabel*>())
             QVERIFY2(!badReadout(l->text()), qPrintable(l->text()));
+        // The status line quotes a changed file's own values ("fs -1e+300 as –"); what it
+        // says of the page must still read well.
+        static const QRegularExpression note(QStringLiteral("\\. \\d+ values? of the file w.*$"));
         for (QLabel* l : page->findChildren<QLabel*>(QStringLiteral("encStatus")))
-            QVERIFY2(!badReadout(l->text()), qPrintable(l->text()));
+            QVERIFY2(!badReadout(QString(l->text()).remove(note)), qPrintable(l->text()));
         const QImage shot = page->grab().toImage();
         QVERIFY(!shot.isNull());
     }

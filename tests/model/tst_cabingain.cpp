@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -106,6 +107,9 @@ private slots:
     void gainOutsideTheFieldFails_data();
     void gainOutsideTheFieldFails();
     void identicalSweepsFindNoCabin();
+    void refusedPairsSayWhy_data();
+    void refusedPairsSayWhy();
+    void fitsAtTheEdgeNameIt();
     void unorderedFrequenciesFitLikeOrdered();
     void badInput_data();
     void badInput();
@@ -315,15 +319,19 @@ void TestCabinGain::fitOutsideGridOrPoorFails_data() {
     QTest::addColumn<double>("Q");
     QTest::addColumn<double>("ripple"); // dB, alternating + and − on every other point
     QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("named"); // how the failure's note begins
     // The coarse grid holds f0 15 to 70 Hz and Q 0.4 to 6; the fine search may walk up to one
     // step beyond it, which is no fit.
-    QTest::newRow("on the grid, clean") << 40.0 << 1.1 << 0.0 << true;
-    QTest::newRow("on the grid, 4 dB ripple") << 40.0 << 1.1 << 4.0 << true;
-    QTest::newRow("on the grid, 9 dB ripple") << 40.0 << 1.1 << 9.0 << false;
-    QTest::newRow("resonance below the grid") << 12.0 << 1.1 << 0.0 << false;
-    QTest::newRow("resonance above the grid") << 90.0 << 1.1 << 0.0 << false;
-    QTest::newRow("Q below the grid") << 40.0 << 0.25 << 0.0 << false;
-    QTest::newRow("Q above the grid") << 40.0 << 9.0 << 0.0 << false;
+    const QString edge =
+        QStringLiteral("Fit failed — the best fit lies at the edge of what the fit searches: ");
+    QTest::newRow("on the grid, clean") << 40.0 << 1.1 << 0.0 << true << QString();
+    QTest::newRow("on the grid, 4 dB ripple") << 40.0 << 1.1 << 4.0 << true << QString();
+    QTest::newRow("on the grid, 9 dB ripple")
+        << 40.0 << 1.1 << 9.0 << false << QStringLiteral("Fit failed — the best fit (f0 ");
+    QTest::newRow("resonance below the grid") << 12.0 << 1.1 << 0.0 << false << edge + "f0 ";
+    QTest::newRow("resonance above the grid") << 90.0 << 1.1 << 0.0 << false << edge + "f0 ";
+    QTest::newRow("Q below the grid") << 40.0 << 0.25 << 0.0 << false << edge + "Q ";
+    QTest::newRow("Q above the grid") << 40.0 << 9.0 << 0.0 << false << edge + "Q ";
 }
 
 void TestCabinGain::fitOutsideGridOrPoorFails() {
@@ -331,6 +339,7 @@ void TestCabinGain::fitOutsideGridOrPoorFails() {
     QFETCH(double, Q);
     QFETCH(double, ripple);
     QFETCH(bool, ok);
+    QFETCH(QString, named);
     QList<double> f, l;
     for (int i = 0; i < 72; ++i) { // an even count: the ripple has a mean of 0
         f.append(10 + i * 70.0 / 71);
@@ -339,6 +348,16 @@ void TestCabinGain::fitOutsideGridOrPoorFails() {
     const CabinFit fit = fitCabin(f, l);
     if (!ok) {
         verifyDefaults(fit);
+        QVERIFY2(fit.problem.startsWith(named), qPrintable(fit.problem));
+        if (ripple > 0) {
+            // A ripple of ±9 dB leaves 9 dB at the true pair; the best fit is no worse, and
+            // above the 6 dB a fit may leave.
+            const QRegularExpression rms(QStringLiteral("RMS error of ([0-9.]+) dB; a cabin fit "
+                                                        "may leave up to 6 dB\\.$"));
+            const QRegularExpressionMatch m = rms.match(fit.problem);
+            QVERIFY2(m.hasMatch(), qPrintable(fit.problem));
+            QVERIFY(m.captured(1).toDouble() > 6 && m.captured(1).toDouble() <= 9);
+        }
         return;
     }
     QVERIFY(fit.ok);
@@ -440,25 +459,30 @@ void TestCabinGain::repeatedFrequenciesFail() {
 }
 
 void TestCabinGain::gainOutsideTheFieldFails_data() {
-    QTest::addColumn<double>("cabin"); // dB, the gain the listening export is written with
-    QTest::addColumn<double>("gain");  // dB, the gain against the midband; 0: no fit
+    QTest::addColumn<double>("cabin");   // dB, the gain the listening export is written with
+    QTest::addColumn<double>("gain");    // dB, the gain against the midband; 0: no fit
+    QTest::addColumn<QString>("beyond"); // the refused gain as the note gives it
     // A strong cabin still lifts the midband: the gain is the cabin's less the mean boost over
     // the grid points from 150 to 400 Hz, worked by hand from the fixtures' curves. The
     // manager takes gains up to 30 dB.
-    QTest::newRow("14 dB") << 14.0 << 13.94;
-    QTest::newRow("33 dB, 29.59 against the midband") << 33.0 << 29.59;
-    QTest::newRow("35 dB, 30.28 against the midband") << 35.0 << 0.0;
-    QTest::newRow("40 dB, 31.08 against the midband") << 40.0 << 0.0;
+    QTest::newRow("14 dB") << 14.0 << 13.94 << QString();
+    QTest::newRow("33 dB, 29.59 against the midband") << 33.0 << 29.59 << QString();
+    QTest::newRow("35 dB, 30.28 against the midband") << 35.0 << 0.0 << "30.3";
+    QTest::newRow("40 dB, 31.08 against the midband") << 40.0 << 0.0 << "31.1";
 }
 
 void TestCabinGain::gainOutsideTheFieldFails() {
     QFETCH(double, cabin);
     QFETCH(double, gain);
+    QFETCH(QString, beyond);
     const CabinFit fit = fitFromSweepPair(fixture("cabin_nearfield.txt"), listeningExport(cabin));
     if (gain == 0) {
-        // The shape fits; only the gain is beyond what a cabin environment may hold.
+        // The shape fits; only the gain is beyond what a cabin environment may hold, and the
+        // note gives it.
         verifyDefaults(fit);
-        QVERIFY(fit.problem.isEmpty());
+        QCOMPARE(fit.problem, QStringLiteral("Fit failed — the fitted gain of %1 dB lies outside "
+                                             "the -10 to 30 dB a cabin environment may hold.")
+                                  .arg(beyond));
         return;
     }
     QVERIFY(fit.ok);
@@ -468,12 +492,122 @@ void TestCabinGain::gainOutsideTheFieldFails() {
 }
 
 void TestCabinGain::identicalSweepsFindNoCabin() {
-    // A flat 0 dB difference: every step up in f0 flattens the model below 80 Hz, so the best
-    // pair runs off the top of the grid. That is no cabin, and no fit.
+    // A flat difference (0 dB, or the same sweep 5 dB lower): no cabin, and the note says the
+    // two files hold one measurement rather than asking for data below 80 Hz they have.
+    const QString same = QStringLiteral("Fit failed — the two files hold the same measurement; "
+                                        "the second should be taken at the listening position.");
     const QByteArray near = fixture("cabin_nearfield.txt");
     const CabinFit fit = fitFromSweepPair(near, near);
     verifyDefaults(fit);
-    QVERIFY(fit.problem.isEmpty());
+    QCOMPARE(fit.problem, same);
+
+    QList<double> f, l;
+    QVERIFY(parseRewExport(near, f, l));
+    for (double& level : l)
+        level -= 5;
+    const CabinFit lower = fitFromSweepPair(near, linesOf(f, l));
+    verifyDefaults(lower);
+    QCOMPARE(lower.problem, same);
+}
+
+void TestCabinGain::refusedPairsSayWhy_data() {
+    QTest::addColumn<QByteArray>("nearfield");
+    QTest::addColumn<QByteArray>("listening");
+    QTest::addColumn<QString>("problem");
+    const QByteArray near = fixture("cabin_nearfield.txt");
+    const QString unread = QStringLiteral(
+        "Fit failed — no frequency/level pairs could be read from the listening-position file: ");
+
+    QTest::newRow("semicolons and decimal commas")
+        << near << fixture("cabin_listening_semicolon.txt")
+        << unread + "it separates its columns with \";\" and writes decimal commas; Kalvex "
+                    "reads blanks, tabs or \", \" between columns and the point in numbers.";
+    QByteArray semicolons = fixture("cabin_listening_spaces.txt");
+    semicolons.replace(' ', ';');
+    QTest::newRow("semicolons") << near << semicolons
+                                << unread + "it separates its columns with \";\"; Kalvex reads "
+                                            "blanks, tabs or \", \".";
+    QTest::newRow("decimal commas") << near << fixture("cabin_listening_decimal_comma.txt")
+                                    << unread + "it writes decimal commas; Kalvex reads the point.";
+    QByteArray commasAlone = fixture("cabin_listening_spaces.txt");
+    commasAlone.replace(' ', ',');
+    QTest::newRow("commas without a blank")
+        << near << commasAlone
+        << unread + "it separates its columns with \",\" alone; Kalvex reads blanks, tabs or "
+                    "\", \".";
+    // The first data line, its tabs shown as blanks.
+    QTest::newRow("units in the cells")
+        << near << fixture("cabin_listening_units.txt")
+        << unread + "its cells carry units or words (\"5.000 Hz 61.933 dB 169.9\"); Kalvex "
+                    "reads bare numbers.";
+    QTest::newRow("CR line ends") << near << fixture("cabin_listening_cr.txt")
+                                  << unread + "its lines end in a carriage return alone.";
+    QTest::newRow("UTF-16, as the nearfield")
+        << fixture("cabin_listening_utf16.txt") << near
+        << QStringLiteral("Fit failed — no frequency/level pairs could be read from the "
+                          "nearfield file: it is UTF-16 (or other two-byte) text; save it as "
+                          "plain text.");
+    QTest::newRow("only comments")
+        << near << QByteArray("* Measurement: listening position\n* Freq(Hz) SPL(dB)\n")
+        << QStringLiteral("Fit failed — no frequency/level pairs could be read from the "
+                          "listening-position file.");
+    QTest::newRow("one point") << near << QByteArray("* header\n20.0 70.0 0.0\n")
+                               << QStringLiteral("Fit failed — only one frequency/level pair "
+                                                 "could be read from the listening-position "
+                                                 "file.");
+    // Every 1/6 octave from 5 Hz, each level once as measured and once 6 dB lower.
+    QTest::newRow("two sweeps in one file")
+        << near << fixture("cabin_listening_two_sweeps.txt")
+        << QStringLiteral("Fit failed — the listening-position file gives 5.0 Hz more than once, "
+                          "with different levels; it should hold one measurement.");
+}
+
+void TestCabinGain::refusedPairsSayWhy() {
+    QFETCH(QByteArray, nearfield);
+    QFETCH(QByteArray, listening);
+    QFETCH(QString, problem);
+    const CabinFit fit = fitFromSweepPair(nearfield, listening);
+    verifyDefaults(fit);
+    QCOMPARE(fit.problem, problem);
+}
+
+void TestCabinGain::fitsAtTheEdgeNameIt() {
+    const QByteArray near = fixture("cabin_nearfield.txt");
+    const QByteArray listen = fixture("cabin_listening_spaces.txt");
+    const QRegularExpression edge(QStringLiteral(
+        "^Fit failed — the best fit lies at the edge of what the fit searches: f0 ([0-9.]+) Hz, "
+        "where it searches 15–70 Hz\\.(.*)$"));
+
+    // Swapped: the difference is the cabin boost upside down. The boost is 14 dB + M(f) in the
+    // bass (M of f0 40 Hz, Q 1.1 is 0.3 dB at 10 Hz, 1.1 at 20, 1.8 at 30, 0.8 at 40) and
+    // 0.1 dB from 150 Hz up (y = 14 − 22.6 at 150 Hz, (y + √(y² + 4))/2 = 0.1), so the
+    // listening file reads 14.2 to 15.7 dB under the nearfield in the bass against the
+    // midband. No resonance falls towards the bass: the best f0 runs off the top.
+    const CabinFit swapped = fitFromSweepPair(listen, near);
+    verifyDefaults(swapped);
+    QRegularExpressionMatch m = edge.match(swapped.problem);
+    QVERIFY2(m.hasMatch(), qPrintable(swapped.problem));
+    QVERIFY(m.captured(1).toDouble() > 70);
+    const QRegularExpression swapHint(QStringLiteral(
+        "^ The listening-position file reads ([0-9.]+) dB below the nearfield in the bass, "
+        "against the midband: are the two files swapped\\?$"));
+    const QRegularExpressionMatch hint = swapHint.match(m.captured(2));
+    QVERIFY2(hint.hasMatch(), qPrintable(m.captured(2)));
+    QVERIFY2(hint.captured(1).toDouble() >= 14.2 && hint.captured(1).toDouble() <= 15.7,
+             qPrintable(hint.captured(1)));
+
+    // A difference rising 12 dB per octave below 150 Hz with no peak: the best f0 runs off the
+    // bottom of the search, and the bass is above the midband, so no hint of a swap.
+    QList<double> f, l;
+    QVERIFY(parseRewExport(near, f, l));
+    for (qsizetype i = 0; i < f.size(); ++i)
+        l[i] += -12 + (f[i] < 150 ? 12 * std::log2(150 / f[i]) : 0);
+    const CabinFit rising = fitFromSweepPair(near, linesOf(f, l));
+    verifyDefaults(rising);
+    m = edge.match(rising.problem);
+    QVERIFY2(m.hasMatch(), qPrintable(rising.problem));
+    QVERIFY(m.captured(1).toDouble() < 15);
+    QVERIFY(m.captured(2).isEmpty());
 }
 
 void TestCabinGain::unorderedFrequenciesFitLikeOrdered() {

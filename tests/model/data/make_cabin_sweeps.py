@@ -77,3 +77,45 @@ for i, (f, l, ph) in enumerate(near):
     lines.append(seps[i % 3].join(["%.3f" % f, "%.3f" % l, "%.1f" % ph]))
 with open("cabin_nearfield_mixed.txt", "w", newline="\n") as out:
     out.write("\n".join(lines) + "\n")
+
+# Cut exports in styles the reader does not take, half an octave apart from 5 Hz: a few lines
+# each are enough to show why nothing is read.
+cut = listen[::24][:8]
+
+
+def write_bytes(name, data):
+    with open(name, "wb") as out:
+        out.write(data)
+
+
+def styled(rows, sep, decimal=".", units=False):
+    lines = header("listening position", sep)
+    for f, l, ph in rows:
+        cells = ["%.3f" % f, "%.3f" % l, "%.1f" % ph]
+        if units:
+            cells = [cells[0] + " Hz", cells[1] + " dB", cells[2]]
+        line = sep.join(cells)
+        if decimal != ".":
+            line = line.replace(".", decimal)
+        lines.append(line)
+    return lines
+
+
+# A spreadsheet saved in a decimal-comma locale: semicolons between columns.
+write_bytes("cabin_listening_semicolon.txt",
+            ("\n".join(styled(cut, ";", decimal=",")) + "\n").encode())
+# Units written into the cells.
+write_bytes("cabin_listening_units.txt", ("\n".join(styled(cut, "\t", units=True)) + "\n").encode())
+# "Unicode" text: UTF-16 little-endian with its byte-order mark and CR LF line ends.
+write_bytes("cabin_listening_utf16.txt",
+            b"\xff\xfe" + ("\r\n".join(styled(cut, " ")) + "\r\n").encode("utf-16-le"))
+# Old Mac line ends: a carriage return alone.
+write_bytes("cabin_listening_cr.txt", ("\r".join(styled(cut, " ")) + "\r").encode())
+
+# Two sweeps in one file: every 1/6 octave from 5 Hz to 1 kHz, each frequency once as
+# measured and once 6 dB lower.
+lines = header("listening position, two sweeps", " ")
+for f, l, ph in listen[::8]:
+    lines.append(" ".join(["%.3f" % f, "%.3f" % l, "%.1f" % ph]))
+    lines.append(" ".join(["%.3f" % f, "%.3f" % (l - 6), "%.1f" % ph]))
+write_bytes("cabin_listening_two_sweeps.txt", ("\n".join(lines) + "\n").encode())
