@@ -261,6 +261,8 @@ bool DatasheetEntryWidget::settleHeldValues(DriverRecord& rec) {
     case 0:
         for (const driverranges::HeldValue& h : std::as_const(replaced))
             rec.*h.range->field = h.stored;
+        // The displacement follows the Sd and Xmax kept, as it follows those the form has.
+        rec.Vd = entryform::displacement_cm3(rec.Sd, rec.Xmax);
         return true;
     case 1:
         return true;
