@@ -116,6 +116,9 @@ private:
     // replace by the form's held values, and asks. Keeping puts the stored values back into
     // `rec`; false when the user cancels (nothing is to be saved).
     bool settleHeldValues(DriverRecord& rec);
+    // After a load: says which values stored beyond the fields' ranges the form has held, in
+    // the status line and on each field's tool tip.
+    void showHeldValues(const DriverRecord& loaded);
     // Clears the missing-name message once both names are filled.
     void onNameEdited();
 

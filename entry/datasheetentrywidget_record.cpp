@@ -69,18 +69,28 @@ constexpr NamedNumber kNamedNumbers[] = {
     {&R::R0, "R₀", ""},
 };
 
-// "fₛ: stored 2500 Hz, the form has 2000 Hz", in the form's units.
-QString heldLine(const driverranges::HeldValue& h) {
-    QString name = QLatin1String(h.range->name);
-    QString unit;
+// The name and the unit (with its blank) of a held value, in the form's terms.
+std::pair<QString, QString> nameAndUnit(const driverranges::HeldValue& h) {
     for (const NamedNumber& n : kNamedNumbers)
-        if (n.field == h.range->field) {
-            name = QString::fromUtf8(n.name);
-            if (*n.unit) unit = QLatin1Char(' ') + QString::fromUtf8(n.unit);
-        }
-    auto shown = [&](double v) { return QString::number(v / h.range->toRecord, 'g', 10) + unit; };
+        if (n.field == h.range->field)
+            return {QString::fromUtf8(n.name),
+                    *n.unit ? QLatin1Char(' ') + QString::fromUtf8(n.unit) : QString()};
+    return {QLatin1String(h.range->name), QString()};
+}
+
+QString formNumber(const driverranges::HeldValue& h, double v) {
+    return QString::number(v / h.range->toRecord, 'g', 10) + nameAndUnit(h).second;
+}
+
+// "fₛ 2500 Hz": as stored, in the form's units.
+QString heldName(const driverranges::HeldValue& h) {
+    return nameAndUnit(h).first + QLatin1Char(' ') + formNumber(h, h.stored);
+}
+
+// "fₛ: stored 2500 Hz, the form has 2000 Hz".
+QString heldLine(const driverranges::HeldValue& h) {
     return QStringLiteral("%1: stored %2, the form has %3")
-        .arg(name, shown(h.stored), shown(h.held));
+        .arg(nameAndUnit(h).first, formNumber(h, h.stored), formNumber(h, h.held));
 }
 
 // The form still has the held value: the user did not change it (a box converts in and out
@@ -288,6 +298,8 @@ void DatasheetEntryWidget::clear() {
     updateVdLabel(0.0);
     m_checkGroup->hide();
     m_status->clear();
+    for (NoScrollSpinBox* box : m_numberBoxes)
+        box->setToolTip(QString());
     m_editingId = -1;
     m_kept = DriverRecord{};
     m_asRead = DriverRecord{};
@@ -363,4 +375,36 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
     m_saveAsNew->setVisible(rec.id >= 0);
     updateOriginColors();
     updateHints();
+    showHeldValues(rec);
+}
+
+void DatasheetEntryWidget::showHeldValues(const DriverRecord& loaded) {
+    const std::pair<NoScrollSpinBox*, double DriverRecord::*> boxes[] = {
+        {m_re, &R::Re},     {m_le, &R::Le},     {m_fs, &R::fs},   {m_qms, &R::Qms},
+        {m_qes, &R::Qes},   {m_qts, &R::Qts},   {m_mms, &R::mms}, {m_cms, &R::Cms},
+        {m_rms, &R::Rms},   {m_bl, &R::BL},     {m_dd, &R::Dd},   {m_sd, &R::Sd},
+        {m_vas, &R::Vas},   {m_znom, &R::Znom}, {m_fle, &R::fLe}, {m_kle, &R::KLe},
+        {m_xmax, &R::Xmax}, {m_xlim, &R::Xlim}, {m_pe, &R::Pe},   {m_hg, &R::Hg},
+        {m_spl, &R::spl},
+    };
+    QStringList named;
+    for (const driverranges::HeldValue& h : driverranges::heldValues(m_asRead)) {
+        // Only what the form has as held; a value handed in anew is the user's.
+        if (!stillHeld(loaded.*h.range->field, h.held)) continue;
+        named << heldName(h);
+        for (const auto& [box, field] : boxes)
+            if (field == h.range->field)
+                box->setToolTip(QStringLiteral("Stored as %1; this field takes %2 to %3. Saving "
+                                               "asks before it writes this field's value over "
+                                               "the stored one.")
+                                    .arg(formNumber(h, h.stored),
+                                         QString::number(h.range->low, 'g', 10),
+                                         QString::number(h.range->high, 'g', 10)));
+    }
+    if (named.isEmpty()) return;
+    m_status->setStyleSheet(themed(QStringLiteral("color:%warn%;")));
+    m_status->setText(QStringLiteral("Stored beyond what the fields take: %1. The fields show "
+                                     "these held to their ranges; saving asks before it writes "
+                                     "over them.")
+                          .arg(named.join(QStringLiteral(", "))));
 }

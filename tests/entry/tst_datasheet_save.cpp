@@ -575,6 +575,15 @@ void TestDatasheetSave::heldValuesNamedBeforeTheyAreSavedOver() {
     auto w = makeForm();
     w->loadRecord(m_db->loadDriver(row.id)); // held, as the pages read it
     QCOMPARE(numberBox(w.get(), kFs)->value(), 2000.0);
+    // The form says what it holds before anything is saved.
+    QCOMPARE(status(w.get())->text(),
+             QStringLiteral("Stored beyond what the fields take: fₛ 2500 Hz, Qts 150, Vas -50 L, "
+                            "Xmax 999 mm. The fields show these held to their ranges; saving asks "
+                            "before it writes over them."));
+    QVERIFY(numberBox(w.get(), kFs)
+                ->toolTip()
+                .startsWith(QStringLiteral("Stored as 2500 Hz; this field takes 0 to 2000.")));
+    QVERIFY(numberBox(w.get(), kRe)->toolTip().isEmpty());
 
     // Only the notes are edited.
     typeNotes(w.get(), QStringLiteral(", checked"));
