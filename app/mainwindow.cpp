@@ -4,6 +4,7 @@
 #include "driverdb.h"
 #include "driverdetailwidget.h"
 #include "driverlistwidget.h"
+#include "driverranges.h"
 #include "enclosurewidget.h"
 #include "prompt.h"
 #include "quickentrywidget.h"
@@ -149,8 +150,9 @@ void MainWindow::onUseDriverRequested(int id) {
 
 void MainWindow::showDetail(int id) {
     if (!db->isOpen()) return;
-    const DriverRecord rec = db->loadDriver(id);
-    if (!isUsableRecord(rec)) return;
+    // As stored: the sheet marks what it shows held to the entry fields' ranges.
+    const DriverRecord rec = db->loadDriverAsStored(id);
+    if (!isUsableRecord(driverranges::heldToFields(rec))) return;
     driverDetail->loadDriver(rec);
     shownDriver = rec;
     stack->setCurrentIndex(DriverDetailPage);

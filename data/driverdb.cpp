@@ -1,5 +1,6 @@
 #include "driverdb.h"
 
+#include "driverranges.h"
 #include "driverschema.h"
 
 #include <algorithm>
@@ -206,7 +207,7 @@ bool DriverDatabase::deleteDriver(int id) {
     return true;
 }
 
-GuardedWrite DriverDatabase::writeIfUnchanged(const DriverRecord& asRead, bool removes,
+GuardedWrite DriverDatabase::writeIfUnchanged(const DriverRecord& asRead, bool removes, bool orHeld,
                                               const std::function<int()>& write) {
     if (!requireOpen()) return GuardedWrite::Failed;
     if (asRead.id < 0) {
@@ -217,11 +218,13 @@ GuardedWrite DriverDatabase::writeIfUnchanged(const DriverRecord& asRead, bool r
     // of the program can change the row between them.
     if (!beginWrite()) return GuardedWrite::Failed;
     DriverRecord now;
-    if (!driverschema::loadRow(m_db, asRead.id, now, m_lastError)) {
+    if (!driverschema::loadRow(m_db, asRead.id, now, m_lastError, true)) {
         rollbackWrite();
         return GuardedWrite::Failed;
     }
-    if (now.id != asRead.id || !driverschema::sameRow(now, asRead)) {
+    const bool same = driverschema::sameRow(now, asRead) ||
+                      (orHeld && driverschema::sameRow(driverranges::heldToFields(now), asRead));
+    if (now.id != asRead.id || !same) {
         rollbackWrite();
         m_lastError = now.id != asRead.id
                           ? QStringLiteral("Driver %1 is no longer in the database.")
@@ -247,7 +250,7 @@ GuardedWrite DriverDatabase::updateIfUnchanged(const DriverRecord& rec,
         m_lastError = QStringLiteral("Only a stored driver can be updated.");
         return GuardedWrite::Failed;
     }
-    return writeIfUnchanged(asRead, false, [this, &rec] {
+    return writeIfUnchanged(asRead, false, false, [this, &rec] {
         QSqlQuery q(m_db);
         if (!prepare(q, driverschema::updateStatement())) return -1;
         driverschema::bindRecord(q, rec, true);
@@ -260,7 +263,7 @@ GuardedWrite DriverDatabase::updateIfUnchanged(const DriverRecord& rec,
 }
 
 GuardedWrite DriverDatabase::deleteIfUnchanged(const DriverRecord& asRead) {
-    return writeIfUnchanged(asRead, true, [this, &asRead] {
+    return writeIfUnchanged(asRead, true, true, [this, &asRead] {
         QSqlQuery q(m_db);
         if (!prepare(q, QStringLiteral("DELETE FROM drivers WHERE id=:id"))) return -1;
         q.bindValue(QStringLiteral(":id"), asRead.id);
@@ -440,6 +443,14 @@ DriverRecord DriverDatabase::loadDriver(int id, bool* ok) const {
     bool read = requireOpen();
     DriverRecord rec;
     if (read) read = driverschema::loadRow(m_db, id, rec, m_lastError);
+    if (ok) *ok = read;
+    return read ? rec : DriverRecord();
+}
+
+DriverRecord DriverDatabase::loadDriverAsStored(int id, bool* ok) const {
+    bool read = requireOpen();
+    DriverRecord rec;
+    if (read) read = driverschema::loadRow(m_db, id, rec, m_lastError, true);
     if (ok) *ok = read;
     return read ? rec : DriverRecord();
 }

@@ -66,14 +66,18 @@ public:
     // Inserts a record with id < 0 (and writes the new row id into it), updates row `id`
     // otherwise. Updating a row that no longer exists fails.
     bool saveDriver(DriverRecord& rec);
-    // Updates row rec.id only while it still holds exactly `asRead` (make, model and every
-    // value as read when the edit began), checked inside the update's own transaction.
-    // Another copy of the program may have changed the row, deleted it, or replaced every
-    // driver so that the id now names another one.
-    GuardedWrite updateIfUnchanged(const DriverRecord& rec, const DriverRecord& asRead);
+    // Updates row rec.id only while it still holds exactly `asStored` (make, model and every
+    // value as stored when the edit began: loadDriverAsStored, or the record last written),
+    // checked inside the update's own transaction. Another copy of the program may have
+    // changed the row, deleted it, or replaced every driver so that the id now names another
+    // one. The row is compared as stored: a change to a value beyond its field's range
+    // (2500 Hz to 2600 Hz, both shown as 2000 Hz) is a change.
+    GuardedWrite updateIfUnchanged(const DriverRecord& rec, const DriverRecord& asStored);
     // True also when no row had that id.
     bool deleteDriver(int id);
-    // Deletes row asRead.id only while it still holds exactly `asRead`, as updateIfUnchanged.
+    // Deletes row asRead.id only while it still holds `asRead`, as updateIfUnchanged; `asRead`
+    // may also be the record as a page shows it (loadDriver, a listing), which is compared
+    // with the row held to the fields' ranges.
     GuardedWrite deleteIfUnchanged(const DriverRecord& asRead);
     // Empties the table and restarts the ids at 1, or leaves everything as it was.
     bool clearAllDrivers();
@@ -92,6 +96,9 @@ public:
     // A default record (id -1) when there is no such row or the read failed (lastError()
     // is set and *ok false only then).
     DriverRecord loadDriver(int id, bool* ok = nullptr) const;
+    // As loadDriver, with every value exactly as stored, not held to the fields' ranges (a
+    // row another tool wrote may hold fs 2500 Hz where the fields take up to 2000 Hz).
+    DriverRecord loadDriverAsStored(int id, bool* ok = nullptr) const;
     // Whether a row with that id is stored; nullopt, with lastError() set, when that cannot be
     // read.
     std::optional<bool> hasDriver(int id) const;
@@ -124,8 +131,9 @@ private:
     bool readAll(const QString& sql, const QString& pattern, QList<DriverRecord>& out) const;
     bool selectRows(const QString& where, const QString& order, const QString& pattern,
                     QList<DriverRecord>& out) const;
-    // Runs `write` inside a write transaction once row asRead.id is found to hold `asRead`.
-    GuardedWrite writeIfUnchanged(const DriverRecord& asRead, bool removes,
+    // Runs `write` inside a write transaction once row asRead.id is found to hold `asRead`
+    // as stored (or, with `orHeld`, held to the fields' ranges).
+    GuardedWrite writeIfUnchanged(const DriverRecord& asRead, bool removes, bool orHeld,
                                   const std::function<int()>& write);
 
     QString m_path;

@@ -75,4 +75,15 @@ DriverRecord heldToFields(DriverRecord rec) {
     return rec;
 }
 
+QList<HeldValue> heldValues(const DriverRecord& asStored) {
+    QList<HeldValue> out;
+    const DriverRecord held = heldToFields(asStored);
+    for (const NumberRange& r : kNumbers) {
+        const double stored = asStored.*r.field;
+        // -0.0 and 0 are both "missing"; a NaN never equals its held value.
+        if (!(stored == held.*r.field)) out.append({&r, stored, held.*r.field});
+    }
+    return out;
+}
+
 } // namespace driverranges

@@ -2,6 +2,8 @@
 
 #include "driverrecord.h"
 
+#include <QList>
+
 #include <span>
 
 // The range of every number of a driver record, as the entry forms let a user type it, written
@@ -23,5 +25,15 @@ std::span<const NumberRange> numbers();
 // wiring are 0 or 1. Values no form edits, the impedances and the checks worked out from the
 // readings, are held to finite values of 0 or more.
 DriverRecord heldToFields(DriverRecord rec);
+
+// A number of a record as stored that heldToFields changes: beyond its field's range, below
+// 0 or not a number.
+struct HeldValue {
+    const NumberRange* range;
+    double stored; // record units
+    double held;   // record units
+};
+// The held numbers of `asStored`, in the order of numbers(); empty when it holds none.
+QList<HeldValue> heldValues(const DriverRecord& asStored);
 
 } // namespace driverranges

@@ -215,10 +215,14 @@ qint64 RowReader::id(const QSqlQuery& query) const {
 }
 
 DriverRecord RowReader::read(const QSqlQuery& query) const {
+    return driverranges::heldToFields(readAsStored(query));
+}
+
+DriverRecord RowReader::readAsStored(const QSqlQuery& query) const {
     DriverRecord rec;
     for (std::size_t i = 0; i < kColumns.size(); ++i)
         readValue(kColumns[i], m_index[i] < 0 ? QVariant() : query.value(m_index[i]), rec);
-    return driverranges::heldToFields(std::move(rec));
+    return rec;
 }
 
 bool sameRow(const DriverRecord& a, const DriverRecord& b) {
@@ -237,7 +241,7 @@ bool sameRow(const DriverRecord& a, const DriverRecord& b) {
     return true;
 }
 
-bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& error) {
+bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& error, bool asStored) {
     out = DriverRecord();
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -251,7 +255,8 @@ bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& erro
         return false;
     }
     if (q.next()) {
-        out = RowReader(q).read(q);
+        const RowReader reader(q);
+        out = asStored ? reader.readAsStored(q) : reader.read(q);
         return true;
     }
     if (q.lastError().isValid()) {

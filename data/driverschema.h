@@ -46,7 +46,10 @@ public:
     // False when the result has no id column.
     bool hasId() const { return m_index[0] >= 0; }
     qint64 id(const QSqlQuery& query) const;
+    // The row with every number held to its field's range (driverranges::heldToFields).
     DriverRecord read(const QSqlQuery& query) const;
+    // The row exactly as stored.
+    DriverRecord readAsStored(const QSqlQuery& query) const;
 
 private:
     std::array<int, kColumnCount> m_index{};
@@ -56,8 +59,9 @@ private:
 // alike (a null text and an empty one are alike, as stored).
 bool sameRow(const DriverRecord& a, const DriverRecord& b);
 
-// Row `id` into `out` (a default record when there is none). False, with `error` set, when
-// the query fails.
-bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& error);
+// Row `id` into `out` (a default record when there is none), held to the fields' ranges or,
+// with `asStored`, exactly as stored. False, with `error` set, when the query fails.
+bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& error,
+             bool asStored = false);
 
 } // namespace driverschema

@@ -23,7 +23,26 @@ QString fixed(double v, int decimals) {
     return QString::number(v, 'f', decimals);
 }
 
+// "<what> %1 … (≈ %2) …" with the stated and the implied figure told apart, or nothing when
+// they cannot be: a disagreement whose figures read the same says nothing.
+void warnApart(QStringList& out, const QString& text, double stated, double implied, int decimals) {
+    const int shown = decimalsApart(stated, implied, decimals);
+    if (shown >= 0) out << text.arg(fixed(stated, shown), fixed(implied, shown));
+}
+
 } // namespace
+
+int decimalsApart(double a, double b, int atLeast) {
+    const int most = atLeast + 8;
+    int from = atLeast;
+    // A figure that would read as 0 ("0.0") gets two significant digits.
+    for (double v : {a, b})
+        if (std::isfinite(v) && v != 0 && std::abs(v) < 0.5 * std::pow(10.0, -atLeast))
+            from = std::max(from, 1 - int(std::floor(std::log10(std::abs(v)))));
+    for (int d = std::min(from, most); d <= most; ++d)
+        if (fixed(a, d) != fixed(b, d)) return d;
+    return -1;
+}
 
 QStringList driverParamWarnings(const DriverParams& p) {
     QStringList out;
@@ -41,9 +60,10 @@ QStringList driverParamWarnings(const DriverParams& p) {
     if (p.fs > 0 && p.mmsGrams > 0 && p.re > 0 && p.bl > 0 && p.qes > 0) {
         const double implied = twoPi * p.fs * (p.mmsGrams * 0.001) * p.re / (p.bl * p.bl);
         if (deviates(p.qes, implied, 0.35))
-            out << QStringLiteral("Qes %1 disagrees with the value implied by fs, mms, Rₑ and BL "
-                                  "(≈ %2) — one of them is likely mistyped.")
-                       .arg(fixed(p.qes, 3), fixed(implied, 3));
+            warnApart(out,
+                      QStringLiteral("Qes %1 disagrees with the value implied by fs, mms, Rₑ and "
+                                     "BL (≈ %2) — one of them is likely mistyped."),
+                      p.qes, implied, 3);
     }
 
     if (p.fs > 0 && p.mmsGrams > 0 && p.sdCm2 > 0 && p.vasLitres > 0) {
@@ -51,16 +71,17 @@ QStringList driverParamWarnings(const DriverParams& p) {
         const double implied =
             kRhoC2 * sd * sd / (twoPi * twoPi * p.fs * p.fs * p.mmsGrams * 0.001) * 1000.0;
         if (deviates(p.vasLitres, implied, 0.35))
-            out << QStringLiteral("Vas %1 L disagrees with the value implied by fs, mms and Sd "
-                                  "(≈ %2 L) — check fs and mms for slipped decimals.")
-                       .arg(fixed(p.vasLitres, 1), fixed(implied, 1));
+            warnApart(out,
+                      QStringLiteral("Vas %1 L disagrees with the value implied by fs, mms and "
+                                     "Sd (≈ %2 L) — check fs and mms for slipped decimals."),
+                      p.vasLitres, implied, 1);
     }
 
     if (p.qms > 0 && p.qes > 0 && p.qts > 0) {
         const double implied = p.qms * p.qes / (p.qms + p.qes);
         if (deviates(p.qts, implied, 0.2))
-            out << QStringLiteral("Qts %1 doesn't match Qms·Qes/(Qms+Qes) ≈ %2.")
-                       .arg(fixed(p.qts, 3), fixed(implied, 3));
+            warnApart(out, QStringLiteral("Qts %1 doesn't match Qms·Qes/(Qms+Qes) ≈ %2."), p.qts,
+                      implied, 3);
     }
 
     return out;

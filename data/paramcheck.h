@@ -18,7 +18,13 @@ struct DriverParams {
     double vasLitres = 0; // L
 };
 
-// Plain-language warnings, in rule order: resistance, Qes, Vas, Qts; 0 to 4 texts.
+// Plain-language warnings, in rule order: resistance, Qes, Vas, Qts; 0 to 4 texts. A stated
+// and an implied figure are shown with the decimals that tell them apart.
 QStringList driverParamWarnings(const DriverParams& p);
+
+// Decimals for showing `a` beside `b` in fixed notation: at least `atLeast`, two significant
+// digits for a figure that would read as 0 there, and enough for the two to read differently
+// (up to `atLeast` + 8); -1 when they read the same even then.
+int decimalsApart(double a, double b, int atLeast);
 
 } // namespace paramcheck

@@ -1,5 +1,6 @@
 #include "driverdetailwidget.h"
 
+#include "driverranges.h"
 #include "paramcheck.h"
 #include "theme.h"
 
@@ -178,6 +179,42 @@ QString number(double v, int decimals) {
     return QString::number(v, 'f', decimals);
 }
 
+// A stored value as written, without the sheet's rounding (2500, 150, -50, inf).
+QString storedNumber(double v) {
+    return QString::number(v, 'g', 10);
+}
+
+// Only a measurement takes readings beyond Re, fs and Dd; a record typed from a datasheet
+// carries the new record's 1 V and 50 ohm without having been measured with them.
+bool wasMeasured(const DriverRecord& rec) {
+    return rec.Zmax > 0 || rec.f1 > 0 || rec.f2 > 0 || rec.delta_m > 0 || rec.fo > 0 ||
+           rec.Zmin > 0 || rec.f3 > 0;
+}
+
+// "fₛ 2500 Hz": a held value by the sheet's symbol, as stored, in the sheet's unit.
+QString heldName(const driverranges::HeldValue& h) {
+    if (h.range->field == &DriverRecord::v_meas)
+        return QStringLiteral("applied voltage %1 V").arg(storedNumber(h.stored));
+    if (h.range->field == &DriverRecord::r_series)
+        return QStringLiteral("series resistor %1 Ω").arg(storedNumber(h.stored));
+    for (const ValueRow& v : ValueRows) {
+        if (v.field != h.range->field) continue;
+        const QString unit = QString::fromUtf8(v.unit);
+        return QStringLiteral("%1 %2%3").arg(QString::fromUtf8(v.symbol),
+                                             storedNumber(h.stored * v.scale),
+                                             unit == kDash ? QString() : QLatin1Char(' ') + unit);
+    }
+    return QLatin1String(h.range->name);
+}
+
+// The value of `heldValues` for `field`, if it is held.
+const driverranges::HeldValue* heldFor(const QList<driverranges::HeldValue>& held,
+                                       double DriverRecord::*field) {
+    for (const driverranges::HeldValue& h : held)
+        if (h.range->field == field) return &h;
+    return nullptr;
+}
+
 } // namespace
 
 DriverDetailWidget::DriverDetailWidget(QWidget* parent) : QWidget(parent) {
@@ -327,7 +364,11 @@ void DriverDetailWidget::buildUi() {
     m_voltageFormat->setObjectName(QStringLiteral("detailVoltageFormat"));
 }
 
-void DriverDetailWidget::loadDriver(const DriverRecord& rec) {
+void DriverDetailWidget::loadDriver(const DriverRecord& asStored) {
+    // The sheet shows and checks the values held to the entry fields' ranges, as the forms
+    // and the enclosure models use them, and marks each one stored otherwise.
+    const DriverRecord rec = driverranges::heldToFields(asStored);
+    const QList<driverranges::HeldValue> held = driverranges::heldValues(asStored);
     // Another driver's sheet is read from its top; the same one keeps its place.
     if (rec.id != m_currentId || rec.id < 0)
         if (auto* scroll = findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
@@ -344,7 +385,16 @@ void DriverDetailWidget::loadDriver(const DriverRecord& rec) {
     p.bl = rec.BL;
     p.sdCm2 = rec.Sd * 10000.0;
     p.vasLitres = rec.Vas * 1000.0;
-    const QStringList warnings = paramcheck::driverParamWarnings(p);
+    QStringList warnings = paramcheck::driverParamWarnings(p);
+    if (!held.isEmpty()) {
+        QStringList named;
+        for (const driverranges::HeldValue& h : held)
+            named << heldName(h);
+        warnings.prepend(QStringLiteral("Stored beyond what the entry fields take: %1. The sheet, "
+                                        "its checks and the enclosure models use these held to "
+                                        "the fields' ranges (marked “stored” below).")
+                             .arg(named.join(QStringLiteral(", "))));
+    }
     if (warnings.isEmpty()) {
         m_warningBox->clear();
         m_warningBox->hide();
@@ -365,7 +415,7 @@ void DriverDetailWidget::loadDriver(const DriverRecord& rec) {
                         : kDash);
     m_notes->setText(rec.notes.isEmpty() ? QStringLiteral("(none)") : rec.notes);
 
-    m_setupSection->setVisible(rec.v_meas > 0 || rec.r_series > 0);
+    m_setupSection->setVisible(wasMeasured(rec) && (rec.v_meas > 0 || rec.r_series > 0));
     m_reopenButton->setVisible(rec.f1 > 0 && rec.f2 > 0);
     const QString format =
         rec.voltage_mode == 1 ? QStringLiteral("Peak-to-peak") : QStringLiteral("RMS");
@@ -374,6 +424,9 @@ void DriverDetailWidget::loadDriver(const DriverRecord& rec) {
     m_seriesResistor->setText(rec.r_series > 0 ? QStringLiteral("%1 Ω").arg(number(rec.r_series, 1))
                                                : kDash);
     m_voltageFormat->setText(format);
+    markHeld(m_voltage, heldFor(held, &DriverRecord::v_meas), 1, QStringLiteral("V"), false);
+    markHeld(m_seriesResistor, heldFor(held, &DriverRecord::r_series), 1, QStringLiteral("Ω"),
+             false);
 
     const QString calculated = calculatedColour();
     const QString typed = userEnteredColour();
@@ -394,11 +447,38 @@ void DriverDetailWidget::loadDriver(const DriverRecord& rec) {
         m_values[i]->setStyleSheet(QStringLiteral("font-weight:bold;font-size:10pt;") + colour);
     }
     showCrossCheck(rec);
+    for (int i = 0; i < kValueRows; ++i) {
+        const ValueRow& v = ValueRows[i];
+        markHeld(m_values[i], heldFor(held, v.field), v.scale, QString::fromUtf8(v.unit),
+                 v.originBit != 0);
+    }
 
     m_legend->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8pt;")));
     m_legend->setText(QStringLiteral("<span style='color:%1;'>●</span> calculated&nbsp;&nbsp;"
                                      "<span style='color:%2;'>●</span> user-entered")
                           .arg(calculated, typed));
+}
+
+void DriverDetailWidget::markHeld(QLabel* label, const driverranges::HeldValue* held, double scale,
+                                  const QString& unit, bool styledPerLoad) {
+    const bool wasHeld = label->property("held").toBool();
+    label->setProperty("held", held != nullptr);
+    if (!held) {
+        if (wasHeld) {
+            label->setToolTip(QString());
+            if (!styledPerLoad) label->setStyleSheet(QString());
+        }
+        return;
+    }
+    const QString stored = storedNumber(held->stored * scale);
+    const QString unitText = unit == kDash ? QString() : QLatin1Char(' ') + unit;
+    label->setText(QStringLiteral("%1  (stored %2)").arg(label->text(), stored));
+    label->setToolTip(QStringLiteral("Stored as %1%2, beyond what the entry fields take "
+                                     "(%3 to %4%2). The sheet, its checks and the enclosure "
+                                     "models use the value held to that range.")
+                          .arg(stored, unitText, storedNumber(held->range->low),
+                               storedNumber(held->range->high)));
+    label->setStyleSheet(themed(QStringLiteral("font-weight:bold;font-size:10pt;color:%warn%;")));
 }
 
 void DriverDetailWidget::showCrossCheck(const DriverRecord& rec) {
@@ -430,4 +510,8 @@ void DriverDetailWidget::clear() {
         l->setText(kDash);
     for (QLabel* l : m_values)
         l->setText(kDash);
+    for (QLabel* l : m_values)
+        markHeld(l, nullptr, 1, kDash, false);
+    for (QLabel* l : {m_voltage, m_seriesResistor})
+        markHeld(l, nullptr, 1, kDash, false);
 }

@@ -8,6 +8,9 @@
 
 #include <array>
 
+namespace driverranges {
+struct HeldValue;
+}
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -31,7 +34,9 @@ public:
     static constexpr int kValueRows = 32;
 
 public slots:
-    void loadDriver(const DriverRecord& rec);
+    // Shows `asStored` (a record as stored, or already held) with its values held to the
+    // entry fields' ranges; a value stored beyond its range is marked with what is stored.
+    void loadDriver(const DriverRecord& asStored);
     // Forgets the driver; no action signal is emitted afterwards.
     void clear();
 
@@ -45,6 +50,11 @@ signals:
 private:
     void buildUi();
     void showCrossCheck(const DriverRecord& rec);
+    // Appends the stored value to a value shown held (`held` not null), with the range in the
+    // tool tip; `scale` and `unit` are the row's. A label `styledPerLoad` gets its look anew
+    // on every load; the others lose the mark's look when no longer held.
+    void markHeld(QLabel* label, const driverranges::HeldValue* held, double scale,
+                  const QString& unit, bool styledPerLoad);
 
     Prompt* m_prompt = &Prompt::standard();
     QLabel* m_warningBox = nullptr;

@@ -2,6 +2,7 @@
 
 #include "driverdb.h"
 #include "driverdetailwidget.h"
+#include "driverranges.h"
 #include "theme.h"
 
 #include <QDialog>
@@ -17,8 +18,9 @@
 void EnclosureWidget::onViewDriverParams() {
     const BoxModel* model = active();
     if (!model || model->driverId < 0 || !m_db) return;
-    const DriverRecord record = m_db->loadDriver(model->driverId);
-    if (record.make.isEmpty() || record.model.isEmpty() || !(record.fs > 0)) return;
+    // As stored: the sheet marks what the model uses held to the entry fields' ranges.
+    const DriverRecord record = m_db->loadDriverAsStored(model->driverId);
+    if (!isUsableRecord(driverranges::heldToFields(record))) return;
 
     QDialog dialog(this);
     dialog.setWindowTitle(

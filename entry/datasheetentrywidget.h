@@ -112,14 +112,23 @@ private:
     DriverRecord collectRecord() const;
     QString saveProblem(const DriverRecord& rec) const;
     void save(bool asNew);
+    // Before an update: names the values stored beyond the fields' ranges that `rec` would
+    // replace by the form's held values, and asks. Keeping puts the stored values back into
+    // `rec`; false when the user cancels (nothing is to be saved).
+    bool settleHeldValues(DriverRecord& rec);
+    // After a load: says which values stored beyond the fields' ranges the form has held, in
+    // the status line and on each field's tool tip.
+    void showHeldValues(const DriverRecord& loaded);
+    // Clears the missing-name message once both names are filled.
+    void onNameEdited();
 
     Prompt* m_prompt = &Prompt::standard();
     DriverDatabase* m_db;
     int m_editingId = -1;
     // The record last loaded: its measurement-only fields go back unchanged on save.
     DriverRecord m_kept;
-    // Row m_editingId as it was read when the edit began (or as this form last wrote it): a
-    // save updates the row only while it still holds this.
+    // Row m_editingId as stored when the edit began (or as this form last wrote it): a save
+    // updates the row only while it still holds this.
     DriverRecord m_asRead;
     quint64 m_originMask = 0;
     quint64 m_userMask = 0;

@@ -2,6 +2,7 @@
 
 #include "datasheetair.h"
 #include "integritycheck.h"
+#include "paramcheck.h"
 #include "spinboxes.h"
 #include "theme.h"
 
@@ -89,11 +90,14 @@ void DatasheetEntryWidget::onIntegrityCheck() {
         const double deviation = integritycheck::deviationPercent(c.entered, c.computed);
         const bool pass = integritycheck::passes(deviation);
         ++(pass ? passed : failed);
+        // A failure shows figures that differ (a tweeter's Vas of 0.0003 L against 0.0005 L).
+        const int apart = pass ? -1 : paramcheck::decimalsApart(c.entered, c.computed, c.decimals);
+        const int decimals = apart >= 0 ? apart : c.decimals;
         html += QStringLiteral("<tr><td>%1</td><td align='right'>%2 %3</td><td align='right'>%4 "
                                "%3</td><td align='right' style='color:%5;'>%6 %</td><td "
                                "style='color:%5;font-weight:bold;'>  %7</td></tr>")
-                    .arg(c.name, QString::number(c.entered, 'f', c.decimals), c.unit,
-                         QString::number(c.computed, 'f', c.decimals), pass ? ok : error,
+                    .arg(c.name, QString::number(c.entered, 'f', decimals), c.unit,
+                         QString::number(c.computed, 'f', decimals), pass ? ok : error,
                          QString::number(deviation, 'f', 2),
                          pass ? QStringLiteral("&#10003; PASS") : QStringLiteral("&#10007; FAIL"));
     }

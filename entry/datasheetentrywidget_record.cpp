@@ -1,6 +1,7 @@
 #include "datasheetentrywidget.h"
 
 #include "driverdb.h"
+#include "driverranges.h"
 #include "dualcoil.h"
 #include "entryform.h"
 #include "spinboxes.h"
@@ -17,6 +18,88 @@
 #include <cmath>
 #include <numbers>
 #include <tuple>
+
+namespace {
+
+using R = DriverRecord;
+
+const QString kNamesRequired = QStringLiteral("Manufacturer and Model are required.");
+
+// The record's numbers by the name and the unit the user knows them by, the unit that of
+// their range (driverranges) and of the form's box where there is one.
+struct NamedNumber {
+    double DriverRecord::*field;
+    const char* name;
+    const char* unit;
+};
+constexpr NamedNumber kNamedNumbers[] = {
+    {&R::v_meas, "applied voltage", "V"},
+    {&R::r_series, "series resistor", "Ω"},
+    {&R::Re, "Rₑ", "Ω"},
+    {&R::fs, "fₛ", "Hz"},
+    {&R::f1, "f₁", "Hz"},
+    {&R::f2, "f₂", "Hz"},
+    {&R::delta_m, "Δm", "g"},
+    {&R::fo, "f₀", "Hz"},
+    {&R::Dd, "Dᵈ", "mm"},
+    {&R::f3, "f₃", "Hz"},
+    {&R::Qms, "Qms", ""},
+    {&R::Qes, "Qes", ""},
+    {&R::Qts, "Qts", ""},
+    {&R::mms, "mms", "g"},
+    {&R::Rms, "Rms", "kg/s"},
+    {&R::BL, "BL", "Tm"},
+    {&R::Cms, "Cms", "mm/N"},
+    {&R::Sd, "Sᵈ", "cm²"},
+    {&R::Vas, "Vas", "L"},
+    {&R::Le, "Lₑ", "mH"},
+    {&R::Znom, "Znom", "Ω"},
+    {&R::fLe, "fLe", "Hz"},
+    {&R::KLe, "KLe", "H·s^(1-n)"},
+    {&R::Xmax, "Xmax", "mm"},
+    {&R::Xlim, "Xlim", "mm"},
+    {&R::Pe, "Pₑ", "W"},
+    {&R::Hg, "Hg", "mm"},
+    {&R::spl, "SPL", "dB"},
+    {&R::Vd, "Vd", "cm³"},
+    {&R::Zmax, "Zmax", "Ω"},
+    {&R::Zmin, "Zmin", "Ω"},
+    {&R::Z12, "Z₁₂", "Ω"},
+    {&R::fs_verify, "√f₁f₂", "Hz"},
+    {&R::R0, "R₀", ""},
+};
+
+// The name and the unit (with its blank) of a held value, in the form's terms.
+std::pair<QString, QString> nameAndUnit(const driverranges::HeldValue& h) {
+    for (const NamedNumber& n : kNamedNumbers)
+        if (n.field == h.range->field)
+            return {QString::fromUtf8(n.name),
+                    *n.unit ? QLatin1Char(' ') + QString::fromUtf8(n.unit) : QString()};
+    return {QLatin1String(h.range->name), QString()};
+}
+
+QString formNumber(const driverranges::HeldValue& h, double v) {
+    return QString::number(v / h.range->toRecord, 'g', 10) + nameAndUnit(h).second;
+}
+
+// "fₛ 2500 Hz": as stored, in the form's units.
+QString heldName(const driverranges::HeldValue& h) {
+    return nameAndUnit(h).first + QLatin1Char(' ') + formNumber(h, h.stored);
+}
+
+// "fₛ: stored 2500 Hz, the form has 2000 Hz".
+QString heldLine(const driverranges::HeldValue& h) {
+    return QStringLiteral("%1: stored %2, the form has %3")
+        .arg(nameAndUnit(h).first, formNumber(h, h.stored), formNumber(h, h.held));
+}
+
+// The form still has the held value: the user did not change it (a box converts in and out
+// of its units, so "equal" allows for the last bits).
+bool stillHeld(double value, double held) {
+    return std::abs(value - held) <= 1e-12 * std::max(std::abs(held), 1.0);
+}
+
+} // namespace
 
 DriverRecord DatasheetEntryWidget::collectRecord() const {
     DriverRecord rec;
@@ -83,12 +166,18 @@ DriverRecord DatasheetEntryWidget::collectRecord() const {
 }
 
 QString DatasheetEntryWidget::saveProblem(const DriverRecord& rec) const {
-    if (rec.make.isEmpty() || rec.model.isEmpty())
-        return QStringLiteral("Manufacturer and Model are required.");
+    if (rec.make.isEmpty() || rec.model.isEmpty()) return kNamesRequired;
     if (rec.fs <= 0) return QStringLiteral("fₛ must be > 0.");
     if (rec.is_dvc && m_wiring == dualcoil::None)
         return QStringLiteral("Dual voice coil: choose series or parallel.");
     return {};
+}
+
+void DatasheetEntryWidget::onNameEdited() {
+    // The other reasons stay until the next save: only this one is answered by typing here.
+    if (m_status->text() != kNamesRequired) return;
+    if (m_make->text().trimmed().isEmpty() || m_model->text().trimmed().isEmpty()) return;
+    m_status->clear();
 }
 
 void DatasheetEntryWidget::onSave() {
@@ -109,6 +198,12 @@ void DatasheetEntryWidget::save(bool asNew) {
         return;
     }
     if (asNew) rec.id = -1;
+    if (rec.id >= 0 && !settleHeldValues(rec)) {
+        m_status->setStyleSheet(themed(QStringLiteral("color:%error%;")));
+        m_status->setText(QStringLiteral("Not saved; the stored values are unchanged."));
+        scrollIntoView(m_status);
+        return;
+    }
     // The writes refuse on a closed connection and say so in lastError().
     GuardedWrite done = GuardedWrite::Failed;
     if (m_db && rec.id >= 0)
@@ -146,6 +241,46 @@ void DatasheetEntryWidget::save(bool asNew) {
     emit driverSaved(rec.id);
 }
 
+bool DatasheetEntryWidget::settleHeldValues(DriverRecord& rec) {
+    // Values the user left as the form held them, which a save would write over the stored
+    // ones; those the user changed are the user's edit.
+    QList<driverranges::HeldValue> replaced;
+    for (const driverranges::HeldValue& h : driverranges::heldValues(m_asRead)) {
+        const double now = rec.*h.range->field;
+        if (now != h.stored && stillHeld(now, h.held)) replaced.append(h);
+    }
+    if (replaced.isEmpty()) return true;
+    QStringList lines;
+    for (const driverranges::HeldValue& h : std::as_const(replaced))
+        lines << QStringLiteral("  ") + heldLine(h);
+    PromptChoice choice;
+    choice.icon = QMessageBox::Warning;
+    choice.title = QStringLiteral("Values beyond the fields");
+    choice.text = QStringLiteral("This driver is stored with values beyond what the form's "
+                                 "fields take; the form shows them held to the fields' ranges. "
+                                 "Saving would write the form's values over the stored ones:\n") +
+                  lines.join(QLatin1Char('\n'));
+    choice.informativeText =
+        QStringLiteral("“Keep Stored Values” saves your changes and leaves these values as "
+                       "stored. “Replace Them” stores the form's values in their place.");
+    choice.buttons = {{QStringLiteral("Keep Stored Values"), QMessageBox::AcceptRole},
+                      {QStringLiteral("Replace Them"), QMessageBox::DestructiveRole},
+                      {QString(), QMessageBox::RejectRole, QMessageBox::Cancel}};
+    choice.defaultButton = 0;
+    switch (m_prompt->choose(this, choice)) {
+    case 0:
+        for (const driverranges::HeldValue& h : std::as_const(replaced))
+            rec.*h.range->field = h.stored;
+        // The displacement follows the Sd and Xmax kept, as it follows those the form has.
+        rec.Vd = entryform::displacement_cm3(rec.Sd, rec.Xmax);
+        return true;
+    case 1:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DatasheetEntryWidget::clear() {
     m_make->clear();
     m_model->clear();
@@ -163,6 +298,8 @@ void DatasheetEntryWidget::clear() {
     updateVdLabel(0.0);
     m_checkGroup->hide();
     m_status->clear();
+    for (NoScrollSpinBox* box : m_numberBoxes)
+        box->setToolTip(QString());
     m_editingId = -1;
     m_kept = DriverRecord{};
     m_asRead = DriverRecord{};
@@ -176,10 +313,12 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
     m_kept = rec;
     // What the database holds for the driver now is what a save may replace. (The record
     // handed in may already carry new values, from the quick measurement form.)
+    // As stored, not held to the fields: the guard compares the row as stored, and values the
+    // form holds are named before a save writes over them.
     m_asRead = rec;
     if (rec.id >= 0 && m_db && m_db->isOpen()) {
         bool read = false;
-        const DriverRecord stored = m_db->loadDriver(rec.id, &read);
+        const DriverRecord stored = m_db->loadDriverAsStored(rec.id, &read);
         if (read && stored.id == rec.id) m_asRead = stored;
     }
     m_applying = true;
@@ -236,4 +375,36 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord& rec) {
     m_saveAsNew->setVisible(rec.id >= 0);
     updateOriginColors();
     updateHints();
+    showHeldValues(rec);
+}
+
+void DatasheetEntryWidget::showHeldValues(const DriverRecord& loaded) {
+    const std::pair<NoScrollSpinBox*, double DriverRecord::*> boxes[] = {
+        {m_re, &R::Re},     {m_le, &R::Le},     {m_fs, &R::fs},   {m_qms, &R::Qms},
+        {m_qes, &R::Qes},   {m_qts, &R::Qts},   {m_mms, &R::mms}, {m_cms, &R::Cms},
+        {m_rms, &R::Rms},   {m_bl, &R::BL},     {m_dd, &R::Dd},   {m_sd, &R::Sd},
+        {m_vas, &R::Vas},   {m_znom, &R::Znom}, {m_fle, &R::fLe}, {m_kle, &R::KLe},
+        {m_xmax, &R::Xmax}, {m_xlim, &R::Xlim}, {m_pe, &R::Pe},   {m_hg, &R::Hg},
+        {m_spl, &R::spl},
+    };
+    QStringList named;
+    for (const driverranges::HeldValue& h : driverranges::heldValues(m_asRead)) {
+        // Only what the form has as held; a value handed in anew is the user's.
+        if (!stillHeld(loaded.*h.range->field, h.held)) continue;
+        named << heldName(h);
+        for (const auto& [box, field] : boxes)
+            if (field == h.range->field)
+                box->setToolTip(QStringLiteral("Stored as %1; this field takes %2 to %3. Saving "
+                                               "asks before it writes this field's value over "
+                                               "the stored one.")
+                                    .arg(formNumber(h, h.stored),
+                                         QString::number(h.range->low, 'g', 10),
+                                         QString::number(h.range->high, 'g', 10)));
+    }
+    if (named.isEmpty()) return;
+    m_status->setStyleSheet(themed(QStringLiteral("color:%warn%;")));
+    m_status->setText(QStringLiteral("Stored beyond what the fields take: %1. The fields show "
+                                     "these held to their ranges; saving asks before it writes "
+                                     "over them.")
+                          .arg(named.join(QStringLiteral(", "))));
 }

@@ -531,6 +531,8 @@ void DatasheetEntryWidget::connectFields() {
     for (NoScrollSpinBox* box : m_numberBoxes)
         connect(box, &Box::valueChanged, this, [this, box] { forgetExactValue(box); });
     connect(m_re, &Box::valueChanged, this, [this] { onReEdited(); });
+    for (QLineEdit* name : {m_make, m_model})
+        connect(name, &QLineEdit::textChanged, this, [this] { onNameEdited(); });
     for (NoScrollSpinBox* box : {m_re, m_le, m_fs, m_qms, m_qes, m_qts, m_mms, m_cms, m_rms, m_bl,
                                  m_dd, m_sd, m_vas, m_spl, m_xmax, m_xlim})
         connect(box, &Box::valueChanged, this, hints);

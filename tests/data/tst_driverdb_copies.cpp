@@ -25,6 +25,8 @@ private slots:
     void guardedWrites_data();
     void guardedWrites();
     void guardFollowsEachWrite();
+    void heldValuesGuardedAsStored_data();
+    void heldValuesGuardedAsStored();
     void connectionsAreIndependent();
 
 private:
@@ -169,6 +171,70 @@ void TestDriverDbCopies::guardFollowsEachWrite() {
     QCOMPARE(int(m_db->deleteIfUnchanged(second)), int(GuardedWrite::Failed));
     QCOMPARE(m_db->lastError(), QStringLiteral("The driver database is not open."));
     QCOMPARE(m_other->driverCount(), 3);
+}
+
+void TestDriverDbCopies::heldValuesGuardedAsStored_data() {
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("readAsStored"); // else as the pages read it, held
+    QTest::addColumn<bool>("changedElsewhere");
+    QTest::addColumn<bool>("lands");
+    QTest::newRow("update, as stored") << "update" << true << false << true;
+    QTest::newRow("update, as stored, 2500 -> 2600 elsewhere") << "update" << true << true << false;
+    // The held record is not what is stored: an update from it would write 2000 over 2500.
+    QTest::newRow("update, held") << "update" << false << false << false;
+    QTest::newRow("delete, as stored") << "delete" << true << false << true;
+    QTest::newRow("delete, as stored, 2500 -> 2600 elsewhere") << "delete" << true << true << false;
+    // A listing's row is held: the delete compares it with the row held.
+    QTest::newRow("delete, held") << "delete" << false << false << true;
+}
+
+void TestDriverDbCopies::heldValuesGuardedAsStored() {
+    QFETCH(QString, write);
+    QFETCH(bool, readAsStored);
+    QFETCH(bool, changedElsewhere);
+    QFETCH(bool, lands);
+    // Another tool stores row 2 with fs 2500 Hz, beyond the 2000 Hz the fields take.
+    auto setFs = [](double fs) {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("other_copy")));
+        QVERIFY(q.prepare(QStringLiteral("UPDATE drivers SET fs=? WHERE id=2")));
+        q.addBindValue(fs);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    };
+    setFs(2500);
+    bool ok = false;
+    const DriverRecord stored = m_db->loadDriverAsStored(2, &ok);
+    QVERIFY(ok);
+    QCOMPARE(stored.fs, 2500.0);
+    const DriverRecord held = m_db->loadDriver(2);
+    QCOMPARE(held.fs, 2000.0);
+    const DriverRecord asRead = readAsStored ? stored : held;
+
+    // Both 2500 and 2600 are shown as 2000: only the stored row tells them apart.
+    if (changedElsewhere) setFs(2600);
+    QCOMPARE(m_other->loadDriver(2).fs, 2000.0);
+
+    GuardedWrite done = GuardedWrite::Failed;
+    if (write == "update") {
+        DriverRecord edited = asRead;
+        edited.notes = QStringLiteral("second sample");
+        done = m_db->updateIfUnchanged(edited, asRead);
+    } else {
+        done = m_db->deleteIfUnchanged(asRead);
+    }
+    const DriverRecord after = m_other->loadDriverAsStored(2);
+    if (!lands) {
+        QCOMPARE(int(done), int(GuardedWrite::ChangedElsewhere));
+        QCOMPARE(after.fs, changedElsewhere ? 2600.0 : 2500.0);
+        QCOMPARE(after.notes, QStringLiteral("first sample"));
+        return;
+    }
+    QCOMPARE(int(done), int(GuardedWrite::Written));
+    if (write == "update") {
+        QCOMPARE(after.notes, QStringLiteral("second sample"));
+        QCOMPARE(after.fs, 2500.0); // as stored, untouched
+    } else {
+        QCOMPARE(after.id, -1);
+    }
 }
 
 void TestDriverDbCopies::connectionsAreIndependent() {

@@ -99,6 +99,41 @@ void TestParamCheck::warnings_data() {
     p.vasLitres = 173.8 * 1.5; // deviation 1/3, just inside 0.35
     QTest::newRow("Vas 1.5 times implied is silent") << p << QStringList{};
 
+    // A tweeter: fs 1000 Hz, mms 0.5 g, Sd 10 cm² imply
+    // Vas = 142003.2·(0.001)²/(4π²·1000²·0.0005)·1000 = 0.1420032/19739.21·1000 ≈ 0.00719 L.
+    // Stated 0.004 L deviates by 0.44; at one decimal both would read "0.0".
+    DriverParams tweeter;
+    tweeter.re = 6;
+    tweeter.fs = 1000;
+    tweeter.mmsGrams = 0.5;
+    tweeter.sdCm2 = 10;
+    tweeter.vasLitres = 0.004;
+    QTest::newRow("tweeter Vas shows two significant digits")
+        << tweeter << QStringList{vasText("0.0040", "0.0072")};
+    // 0.0071 against 0.00719: 1.3 % apart, silent.
+    tweeter.vasLitres = 0.0071;
+    QTest::newRow("tweeter Vas that agrees is silent") << tweeter << QStringList{};
+    // 0.0115 deviates by (0.0115 − 0.00719)/0.0115 ≈ 0.37; both figures read "0.0" at one
+    // decimal, the smaller needs four for two significant digits.
+    tweeter.vasLitres = 0.0115;
+    QTest::newRow("tweeter Vas above implied")
+        << tweeter << QStringList{vasText("0.0115", "0.0072")};
+
+    // Figures that read the same even with eight more decimals: no warning. Qms = Qes =
+    // 2e-13 imply Qts 1e-13; 3e-13 deviates by 0.67, but at 11 decimals both read 0.
+    DriverParams tiny;
+    tiny.re = 6;
+    tiny.qms = 2e-13;
+    tiny.qes = 2e-13;
+    tiny.qts = 3e-13;
+    QTest::newRow("figures that read the same give no warning") << tiny << QStringList{};
+    // 3e-11 against 1e-11: apart at 11 decimals.
+    tiny.qms = 2e-11;
+    tiny.qes = 2e-11;
+    tiny.qts = 3e-11;
+    QTest::newRow("tiny figures apart at the most decimals")
+        << tiny << QStringList{qtsText("0.00000000003", "0.00000000001")};
+
     // qms 4, qes 0.5: implied Qts = 4/9 ≈ 0.444; 0.35 deviates by ≈ 0.21.
     DriverParams q;
     q.re = 6;

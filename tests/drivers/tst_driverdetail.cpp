@@ -70,6 +70,9 @@ private slots:
     void resonanceCrossCheck_data();
     void resonanceCrossCheck();
     void setupAndReopenFollowTheRecord();
+    void setupOnlyForAMeasurement_data();
+    void setupOnlyForAMeasurement();
+    void heldValuesAreMarked();
     void userTextIsShownAsTyped();
     void warningsListEachFinding();
     void buttonsFireOnlyWhileShowing();
@@ -93,11 +96,8 @@ void TestDriverDetail::newRecordShowsDashes() {
     QCOMPARE(label(&sheet, "detailDate")->text(), QStringLiteral("–"));
     QCOMPARE(label(&sheet, "detailMake")->text(), QStringLiteral("–"));
     QCOMPARE(label(&sheet, "detailNotes")->text(), QStringLiteral("(none)"));
-    // A new record carries 1 V and 50 ohm, so its set-up shows.
-    QVERIFY(!sheet.findChild<QGroupBox*>(QStringLiteral("detailSetup"))->isHidden());
-    QCOMPARE(label(&sheet, "detailVoltage")->text(), QStringLiteral("1.000 V  (RMS)"));
-    QCOMPARE(label(&sheet, "detailSeriesResistor")->text(), QStringLiteral("50.0 Ω"));
-    QCOMPARE(label(&sheet, "detailVoltageFormat")->text(), QStringLiteral("RMS"));
+    // A new record carries 1 V and 50 ohm without having been measured: no set-up shows.
+    QVERIFY(sheet.findChild<QGroupBox*>(QStringLiteral("detailSetup"))->isHidden());
 }
 
 void TestDriverDetail::valuesInDisplayUnits_data() {
@@ -118,7 +118,8 @@ void TestDriverDetail::valuesInDisplayUnits_data() {
     QTest::newRow("Le H to mH") << "Le" << 0.00045 << "0.4500";
     QTest::newRow("KLe 5 decimals") << "KLe" << 0.012345 << "0.01235";
     QTest::newRow("Vd cm³") << "Vd" << 123.456 << "123.46";
-    QTest::newRow("negative is missing") << "Xmax" << -2.0 << "–";
+    // Shown as missing, and marked with what the record holds.
+    QTest::newRow("negative is missing") << "Xmax" << -2.0 << "–  (stored -2)";
 }
 
 void TestDriverDetail::valuesInDisplayUnits() {
@@ -299,6 +300,73 @@ void TestDriverDetail::setupAndReopenFollowTheRecord() {
     r.v_meas = 0;
     sheet.loadDriver(r);
     QVERIFY(sheet.findChild<QGroupBox*>(QStringLiteral("detailSetup"))->isHidden());
+}
+
+void TestDriverDetail::setupOnlyForAMeasurement_data() {
+    QTest::addColumn<QString>("reading"); // the one raw reading beyond Re, fs and Dd
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("typed from a datasheet") << QString() << false;
+    for (const char* reading : {"Zmax", "f1", "f2", "delta_m", "fo", "Zmin", "f3"})
+        QTest::newRow(reading) << QString(reading) << true;
+}
+
+void TestDriverDetail::setupOnlyForAMeasurement() {
+    QFETCH(QString, reading);
+    QFETCH(bool, shown);
+    // As the datasheet form stores a driver: Re, fs, Dd and parameters, and the new record's
+    // 1 V and 50 ohm.
+    DriverRecord r = consistentDriver();
+    r.Dd = 0.167;
+    const std::pair<const char*, double DriverRecord::*> readings[] = {
+        {"Zmax", &DriverRecord::Zmax}, {"f1", &DriverRecord::f1},
+        {"f2", &DriverRecord::f2},     {"delta_m", &DriverRecord::delta_m},
+        {"fo", &DriverRecord::fo},     {"Zmin", &DriverRecord::Zmin},
+        {"f3", &DriverRecord::f3}};
+    for (const auto& [name, field] : readings)
+        if (reading == QLatin1String(name)) r.*field = 0.01;
+    DriverDetailWidget sheet;
+    sheet.loadDriver(r);
+    QCOMPARE(!sheet.findChild<QGroupBox*>(QStringLiteral("detailSetup"))->isHidden(), shown);
+    if (shown) {
+        QCOMPARE(label(&sheet, "detailVoltage")->text(), QStringLiteral("1.000 V  (RMS)"));
+        QCOMPARE(label(&sheet, "detailSeriesResistor")->text(), QStringLiteral("50.0 Ω"));
+    }
+}
+
+void TestDriverDetail::heldValuesAreMarked() {
+    // Written by another tool beyond the entry fields' ranges (fs up to 2000 Hz, Qts up to
+    // 100, Xmax up to 200 mm, Vas from 0).
+    DriverRecord r = consistentDriver();
+    r.fs = 2500;
+    r.Qts = 150;
+    r.Xmax = 999;
+    r.Vas = -0.05;
+    DriverDetailWidget sheet;
+    sheet.loadDriver(r);
+    QCOMPARE(value(&sheet, "fs")->text(), QStringLiteral("2000.00  (stored 2500)"));
+    QCOMPARE(value(&sheet, "Qts")->text(), QStringLiteral("100.000  (stored 150)"));
+    QCOMPARE(value(&sheet, "Xmax")->text(), QStringLiteral("200.00  (stored 999)"));
+    // -0.05 m³ is -50 L, held to "missing".
+    QCOMPARE(value(&sheet, "Vas")->text(), QStringLiteral("–  (stored -50)"));
+    QVERIFY(value(&sheet, "fs")->toolTip().contains(QStringLiteral("Stored as 2500 Hz")));
+    QVERIFY(value(&sheet, "fs")->toolTip().contains(QStringLiteral("0 to 2000 Hz")));
+    // Values in range carry no mark.
+    QCOMPARE(value(&sheet, "Re")->text(), QStringLiteral("6.000"));
+    QVERIFY(value(&sheet, "Re")->toolTip().isEmpty());
+
+    QLabel* box = label(&sheet, "detailWarnings");
+    QVERIFY(!box->isHidden());
+    const QString first = box->text().split(QLatin1Char('\n')).first();
+    QVERIFY2(first.startsWith(QStringLiteral("⚠ Stored beyond what the entry fields take: fₛ 2500 "
+                                             "Hz, Qts 150, Vas -50 litres, Xmax 999 mm.")),
+             qPrintable(first));
+
+    // The same driver held already (as a listing reads it) shows no mark: nothing to tell.
+    sheet.loadDriver(consistentDriver());
+    QCOMPARE(value(&sheet, "fs")->text(), QStringLiteral("30.00"));
+    QVERIFY(value(&sheet, "fs")->toolTip().isEmpty());
+    QCOMPARE(value(&sheet, "Xmax")->text(), QStringLiteral("–"));
+    QVERIFY(box->isHidden());
 }
 
 void TestDriverDetail::userTextIsShownAsTyped() {

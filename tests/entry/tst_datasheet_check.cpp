@@ -154,6 +154,12 @@ void TestDatasheetCheck::rows_data() {
         << Inputs{{kDd, "100"}, {kCms, "1"}, {kVas, "9"}}
         << passRow(QStringLiteral("Vas  (from Cms+Sᵈ)"), "9.000 L", "8.759 L", "2.67", true) << 0
         << 1 << 6;
+    // A tweeter: S = π·0.0125² = 4.909e-4 m², Vas = 1e-4·ρc²·S²·1000 = 0.003422 L against 0.003
+    // typed, 12.32 % apart; at the row's three decimals both would read "0.003".
+    QTest::newRow("tweeter Vas told apart")
+        << Inputs{{kDd, "25"}, {kCms, "0.1"}, {kVas, "0.003"}}
+        << passRow(QStringLiteral("Vas  (from Cms+Sᵈ)"), "0.0030 L", "0.0034 L", "12.32", false)
+        << 1 << 0 << 6;
 }
 
 void TestDatasheetCheck::rows() {

@@ -9,8 +9,11 @@
 #include <QDateEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <cmath>
@@ -47,6 +50,29 @@ void clickSaveAsNew(QWidget* w) {
 
 QLabel* status(QWidget* w) {
     return w->findChild<QLabel*>(QStringLiteral("entryStatus"));
+}
+
+// A row another tool wrote beyond the form's fields: fs up to 2000 Hz, Qts up to 100, Vas
+// from 0, Xmax up to 200 mm.
+DriverRecord beyondTheFields() {
+    DriverRecord r;
+    r.make = QStringLiteral("Acme");
+    r.model = QStringLiteral("T25");
+    r.notes = QStringLiteral("from the old tool");
+    r.Re = 5.8;
+    r.fs = 2500;
+    r.Qts = 150;
+    r.Vas = -0.05;
+    r.Xmax = 999;
+    return r;
+}
+
+void typeNotes(QWidget* w, const QString& text) {
+    auto* notes = w->findChild<QTextEdit*>();
+    QVERIFY(notes);
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, text);
 }
 
 // A driver with the raw readings of a hand measurement and datasheet figures on top.
@@ -99,6 +125,11 @@ private slots:
     void driverChangedElsewhereIsNotOverwritten();
     void untouchedValuesKeepTheirPrecision();
     void quickFormRoadKeepsDatasheetFigures();
+    void heldValuesNamedBeforeTheyAreSavedOver_data();
+    void heldValuesNamedBeforeTheyAreSavedOver();
+    void heldValueChangedElsewhereIsNotOverwritten_data();
+    void heldValueChangedElsewhereIsNotOverwritten();
+    void namesRequiredClearsOnceBothAreFilled();
 
 private:
     std::unique_ptr<DatasheetEntryWidget> makeForm();
@@ -527,6 +558,125 @@ void TestDatasheetSave::quickFormRoadKeepsDatasheetFigures() {
     QVERIFY(std::fabs(s.Qts - 0.8314) < 5e-4);
     QCOMPARE(s.field_origins, quint64(3582));
     QCOMPARE(s.user_entered_fields, quint64(513));
+}
+
+void TestDatasheetSave::heldValuesNamedBeforeTheyAreSavedOver_data() {
+    QTest::addColumn<int>("answer"); // button index: keep, replace, Cancel; -1 box closed
+    QTest::newRow("keep the stored values") << 0;
+    QTest::newRow("replace them") << 1;
+    QTest::newRow("cancel") << 2;
+    QTest::newRow("box closed") << -1;
+}
+
+void TestDatasheetSave::heldValuesNamedBeforeTheyAreSavedOver() {
+    QFETCH(int, answer);
+    DriverRecord row = beyondTheFields();
+    QVERIFY(m_db->saveDriver(row));
+    auto w = makeForm();
+    w->loadRecord(m_db->loadDriver(row.id)); // held, as the pages read it
+    QCOMPARE(numberBox(w.get(), kFs)->value(), 2000.0);
+    // The form says what it holds before anything is saved.
+    QCOMPARE(status(w.get())->text(),
+             QStringLiteral("Stored beyond what the fields take: fₛ 2500 Hz, Qts 150, Vas -50 L, "
+                            "Xmax 999 mm. The fields show these held to their ranges; saving asks "
+                            "before it writes over them."));
+    QVERIFY(numberBox(w.get(), kFs)
+                ->toolTip()
+                .startsWith(QStringLiteral("Stored as 2500 Hz; this field takes 0 to 2000.")));
+    QVERIFY(numberBox(w.get(), kRe)->toolTip().isEmpty());
+
+    // Only the notes are edited.
+    typeNotes(w.get(), QStringLiteral(", checked"));
+    m_prompt.chooseAnswer = answer;
+    clickSave(w.get());
+
+    const QList<RecordingPrompt::Call> asked = m_prompt.callsOf(QStringLiteral("choose"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QStringLiteral("Values beyond the fields"));
+    // Every value the save would write over, as stored and as the form has it.
+    for (const char* line :
+         {"\n  fₛ: stored 2500 Hz, the form has 2000 Hz", "\n  Qts: stored 150, the form has 100",
+          "\n  Vas: stored -50 L, the form has 0 L",
+          "\n  Xmax: stored 999 mm, the form has 200 mm"})
+        QVERIFY2(asked[0].text.contains(QString::fromUtf8(line)), qPrintable(asked[0].text));
+    QCOMPARE(asked[0].buttons,
+             (QStringList{"Keep Stored Values", "Replace Them", QStringLiteral("Cancel")}));
+
+    const DriverRecord after = m_db->loadDriverAsStored(row.id);
+    if (answer == 0 || answer == 1) {
+        QCOMPARE(m_saved, QList<int>{row.id});
+        QCOMPARE(after.notes, QStringLiteral("from the old tool, checked"));
+        const bool kept = answer == 0;
+        QCOMPARE(after.fs, kept ? 2500.0 : 2000.0);
+        QCOMPARE(after.Qts, kept ? 150.0 : 100.0);
+        QCOMPARE(after.Vas, kept ? -0.05 : 0.0);
+        QCOMPARE(after.Xmax, kept ? 999.0 : 200.0);
+        QCOMPARE(after.Re, 5.8);
+    } else {
+        // Nothing written.
+        QVERIFY(m_saved.isEmpty());
+        QCOMPARE(after.notes, QStringLiteral("from the old tool"));
+        QCOMPARE(after.fs, 2500.0);
+        QCOMPARE(status(w.get())->text(),
+                 QStringLiteral("Not saved; the stored values are unchanged."));
+    }
+}
+
+void TestDatasheetSave::heldValueChangedElsewhereIsNotOverwritten_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("keep the stored values") << 0;
+    QTest::newRow("replace them") << 1;
+}
+
+void TestDatasheetSave::heldValueChangedElsewhereIsNotOverwritten() {
+    QFETCH(int, answer);
+    DriverRecord row = beyondTheFields();
+    QVERIFY(m_db->saveDriver(row));
+    DriverDatabase other(m_dir->filePath(QStringLiteral("drivers.db")), QStringLiteral("copy_b"));
+    QVERIFY2(other.open(), qPrintable(other.lastError()));
+    auto w = makeForm();
+    w->loadRecord(m_db->loadDriver(row.id));
+
+    // The other copy's tool changes 2500 Hz to 2600 Hz: the form shows 2000 Hz for both.
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("copy_b")));
+        QVERIFY(q.prepare(QStringLiteral("UPDATE drivers SET fs=2600 WHERE id=?")));
+        q.addBindValue(row.id);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    typeNotes(w.get(), QStringLiteral(", checked"));
+    m_prompt.chooseAnswer = answer;
+    clickSave(w.get());
+    QVERIFY(m_saved.isEmpty());
+    const DriverRecord after = other.loadDriverAsStored(row.id);
+    QCOMPARE(after.fs, 2600.0);
+    QCOMPARE(after.notes, QStringLiteral("from the old tool"));
+    QVERIFY2(status(w.get())->text().startsWith(
+                 QStringLiteral("Not saved: driver id=%1 was changed or replaced elsewhere")
+                     .arg(row.id)),
+             qPrintable(status(w.get())->text()));
+}
+
+void TestDatasheetSave::namesRequiredClearsOnceBothAreFilled() {
+    auto w = makeForm();
+    typeInto(numberBox(w.get(), kFs), QStringLiteral("40"));
+    clickSave(w.get());
+    const QString required = QStringLiteral("Manufacturer and Model are required.");
+    QCOMPARE(status(w.get())->text(), required);
+    typeInto(lineEdit(w.get(), kMake), QStringLiteral("Acme"));
+    QCOMPARE(status(w.get())->text(), required); // the model is still missing
+    typeInto(lineEdit(w.get(), kModel), QStringLiteral("   "));
+    QCOMPARE(status(w.get())->text(), required); // blanks only count as empty
+    typeInto(lineEdit(w.get(), kModel), QStringLiteral("W8"));
+    QCOMPARE(status(w.get())->text(), QString());
+
+    // Another reason stays until the next save.
+    typeInto(numberBox(w.get(), kFs), QStringLiteral("0"));
+    clickSave(w.get());
+    QCOMPARE(status(w.get())->text(), QStringLiteral("fₛ must be > 0."));
+    typeInto(lineEdit(w.get(), kModel), QStringLiteral("W10"));
+    QCOMPARE(status(w.get())->text(), QStringLiteral("fₛ must be > 0."));
+    QVERIFY(m_saved.isEmpty());
 }
 
 QTEST_MAIN(TestDatasheetSave)
