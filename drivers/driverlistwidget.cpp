@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -23,6 +24,10 @@ namespace {
 QString plural(qsizetype n) {
     return n == 1 ? QString() : QStringLiteral("s");
 }
+
+// The table's sort, kept between runs.
+const char* const kSortColumnKey = "ui/driverListSortColumn";
+const char* const kSortOrderKey = "ui/driverListSortOrder";
 
 // The search box's width where the row has room, and the least it gives way to.
 constexpr int kSearchWidth = 280;
@@ -135,9 +140,15 @@ void DriverListWidget::buildTable() {
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
-    m_table->setSortingEnabled(true);
-    m_table->verticalHeader()->setVisible(false);
     QHeaderView* header = m_table->horizontalHeader();
+    restoreSort();
+    m_table->setSortingEnabled(true);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [](int column, Qt::SortOrder order) {
+        QSettings settings;
+        settings.setValue(kSortColumnKey, column);
+        settings.setValue(kSortOrderKey, order == Qt::DescendingOrder ? 1 : 0);
+    });
+    m_table->verticalHeader()->setVisible(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(DriverTableModel::MeasuredBy, QHeaderView::Stretch);
     header->setStretchLastSection(false);
@@ -145,6 +156,18 @@ void DriverListWidget::buildTable() {
     // Column widths from the first rows only: measuring every cell of thousands of rows
     // would cost more than the fill itself.
     header->setResizeContentsPrecision(200);
+}
+
+void DriverListWidget::restoreSort() {
+    // The header's own start is the first column descending: make Z→A on every start.
+    const QSettings settings;
+    bool known = false;
+    int column = settings.value(kSortColumnKey).toInt(&known);
+    if (!known || column < 0 || column >= DriverTableModel::ColumnCount)
+        column = DriverTableModel::Make;
+    const Qt::SortOrder order =
+        settings.value(kSortOrderKey).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_table->horizontalHeader()->setSortIndicator(column, order);
 }
 
 bool DriverListWidget::databaseOpen() const {

@@ -75,6 +75,8 @@ private:
     void buildToolbar();
     QWidget* buildFilterPanel();
     void buildTable();
+    // The sort the table had when the program last ran; make A→Z the first time.
+    void restoreSort();
     QDoubleSpinBox* mkFilterSpin(double max, int decimals, const QString& suffix);
     void clearFilters();
     void updateFilterButton();

@@ -85,6 +85,10 @@ private slots:
     void initTestCase() { setUpApplication("tst_driverlist"); }
     void init() {
         Theme::instance().setMode(Theme::Dark);
+        // Each test starts as the first run did: no sort kept from an earlier one.
+        QSettings settings;
+        settings.remove(QStringLiteral("ui/driverListSortColumn"));
+        settings.remove(QStringLiteral("ui/driverListSortOrder"));
         openDatabase();
     }
     void cleanup() { closeDatabase(); }
@@ -93,6 +97,8 @@ private slots:
     void closedDatabaseShowsNothingQuietly();
     void closedDatabaseSaysWhyAndRefreshOpensIt();
     void lostFileShowsTheReasonAndRefreshOffersToOpen();
+    void firstRunSortsByMakeAToZ();
+    void lastSortIsKeptForTheNextRun();
     void rowShowsStoredValues();
     void missingValuesSortAfterNumbers_data();
     void missingValuesSortAfterNumbers();
@@ -257,6 +263,35 @@ void TestDriverList::lostFileShowsTheReasonAndRefreshOffersToOpen() {
     QCOMPARE(column(tableOf(&page), 1), QStringList({"O1"}));
     QCOMPARE(reopened.size(), 1);
     QCOMPARE(replaced.size(), 1);
+}
+
+void TestDriverList::firstRunSortsByMakeAToZ() {
+    QVERIFY(
+        !store({driver("Brand", "T1", 900), driver("Acme", "W8", 30), driver("Cobalt", "C5", 50)})
+             .isEmpty());
+    DriverListWidget page(m_db.get());
+    QHeaderView* header = tableOf(&page)->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(tableOf(&page), 0), QStringList({"Acme", "Brand", "Cobalt"}));
+}
+
+void TestDriverList::lastSortIsKeptForTheNextRun() {
+    QVERIFY(
+        !store({driver("Brand", "T1", 900), driver("Acme", "W8", 30), driver("Cobalt", "C5", 50)})
+             .isEmpty());
+    {
+        DriverListWidget page(m_db.get());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        sortByHeader(tableOf(&page), 4, Qt::DescendingOrder); // fs, highest first
+        QCOMPARE(column(tableOf(&page), 1), QStringList({"T1", "C5", "W8"}));
+    }
+    DriverListWidget next(m_db.get());
+    QHeaderView* header = tableOf(&next)->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), 4);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(column(tableOf(&next), 1), QStringList({"T1", "C5", "W8"}));
 }
 
 void TestDriverList::rowShowsStoredValues() {
