@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -202,7 +203,10 @@ void DriverListWidget::refresh() {
 
 void DriverListWidget::onRefreshClicked() {
     if (m_db && !m_db->isOpen()) {
+        // A file locked by another program keeps the open waiting for a few seconds.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_db->open();
+        QGuiApplication::restoreOverrideCursor();
         refresh();
         if (m_db->isOpen()) emit databaseReopened();
         return;
