@@ -11,11 +11,15 @@
 #include "screenfit.h"
 #include "tswizard.h"
 
+#include <QApplication>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 
 MainWindow::MainWindow(Prompt* prompt_) : prompt(prompt_ ? prompt_ : &Prompt::standard()) {
-    setWindowTitle(QStringLiteral("Kalvex – Thiele/Small Parameter Manager"));
+    // The application's display name: the platform adds it to any other title, which would
+    // then show the program's name twice.
+    setWindowTitle(QStringLiteral("Kalvex – T/S Parameter Manager"));
     // 1280 × 800 where the screen has room for it; the window opens inside the screen.
     ui::keepInsideScreen(this, QSize(1280, 800));
     resize(1440, 900);
@@ -38,9 +42,27 @@ MainWindow::MainWindow(Prompt* prompt_) : prompt(prompt_ ? prompt_ : &Prompt::st
     updateStatusBar();
     restoreWindowState();
     applyStoredEnvironment();
+
+    // Noticed inside a write or a check: the page that tried says so first, then the list
+    // and the status bar show the reason and the list offers to open the file at the path.
+    db->setFileLostHandler(
+        [this] { QTimer::singleShot(0, this, &MainWindow::onDatabaseFileLost); });
+}
+
+void MainWindow::onDatabaseFileLost() {
+    if (!db->fileLost()) return;
+    // After the box that reports the refused write, not on top of it.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(200, this, &MainWindow::onDatabaseFileLost);
+        return;
+    }
+    driverList->refresh();
+    updateStatusBar();
+    driverList->offerReopen();
 }
 
 MainWindow::~MainWindow() {
+    db->setFileLostHandler({});
     db->close();
     // The pages hold the database pointer; delete them before it, in place (taken out of the
     // window first, every widget would be styled again on the way out).
@@ -81,6 +103,10 @@ void MainWindow::buildPages() {
     connect(driverList, &DriverListWidget::driversReplaced, enclosure,
             &EnclosureWidget::forgetDriverBindings);
     connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
+    // What the list could read, the status bar and the sidebar show too.
+    connect(driverList, &DriverListWidget::refreshed, this, &MainWindow::updateStatusBar);
+    connect(driverList, &DriverListWidget::databaseReopened, enclosure,
+            &EnclosureWidget::refreshDriverList);
     stack->addWidget(driverList);
 
     driverDetail = new DriverDetailWidget(stack);

@@ -69,6 +69,8 @@ private:
     void buildFrame();
     void buildPages();
     void onReopenQuickRequested(int id);
+    // The database file was found moved, replaced or deleted under the open database.
+    void onDatabaseFileLost();
 
     // Sidebar contents (mainwindow_sidebar.cpp).
     void buildSidebar();

@@ -3,6 +3,7 @@
 #include "aboutdialog.h"
 #include "advancedsettingsdialog.h"
 #include "enclosurewidget.h"
+#include "ppcore.h"
 #include "prompt.h"
 #include "referencedocument.h"
 
@@ -14,6 +15,8 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include <cmath>
+
 // The Advanced Settings and About dialogs and the reference document.
 
 void MainWindow::showAdvancedSettings() {
@@ -22,13 +25,17 @@ void MainWindow::showAdvancedSettings() {
         // The dialog has stored everything; hand the results to the enclosure page.
         const AirConditions air = dlg->air();
         const double c = dlg->speedOfSound();
-        if (isUsableSpeedOfSound(c)) enclosure->setSpeedOfSound(c);
-        statusBar()->showMessage(
-            QStringLiteral("Speed of sound updated to %1 m/s  (T=%2°C, RH=%3%, P=%4 hPa)")
-                .arg(QString::number(c, 'f', 2), QString::number(air.temperatureC, 'f', 1),
-                     QString::number(air.humidityPct, 'f', 0),
-                     QString::number(air.pressureHPa, 'f', 1)),
-            8000);
+        // Said only when the air changed it (not after, say, only a theme change).
+        const bool changed = isUsableSpeedOfSound(c) && std::abs(c - pp::g_C) > 1e-9 * c;
+        if (changed) {
+            enclosure->setSpeedOfSound(c);
+            statusBar()->showMessage(
+                QStringLiteral("Speed of sound updated to %1 m/s  (T=%2°C, RH=%3%, P=%4 hPa)")
+                    .arg(QString::number(c, 'f', 2), QString::number(air.temperatureC, 'f', 1),
+                         QString::number(air.humidityPct, 'f', 0),
+                         QString::number(air.pressureHPa, 'f', 1)),
+                8000);
+        }
         enclosure->setPlotRanges(dlg->plotRanges());
     }
     dlg->deleteLater();

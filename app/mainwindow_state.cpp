@@ -43,24 +43,36 @@ void MainWindow::buildShortcuts() {
 
 void MainWindow::updateStatusBar() {
     const bool open = db->isOpen();
+    // A file lost under the open database shows its reason, not the count of the lost file.
+    const bool lost = open && !db->checkFile();
     bool read = false;
-    const int n = open ? db->driverCount(&read) : 0;
+    const int n = open && !lost ? db->driverCount(&read) : 0;
     if (dbInfoLabel) {
         const QString& path = db->path();
         const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
         // A count that could not be read is not shown as 0.
         const QString summary =
             !open  ? QStringLiteral("Database: not open")
+            : lost ? QStringLiteral("Database: file moved or deleted")
             : read ? QStringLiteral("Database: %1 driver%2")
                          .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"))
                    : QStringLiteral("Database: cannot be read");
         dbInfoLabel->setText(summary + QLatin1Char('\n') + fileName);
     }
-    statusBar()->showMessage(
-        !open ? QStringLiteral("Database not open")
-        : read
-            ? QStringLiteral("Database open: %1  (%2 drivers)").arg(db->path(), QString::number(n))
-            : QStringLiteral("Database error: %1").arg(db->lastError()));
+    QString message;
+    if (!open)
+        message = db->openError().isEmpty()
+                      ? QStringLiteral("Database not open")
+                      : QStringLiteral("Database not open: %1").arg(db->openError());
+    else if (lost)
+        message = db->lastError();
+    else if (read)
+        message =
+            QStringLiteral("Database open: %1  (%2 driver%3)")
+                .arg(db->path(), QString::number(n), n == 1 ? QString() : QStringLiteral("s"));
+    else
+        message = QStringLiteral("Database error: %1").arg(db->lastError());
+    statusBar()->showMessage(message);
 }
 
 void MainWindow::restoreWindowState() {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
@@ -14,18 +15,35 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kConnectionName = QStringLiteral("kalvex_conn");
 const QString kFileName = QStringLiteral("kalvex_drivers.db");
 const QString kNotOpen = QStringLiteral("The driver database is not open.");
 const QString kCancelled = QStringLiteral("Cancelled; nothing was stored.");
+const QString kFileLost =
+    QStringLiteral("The driver database file was moved, replaced or deleted while Kalvex was "
+                   "running. Nothing was saved.");
 // Records between progress reports of a batch.
 constexpr qsizetype kProgressRows = 256;
 
 // False when the batch is to stop after `done` records.
 bool goOn(const DriverBatchProgress& progress, qsizetype done) {
     return !progress || done % kProgressRows != 0 || progress(done);
+}
+
+struct FileId {
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+// The file the path names now (links followed); nullopt when there is none.
+std::optional<FileId> fileIdAt(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileId{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 } // namespace
@@ -46,6 +64,15 @@ DriverDatabase::~DriverDatabase() {
 bool DriverDatabase::open() {
     close();
     m_rowCache.clear();
+    m_fileLost = false;
+    m_fileIdKnown = false;
+    // The reason stays readable after later calls have set lastError() to something else.
+    const bool opened = openConnection();
+    m_openError = opened ? QString() : m_lastError;
+    return opened;
+}
+
+bool DriverDatabase::openConnection() {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(m_path);
     if (!m_db.open()) {
@@ -73,6 +100,12 @@ bool DriverDatabase::open() {
         close();
         return false;
     }
+    // The file as opened (the schema set-up has created it when there was none).
+    if (const std::optional<FileId> id = fileIdAt(m_path)) {
+        m_fileIdKnown = true;
+        m_fileDevice = id->device;
+        m_fileInode = id->inode;
+    }
     return true;
 }
 
@@ -98,6 +131,13 @@ bool DriverDatabase::checkIntegrity() {
 void DriverDatabase::close() {
     m_rowCache.clear();
     if (!m_db.isValid()) return;
+    // SQLite leaves the log of changes of a moved or deleted file at the old path when it
+    // closes, where the next open of the file now at the path would take it for its own.
+    // Write the log into the file it belongs to first; that empties it.
+    if (m_db.isOpen() && (m_fileLost || !sameFileAtPath())) {
+        QSqlQuery checkpoint(m_db);
+        checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -116,6 +156,30 @@ bool DriverDatabase::requireOpen() const {
     if (m_db.isOpen()) return true;
     m_lastError = kNotOpen;
     return false;
+}
+
+bool DriverDatabase::checkFile() {
+    if (m_fileLost) {
+        m_lastError = kFileLost;
+        return false;
+    }
+    if (!m_db.isOpen() || sameFileAtPath()) return true;
+    // The connection still writes into the file it opened, wherever that is now (or into a
+    // file without a name): a save there would be lost at the next start.
+    m_fileLost = true;
+    m_lastError = kFileLost;
+    if (m_onFileLost) m_onFileLost();
+    return false;
+}
+
+bool DriverDatabase::sameFileAtPath() const {
+    if (!m_fileIdKnown) return true;
+    const std::optional<FileId> now = fileIdAt(m_path);
+    return now && now->device == m_fileDevice && now->inode == m_fileInode;
+}
+
+bool DriverDatabase::requireWritable() {
+    return requireOpen() && checkFile();
 }
 
 // A failed prepare must report its own error: executing the unprepared query afterwards
@@ -167,7 +231,7 @@ bool DriverDatabase::createSchema() {
 }
 
 bool DriverDatabase::saveDriver(DriverRecord& rec) {
-    if (!requireOpen()) return false;
+    if (!requireWritable()) return false;
     const bool insert = rec.id < 0;
     QSqlQuery q(m_db);
     if (!prepare(q, insert ? driverschema::insertStatement() : driverschema::updateStatement()))
@@ -193,7 +257,7 @@ bool DriverDatabase::saveDriver(DriverRecord& rec) {
 }
 
 bool DriverDatabase::deleteDriver(int id) {
-    if (!requireOpen()) return false;
+    if (!requireWritable()) return false;
     QSqlQuery q(m_db);
     if (!prepare(q, QStringLiteral("DELETE FROM drivers WHERE id=:id"))) return false;
     q.bindValue(QStringLiteral(":id"), id);
@@ -209,7 +273,7 @@ bool DriverDatabase::deleteDriver(int id) {
 
 GuardedWrite DriverDatabase::writeIfUnchanged(const DriverRecord& asRead, bool removes, bool orHeld,
                                               const std::function<int()>& write) {
-    if (!requireOpen()) return GuardedWrite::Failed;
+    if (!requireWritable()) return GuardedWrite::Failed;
     if (asRead.id < 0) {
         m_lastError = QStringLiteral("The driver is not in the database.");
         return GuardedWrite::ChangedElsewhere;
@@ -335,7 +399,7 @@ qint64 DriverDatabase::insertRow(QSqlQuery& insert, const DriverRecord& rec) {
 
 bool DriverDatabase::replaceAllDrivers(const QList<DriverRecord>& records,
                                        const DriverBatchProgress& progress) {
-    if (!requireOpen()) return false;
+    if (!requireWritable()) return false;
     m_rowCache.clear();
     if (!beginWrite()) return false;
     bool ok = deleteAllRows();
@@ -371,7 +435,7 @@ DriverAddResult DriverDatabase::addDrivers(const QList<DriverRecord>& records,
             result.failedIndexes.append(int(i));
         return result;
     };
-    if (!requireOpen()) return noneStored();
+    if (!requireWritable()) return noneStored();
     if (records.isEmpty()) return result;
     m_rowCache.clear();
     if (!beginWrite()) return noneStored();

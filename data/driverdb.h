@@ -60,6 +60,19 @@ public:
     bool isOpen() const;
     // Text of the last failure; a later success does not clear it.
     QString lastError() const;
+    // Why the last open() failed; empty after one that succeeded.
+    const QString& openError() const { return m_openError; }
+
+    // False, with lastError() giving the reason, once the file at path() is no longer the one
+    // open() opened: deleted, or another file moved or copied into its place. From then on
+    // every write is refused (nothing goes into the lost file) until open() is called again.
+    // Every write checks this first.
+    bool checkFile();
+    // Whether a check has found the file lost since the last open().
+    bool fileLost() const { return m_fileLost; }
+    // Called once when a check first finds the file lost (inside the failing call: a handler
+    // that wants to reopen the database queues that).
+    void setFileLostHandler(std::function<void()> handler) { m_onFileLost = std::move(handler); }
     // Full path of the SQLite file.
     const QString& path() const { return m_path; }
 
@@ -120,6 +133,12 @@ public:
 private:
     // False, with lastError() saying so, while the connection is closed.
     bool requireOpen() const;
+    // requireOpen(), and the file at the path still the one opened.
+    bool requireWritable();
+    // Whether the path still names the file open() opened (true when that is not known).
+    bool sameFileAtPath() const;
+    // open() but for the state it resets.
+    bool openConnection();
     bool prepare(QSqlQuery& query, const QString& sql) const;
     bool checkIntegrity();
     bool beginWrite();
@@ -140,6 +159,14 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     mutable QString m_lastError;
+    QString m_openError;
+
+    // Device and inode of the file open() opened, when they could be read.
+    bool m_fileIdKnown = false;
+    quint64 m_fileDevice = 0;
+    quint64 m_fileInode = 0;
+    bool m_fileLost = false;
+    std::function<void()> m_onFileLost;
 
     // Rows read by earlier listings and searches (reads are const to the caller).
     mutable DriverRowCache m_rowCache;

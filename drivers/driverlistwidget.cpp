@@ -8,12 +8,14 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -23,6 +25,10 @@ namespace {
 QString plural(qsizetype n) {
     return n == 1 ? QString() : QStringLiteral("s");
 }
+
+// The table's sort, kept between runs.
+const char* const kSortColumnKey = "ui/driverListSortColumn";
+const char* const kSortOrderKey = "ui/driverListSortOrder";
 
 // The search box's width where the row has room, and the least it gives way to.
 constexpr int kSearchWidth = 280;
@@ -76,7 +82,7 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     connect(m_table, &QTableView::doubleClicked, this, &DriverListWidget::onRowDoubleClicked);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DriverListWidget::onSelectionChanged);
-    connect(m_refreshButton, &QPushButton::clicked, this, &DriverListWidget::refresh);
+    connect(m_refreshButton, &QPushButton::clicked, this, &DriverListWidget::onRefreshClicked);
     connect(m_useButton, &QPushButton::clicked, this, &DriverListWidget::onUseClicked);
     connect(m_editButton, &QPushButton::clicked, this, &DriverListWidget::onEditClicked);
     connect(m_deleteButton, &QPushButton::clicked, this, &DriverListWidget::onDeleteClicked);
@@ -135,9 +141,15 @@ void DriverListWidget::buildTable() {
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
-    m_table->setSortingEnabled(true);
-    m_table->verticalHeader()->setVisible(false);
     QHeaderView* header = m_table->horizontalHeader();
+    restoreSort();
+    m_table->setSortingEnabled(true);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [](int column, Qt::SortOrder order) {
+        QSettings settings;
+        settings.setValue(kSortColumnKey, column);
+        settings.setValue(kSortOrderKey, order == Qt::DescendingOrder ? 1 : 0);
+    });
+    m_table->verticalHeader()->setVisible(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(DriverTableModel::MeasuredBy, QHeaderView::Stretch);
     header->setStretchLastSection(false);
@@ -147,36 +159,102 @@ void DriverListWidget::buildTable() {
     header->setResizeContentsPrecision(200);
 }
 
+void DriverListWidget::restoreSort() {
+    // The header's own start is the first column descending: make Z→A on every start.
+    const QSettings settings;
+    bool known = false;
+    int column = settings.value(kSortColumnKey).toInt(&known);
+    if (!known || column < 0 || column >= DriverTableModel::ColumnCount)
+        column = DriverTableModel::Make;
+    const Qt::SortOrder order =
+        settings.value(kSortOrderKey).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_table->horizontalHeader()->setSortIndicator(column, order);
+}
+
 bool DriverListWidget::databaseOpen() const {
     return m_db && m_db->isOpen();
 }
 
 void DriverListWidget::refresh() {
+    if (!databaseOpen()) {
+        // Not an empty collection: say why there is none.
+        QString text = QStringLiteral("The driver database is not open.");
+        if (m_db) {
+            if (!m_db->openError().isEmpty())
+                text = QStringLiteral("The driver database is not open:\n") + m_db->openError();
+            text += QStringLiteral("\n\n%1\nRefresh tries to open it again.").arg(m_db->path());
+        }
+        showInsteadOfTable(text);
+        return;
+    }
+    // Drivers read from a file that is no longer at the path would be gone at the next start.
+    if (!m_db->checkFile()) {
+        showInsteadOfTable(
+            m_db->lastError() +
+            QStringLiteral("\n\nRefresh offers to open the file now at %1.").arg(m_db->path()));
+        return;
+    }
     QList<DriverRecord> drivers;
     bool read = true;
-    if (databaseOpen()) {
-        const QString text = m_search->text().trimmed();
-        drivers = text.isEmpty() ? m_db->allDrivers(&read) : m_db->searchDrivers(text, &read);
-    }
+    const QString text = m_search->text().trimmed();
+    drivers = text.isEmpty() ? m_db->allDrivers(&read) : m_db->searchDrivers(text, &read);
     showRead(drivers, read);
+}
+
+void DriverListWidget::onRefreshClicked() {
+    if (m_db && !m_db->isOpen()) {
+        // A file locked by another program keeps the open waiting for a few seconds.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_db->open();
+        QGuiApplication::restoreOverrideCursor();
+        refresh();
+        if (m_db->isOpen()) emit databaseReopened();
+        return;
+    }
+    if (m_db && m_db->fileLost()) {
+        offerReopen();
+        return;
+    }
+    refresh();
+}
+
+bool DriverListWidget::offerReopen() {
+    if (!databaseOpen() || !m_db->fileLost()) return false;
+    const QString question =
+        m_db->lastError() +
+        QStringLiteral("\n\nOpen the driver database file now at %1?\nA new, empty database is "
+                       "made there if there is none.")
+            .arg(m_db->path());
+    if (!m_prompt->question(this, QStringLiteral("Driver database"), question)) return false;
+    const bool opened = m_db->open();
+    refresh();
+    emit databaseReopened();
+    // Another file: the ids held elsewhere may name other drivers in it.
+    if (opened) emit driversReplaced();
+    return opened;
+}
+
+void DriverListWidget::showInsteadOfTable(const QString& text) {
+    m_table->hide();
+    m_readError->show();
+    m_readError->setText(text);
+    populate({});
+    m_countLabel->clear();
+    updateFilterButton();
+    emit refreshed();
 }
 
 void DriverListWidget::showRead(const QList<DriverRecord>& drivers, bool read) {
     // A failed read is no empty collection: say so instead of showing "0 drivers".
-    m_table->setVisible(read);
-    m_readError->setVisible(!read);
-    if (!read) {
-        m_readError->setText(QStringLiteral("Database error\n") + m_db->lastError());
-        populate({});
-        m_countLabel->clear();
-        updateFilterButton();
-        return;
-    }
+    if (!read) return showInsteadOfTable(QStringLiteral("Database error\n") + m_db->lastError());
+    m_table->show();
+    m_readError->hide();
     const DriverFilter filter = currentFilter();
     const bool filtered = filter.isActive();
     populate(filtered ? filter.apply(drivers) : drivers);
     if (filtered) m_countLabel->setText(m_countLabel->text() + QStringLiteral("  (filtered)"));
     updateFilterButton();
+    emit refreshed();
 }
 
 void DriverListWidget::populate(const QList<DriverRecord>& drivers) {

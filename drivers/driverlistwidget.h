@@ -24,8 +24,9 @@ class DriverListWidget : public QWidget {
     Q_OBJECT
 
 public:
-    // The database is borrowed; it may be closed, and then the table stays empty. A read that
-    // fails shows "Database error" with the database's text in place of the table.
+    // The database is borrowed; it may be closed. In place of the table the page then says
+    // that it is not open and why; a read that fails shows "Database error" with the
+    // database's text, and a file lost under the open database the reason writes are refused.
     explicit DriverListWidget(DriverDatabase* db, QWidget* parent = nullptr);
 
     // Questions, warnings and file choices go through `prompt`; the standard dialogs when
@@ -38,6 +39,9 @@ public:
 public slots:
     // Reloads the table from the database with the current search text and filters.
     void refresh();
+    // When the database file was lost under the open database: asks whether to open the file
+    // now at its path and, on Yes, opens it. True when the database was opened again.
+    bool offerReopen();
 
 signals:
     void driverSelected(int id);
@@ -48,9 +52,15 @@ signals:
     // An import replaced every stored driver; old ids may now name other drivers.
     void driversReplaced();
     void useRequested(int id);
+    // After every refresh: whatever shows the database's state reads it again.
+    void refreshed();
+    // The database was opened again (Refresh, or the offer after the file was lost): every
+    // stored driver may have changed, and ids may name other drivers.
+    void databaseReopened();
 
 private slots:
     void onSearch(const QString& text);
+    void onRefreshClicked();
     void onRowDoubleClicked(const QModelIndex& index);
     void onSelectionChanged();
     void onEditClicked();
@@ -65,6 +75,8 @@ private:
     void buildToolbar();
     QWidget* buildFilterPanel();
     void buildTable();
+    // The sort the table had when the program last ran; make A→Z the first time.
+    void restoreSort();
     QDoubleSpinBox* mkFilterSpin(double max, int decimals, const QString& suffix);
     void clearFilters();
     void updateFilterButton();
@@ -72,6 +84,8 @@ private:
 
     // The table (or "Database error") for what a read of the listing or search gave.
     void showRead(const QList<DriverRecord>& drivers, bool read);
+    // `text` in place of the table, with no rows and no count.
+    void showInsteadOfTable(const QString& text);
     // refresh(), with the listing read in pieces under a progress dialog.
     void refreshWithProgress(const QString& title);
     void populate(const QList<DriverRecord>& drivers);

@@ -79,6 +79,7 @@ private slots:
     void resetThenCancelStoresNothing();
     void mainWindowHandsResultsOnOnlyAfterOk();
     void mainWindowCancelChangesNothing();
+    void themeAloneSaysNothingOfTheSpeed();
 };
 
 void TestAdvancedSettings::initTestCase() {
@@ -528,6 +529,30 @@ void TestAdvancedSettings::mainWindowCancelChangesNothing() {
     QCOMPARE(Theme::instance().mode(), Theme::Dark);
     QCOMPARE(w.statusBar()->currentMessage(), message);
     QVERIFY(!QSettings().contains("env/temperatureC"));
+    pp::g_C = 344.0;
+}
+
+void TestAdvancedSettings::themeAloneSaysNothingOfTheSpeed() {
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    const double before = pp::g_C;
+    const QString message = w.statusBar()->currentMessage();
+    QVERIFY(message.startsWith(QStringLiteral("Database open: ")));
+    bool ran = false;
+    whenModal(
+        [&](QWidget* modal) {
+            QTest::mouseClick(child<QRadioButton>(modal, "themeLight"), Qt::LeftButton);
+            press(modal, QDialogButtonBox::Ok);
+        },
+        &ran);
+    w.showAdvancedSettings();
+    QVERIFY(ran);
+    QCOMPARE(Theme::instance().mode(), Theme::Light);
+    QCOMPARE(pp::g_C, before);
+    // The air is as it was: no word of a speed "updated" to the one already in use.
+    QCOMPARE(w.statusBar()->currentMessage(), message);
+    Theme::instance().setMode(Theme::Dark);
     pp::g_C = 344.0;
 }
 

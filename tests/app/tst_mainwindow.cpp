@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QtTest>
@@ -34,6 +35,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +126,10 @@ private slots:
 
     void pagesInStackOrder();
     void failedDatabaseOpenStillShowsWindow();
+    void windowTitleIsOneTitle();
+    void databaseLockedAtStartOpensOnRefresh();
+    void databaseFileLostUnderTheWindow_data();
+    void databaseFileLostUnderTheWindow();
     void routing_data();
     void routing();
     void wizardRecordReachesDatasheet();
@@ -193,7 +200,7 @@ void TestMainWindow::pagesInStackOrder() {
     RecordingPrompt prompt;
     MainWindow w(&prompt);
     QVERIFY(prompt.calls.isEmpty());
-    QCOMPARE(w.windowTitle(), QStringLiteral("Kalvex – Thiele/Small Parameter Manager"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kalvex – T/S Parameter Manager"));
     // 1280 × 800, or less where the screen has no room for it (with a title bar above).
     const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() -
                        QSize(0, ui::kFrameAllowance);
@@ -231,6 +238,195 @@ void TestMainWindow::failedDatabaseOpenStillShowsWindow() {
     // With the database closed the sheet is never shown.
     emit w.findChild<DriverListWidget*>()->driverSelected(usableId);
     QCOMPARE(stackOf(w)->currentIndex(), 0);
+}
+
+void TestMainWindow::windowTitleIsOneTitle() {
+    // The platform shows a title that does not end with the display name with it appended.
+    const QString before = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kalvex – T/S Parameter Manager"));
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    const QString display = QGuiApplication::applicationDisplayName();
+    const QString title = w.windowTitle();
+    const QString shown = title.endsWith(display) ? title : title + QStringLiteral(" — ") + display;
+    QGuiApplication::setApplicationDisplayName(before);
+    QCOMPARE(shown, QStringLiteral("Kalvex – T/S Parameter Manager"));
+}
+
+void TestMainWindow::databaseLockedAtStartOpensOnRefresh() {
+    // Another program holds the write lock past the database's wait.
+    QSqlDatabase other =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_program"));
+    other.setDatabaseName(databasePath());
+    QVERIFY(other.open());
+    QSqlQuery lock(other);
+    QVERIFY2(lock.exec(QStringLiteral("BEGIN IMMEDIATE")), qPrintable(lock.lastError().text()));
+    QVERIFY(lock.exec(QStringLiteral("INSERT INTO drivers (make, model) VALUES ('Other', 'P')")));
+
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(prompt.callsOf(QStringLiteral("critical")).size(), 1);
+    const QString reason = prompt.callsOf(QStringLiteral("critical"))[0].text.mid(
+        QStringLiteral("Cannot open driver database:\n").size());
+    QVERIFY2(reason.contains(QStringLiteral("locked")), qPrintable(reason));
+
+    w.showDatabase();
+    auto* list = w.findChild<DriverListWidget*>();
+    auto* text = list->findChild<QLabel*>(QStringLiteral("driverReadError"));
+    auto* table = list->findChild<QWidget*>(QStringLiteral("driverTable"));
+    QVERIFY(text->isVisible());
+    QVERIFY(!table->isVisible());
+    QCOMPARE(text->text(), QStringLiteral("The driver database is not open:\n%1\n\n%2\nRefresh "
+                                          "tries to open it again.")
+                               .arg(reason, databasePath()));
+    QVERIFY(list->findChild<QLabel*>(QStringLiteral("driverCount"))->text().isEmpty());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database not open: ") + reason);
+
+    QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    lock.finish();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other_program"));
+
+    QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("driverRefresh")),
+                      Qt::LeftButton);
+    QVERIFY(!text->isVisible());
+    QVERIFY(table->isVisible());
+    QCOMPARE(list->findChild<QLabel*>(QStringLiteral("driverCount"))->text(),
+             QStringLiteral("2 drivers"));
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QStringLiteral("Database open: %1  (2 drivers)").arg(databasePath()));
+    QCOMPARE(prompt.calls.size(), 1);
+    // Open for writing too: a driver deleted from the sheet is gone from the file.
+    prompt.answer = true;
+    w.showDetail(usableId);
+    emit w.findChild<DriverDetailWidget*>()->deleteRequested(usableId);
+    QCOMPARE(storedRows(), 1);
+}
+
+void TestMainWindow::databaseFileLostUnderTheWindow_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("deleted") << "deleted";
+    QTest::newRow("moved away, another put in its place") << "replaced";
+}
+
+void TestMainWindow::databaseFileLostUnderTheWindow() {
+    QFETCH(QString, how);
+    const QString reason = QStringLiteral("The driver database file was moved, replaced or deleted "
+                                          "while Kalvex was running. Nothing was saved.");
+    const QString path = databasePath();
+    const QString lost = path + QStringLiteral(".lost");
+    const QString restored = path + QStringLiteral(".restored");
+    const QString csv = path + QStringLiteral(".csv");
+    for (const QString& file : {lost, restored})
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(file + suffix);
+    {
+        DriverDatabase backup(restored, QStringLiteral("tst_backup"));
+        QVERIFY(backup.open());
+        DriverRecord r = makeDriver(QStringLiteral("Backup"), QStringLiteral("B1"), 40);
+        QVERIFY(backup.saveDriver(r));
+    }
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write("make,model,Re,fs,Qts\nCsv,C1,5.6,30,0.4\n") > 0);
+    }
+
+    RecordingPrompt prompt;
+    prompt.answer = true;
+    MainWindow w(&prompt);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.showDatabase();
+    auto* list = w.findChild<DriverListWidget*>();
+    auto* table = list->findChild<QTableView*>(QStringLiteral("driverTable"));
+    QCOMPARE(table->model()->rowCount(), 2);
+
+    if (how == "deleted") {
+        // A second name keeps the deleted file to look at afterwards.
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(lost).constData()),
+                 0);
+        QVERIFY(QFile::remove(path));
+    } else {
+        QVERIFY(QFile::rename(path, lost));
+        QVERIFY(QFile::rename(restored, path));
+    }
+    const QByteArray atPath = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    // Delete: asked, refused with the reason.
+    const QPoint row = table->visualRect(table->model()->index(0, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    prompt.answer = true;
+    QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("driverDelete")),
+                      Qt::LeftButton);
+    QCOMPARE(prompt.callsOf(QStringLiteral("question")).size(), 1);
+    QCOMPARE(prompt.callsOf(QStringLiteral("critical")).size(), 1);
+    QCOMPARE(prompt.callsOf(QStringLiteral("critical"))[0].text, reason);
+
+    // Then the list and the status bar say so, and the window offers to open the file now at
+    // the path; No keeps the window as it is.
+    prompt.answer = false;
+    QTRY_COMPARE(prompt.callsOf(QStringLiteral("question")).size(), 2);
+    const RecordingPrompt::Call offer = prompt.callsOf(QStringLiteral("question"))[1];
+    QCOMPARE(offer.title, QStringLiteral("Driver database"));
+    QVERIFY2(offer.text.startsWith(reason +
+                                   QStringLiteral("\n\nOpen the driver database file now "
+                                                  "at ") +
+                                   path + QStringLiteral("?")),
+             qPrintable(offer.text));
+    auto* text = list->findChild<QLabel*>(QStringLiteral("driverReadError"));
+    QVERIFY(text->isVisible());
+    QVERIFY(text->text().startsWith(reason));
+    QVERIFY(!table->isVisible());
+    QCOMPARE(w.statusBar()->currentMessage(), reason);
+
+    // Import: refused too, after the file's rows were read and the user chose to add them.
+    prompt.fileAnswers = {csv};
+    prompt.chooseAnswer = 0;
+    QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("driverImport")),
+                      Qt::LeftButton);
+    QCOMPARE(prompt.callsOf(QStringLiteral("critical")).size(), 2);
+    QVERIFY2(prompt.callsOf(QStringLiteral("critical"))[1].text.contains(reason),
+             qPrintable(prompt.callsOf(QStringLiteral("critical"))[1].text));
+    QVERIFY(prompt.callsOf(QStringLiteral("information")).isEmpty());
+    QCOMPARE(w.statusBar()->currentMessage(), reason);
+    QCoreApplication::processEvents();
+    QCOMPARE(prompt.callsOf(QStringLiteral("question")).size(), 2); // offered once per loss
+
+    // Nothing reached the file now at the path.
+    {
+        QFile f(path);
+        QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), atPath);
+    }
+    // Refresh offers again; Yes opens the file now at the path.
+    prompt.answer = true;
+    QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("driverRefresh")),
+                      Qt::LeftButton);
+    QCOMPARE(prompt.callsOf(QStringLiteral("question")).size(), 3);
+    QVERIFY(table->isVisible());
+    const int expected = how == "deleted" ? 0 : 1;
+    QCOMPARE(table->model()->rowCount(), expected);
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QStringLiteral("Database open: %1  (%2 driver%3)")
+                 .arg(path, QString::number(expected), expected == 1 ? "" : "s"));
+    if (how == "replaced")
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("B1"));
+
+    // The lost file still holds both drivers.
+    {
+        DriverDatabase look(lost, QStringLiteral("tst_look"));
+        QVERIFY(look.open());
+        QCOMPARE(look.driverCount(), 2);
+    }
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(lost + suffix);
+    QFile::remove(csv);
 }
 
 // Each routed signal, emitted by its page, and the page that is current afterwards.
@@ -369,7 +565,7 @@ void TestMainWindow::deleteFromSheetAnsweredYes() {
     QCOMPARE(prompt.calls.size(), 1);
     QCOMPARE(stackOf(w)->currentIndex(), int(MainWindow::DriverListPage));
     QCOMPARE(storedRows(), 1);
-    QVERIFY2(w.statusBar()->currentMessage().endsWith(QStringLiteral("  (1 drivers)")),
+    QVERIFY2(w.statusBar()->currentMessage().endsWith(QStringLiteral("  (1 driver)")),
              qPrintable(w.statusBar()->currentMessage()));
     // The row is gone: selecting it again leaves the list as it is.
     emit w.findChild<DriverListWidget*>()->driverSelected(usableId);

@@ -148,11 +148,11 @@ void TestWindowState::statusBarCounts_data() {
     QTest::addColumn<int>("drivers");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("countInStatus");
-    // The summary follows the count's number; the status bar keeps "drivers" plural.
+    // The summary and the status bar both follow the count's number.
     QTest::newRow("none") << 0 << "Database: 0 drivers\nkalvex_drivers.db"
                           << "(0 drivers)";
     QTest::newRow("one") << 1 << "Database: 1 driver\nkalvex_drivers.db"
-                         << "(1 drivers)";
+                         << "(1 driver)";
     QTest::newRow("two") << 2 << "Database: 2 drivers\nkalvex_drivers.db"
                          << "(2 drivers)";
 }
@@ -270,8 +270,9 @@ void TestWindowState::summaryFollowsEveryChange() {
     const QString plural = after == 1 ? QString() : QStringLiteral("s");
     QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: %1 driver%2\nkalvex_drivers.db")
                                     .arg(QString::number(after), plural));
-    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database open: %1  (%2 drivers)")
-                                                  .arg(databasePath(), QString::number(after)));
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QStringLiteral("Database open: %1  (%2 driver%3)")
+                 .arg(databasePath(), QString::number(after), plural));
 }
 
 void TestWindowState::useForEnclosureSaysWhatIsMissing_data() {
@@ -321,7 +322,13 @@ void TestWindowState::databaseNotOpen() {
     QVERIFY(QDir().mkpath(databasePath() + QStringLiteral("/blocked")));
     RecordingPrompt prompt;
     MainWindow w(&prompt);
-    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database not open"));
+    // With the reason the open failed, as the list gives it.
+    const QList<RecordingPrompt::Call> errors = prompt.callsOf(QStringLiteral("critical"));
+    QCOMPARE(errors.size(), 1);
+    const QString reason =
+        errors[0].text.mid(QStringLiteral("Cannot open driver database:\n").size());
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Database not open: ") + reason);
     // Not "0 drivers": nothing could be counted.
     QCOMPARE(dbInfo(w)->text(), QStringLiteral("Database: not open\nkalvex_drivers.db"));
 }

@@ -98,6 +98,7 @@ void TestDriverDbUnavailable::closedDatabaseFailsQuietly() {
     m_db->close();
 
     QString expectedError = "The driver database is not open.";
+    QString openError;
     {
         MessageRecorder recorder;
         if (state == "never opened") {
@@ -106,6 +107,7 @@ void TestDriverDbUnavailable::closedDatabaseFailsQuietly() {
             m_db = std::make_unique<DriverDatabase>(m_dir->filePath("no/such/folder/drivers.db"));
             QVERIFY(!m_db->open());
             QVERIFY(m_db->lastError() != expectedError);
+            openError = m_db->lastError();
         } else {
             m_db = std::make_unique<DriverDatabase>(dbPath());
             QVERIFY(m_db->open());
@@ -115,6 +117,8 @@ void TestDriverDbUnavailable::closedDatabaseFailsQuietly() {
         QVERIFY(!m_db->isOpen());
         QVERIFY(calls()[call](*m_db));
         QCOMPARE(m_db->lastError(), expectedError);
+        // Why the open failed stays readable after the call's own error.
+        QCOMPARE(m_db->openError(), openError);
         QVERIFY(!m_db->isOpen());
         QCOMPARE(MessageRecorder::messages(), QStringList());
     }

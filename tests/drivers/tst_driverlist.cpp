@@ -85,12 +85,20 @@ private slots:
     void initTestCase() { setUpApplication("tst_driverlist"); }
     void init() {
         Theme::instance().setMode(Theme::Dark);
+        // Each test starts as the first run did: no sort kept from an earlier one.
+        QSettings settings;
+        settings.remove(QStringLiteral("ui/driverListSortColumn"));
+        settings.remove(QStringLiteral("ui/driverListSortOrder"));
         openDatabase();
     }
     void cleanup() { closeDatabase(); }
 
     void countsAndPlural();
     void closedDatabaseShowsNothingQuietly();
+    void closedDatabaseSaysWhyAndRefreshOpensIt();
+    void lostFileShowsTheReasonAndRefreshOffersToOpen();
+    void firstRunSortsByMakeAToZ();
+    void lastSortIsKeptForTheNextRun();
     void rowShowsStoredValues();
     void missingValuesSortAfterNumbers_data();
     void missingValuesSortAfterNumbers();
@@ -142,11 +150,148 @@ void TestDriverList::closedDatabaseShowsNothingQuietly() {
     page.refresh();
     QTest::keyClicks(page.findChild<QLineEdit*>(QStringLiteral("driverSearch")), "Ac");
     QCOMPARE(rowsOf(&page), 0);
-    QCOMPARE(countText(&page), QStringLiteral("0 drivers"));
+    // A closed database is no empty one: no "0 drivers", and the page says why instead.
+    QVERIFY(countText(&page).isEmpty());
+    QCOMPARE(page.findChild<QLabel*>(QStringLiteral("driverReadError"))->text(),
+             QStringLiteral("The driver database is not open.\n\n%1\nRefresh tries to open it "
+                            "again.")
+                 .arg(m_db->path()));
     QVERIFY(prompt.calls.isEmpty());
 
     DriverListWidget without(nullptr);
-    QCOMPARE(countText(&without), QStringLiteral("0 drivers"));
+    QVERIFY(countText(&without).isEmpty());
+    QCOMPARE(without.findChild<QLabel*>(QStringLiteral("driverReadError"))->text(),
+             QStringLiteral("The driver database is not open."));
+}
+
+void TestDriverList::closedDatabaseSaysWhyAndRefreshOpensIt() {
+    QVERIFY(!store({driver("Acme", "W8", 30), driver("Brand", "T1", 900)}).isEmpty());
+    m_db->close();
+    // A folder in place of the file: the open fails with SQLite's reason.
+    const QString file = m_db->path();
+    QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+    QVERIFY(QDir().mkdir(file));
+    QVERIFY(!m_db->open());
+    const QString reason = m_db->openError();
+    QVERIFY(!reason.isEmpty());
+
+    RecordingPrompt prompt;
+    DriverListWidget page(m_db.get());
+    page.setPrompt(&prompt);
+    QSignalSpy reopened(&page, &DriverListWidget::databaseReopened);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* text = page.findChild<QLabel*>(QStringLiteral("driverReadError"));
+    QVERIFY(text->isVisible());
+    QVERIFY(!tableOf(&page)->isVisible());
+    QCOMPARE(text->text(), QStringLiteral("The driver database is not open:\n%1\n\n%2\nRefresh "
+                                          "tries to open it again.")
+                               .arg(reason, file));
+    QVERIFY(countText(&page).isEmpty());
+
+    // Still in the way: Refresh tries, and says why again.
+    QTest::mouseClick(buttonOf(&page, "driverRefresh"), Qt::LeftButton);
+    QVERIFY(!m_db->isOpen());
+    QVERIFY(text->isVisible());
+    QCOMPARE(reopened.size(), 0);
+
+    QVERIFY(QDir().rmdir(file));
+    QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
+    QTest::mouseClick(buttonOf(&page, "driverRefresh"), Qt::LeftButton);
+    QVERIFY(m_db->isOpen());
+    QVERIFY(!text->isVisible());
+    QVERIFY(tableOf(&page)->isVisible());
+    QCOMPARE(rowsOf(&page), 2);
+    QCOMPARE(countText(&page), QStringLiteral("2 drivers"));
+    QCOMPARE(reopened.size(), 1);
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+void TestDriverList::lostFileShowsTheReasonAndRefreshOffersToOpen() {
+    QVERIFY(!store({driver("Acme", "W8", 30), driver("Brand", "T1", 900)}).isEmpty());
+    RecordingPrompt prompt;
+    DriverListWidget page(m_db.get());
+    page.setPrompt(&prompt);
+    QSignalSpy reopened(&page, &DriverListWidget::databaseReopened);
+    QSignalSpy replaced(&page, &DriverListWidget::driversReplaced);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(rowsOf(&page), 2);
+
+    // A restore puts another database at the path while the page is open.
+    const QString file = m_db->path();
+    const QString other = m_dir->filePath(QStringLiteral("other.db"));
+    {
+        DriverDatabase restored(other, QStringLiteral("tst_other"));
+        QVERIFY(restored.open());
+        DriverRecord r = driver("Other", "O1", 40);
+        QVERIFY(restored.saveDriver(r));
+    }
+    QVERIFY(QFile::rename(file, m_dir->filePath(QStringLiteral("moved.db"))));
+    QVERIFY(QFile::rename(other, file));
+
+    const QString reason = QStringLiteral("The driver database file was moved, replaced or deleted "
+                                          "while Kalvex was running. Nothing was saved.");
+    auto* text = page.findChild<QLabel*>(QStringLiteral("driverReadError"));
+    page.refresh(); // as a keystroke in the search box does: no question
+    QVERIFY(text->isVisible());
+    QVERIFY(!tableOf(&page)->isVisible());
+    QCOMPARE(text->text(), reason + QStringLiteral("\n\nRefresh offers to open the file now at "
+                                                   "%1.")
+                                        .arg(file));
+    QVERIFY(countText(&page).isEmpty());
+    QVERIFY(prompt.calls.isEmpty());
+
+    // Refresh asks first; No keeps things as they are.
+    prompt.answer = false;
+    QTest::mouseClick(buttonOf(&page, "driverRefresh"), Qt::LeftButton);
+    QCOMPARE(prompt.callsOf("question").size(), 1);
+    const RecordingPrompt::Call asked = prompt.callsOf("question")[0];
+    QCOMPARE(asked.title, QStringLiteral("Driver database"));
+    QCOMPARE(asked.text, reason + QStringLiteral("\n\nOpen the driver database file now at "
+                                                 "%1?\nA new, empty database is made there if "
+                                                 "there is none.")
+                                      .arg(file));
+    QVERIFY(m_db->fileLost());
+    QVERIFY(text->isVisible());
+    QCOMPARE(reopened.size(), 0);
+
+    prompt.answer = true;
+    QTest::mouseClick(buttonOf(&page, "driverRefresh"), Qt::LeftButton);
+    QVERIFY(!m_db->fileLost());
+    QVERIFY(tableOf(&page)->isVisible());
+    QCOMPARE(column(tableOf(&page), 1), QStringList({"O1"}));
+    QCOMPARE(reopened.size(), 1);
+    QCOMPARE(replaced.size(), 1);
+}
+
+void TestDriverList::firstRunSortsByMakeAToZ() {
+    QVERIFY(
+        !store({driver("Brand", "T1", 900), driver("Acme", "W8", 30), driver("Cobalt", "C5", 50)})
+             .isEmpty());
+    DriverListWidget page(m_db.get());
+    QHeaderView* header = tableOf(&page)->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(tableOf(&page), 0), QStringList({"Acme", "Brand", "Cobalt"}));
+}
+
+void TestDriverList::lastSortIsKeptForTheNextRun() {
+    QVERIFY(
+        !store({driver("Brand", "T1", 900), driver("Acme", "W8", 30), driver("Cobalt", "C5", 50)})
+             .isEmpty());
+    {
+        DriverListWidget page(m_db.get());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        sortByHeader(tableOf(&page), 4, Qt::DescendingOrder); // fs, highest first
+        QCOMPARE(column(tableOf(&page), 1), QStringList({"T1", "C5", "W8"}));
+    }
+    DriverListWidget next(m_db.get());
+    QHeaderView* header = tableOf(&next)->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), 4);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(column(tableOf(&next), 1), QStringList({"T1", "C5", "W8"}));
 }
 
 void TestDriverList::rowShowsStoredValues() {

@@ -202,7 +202,7 @@ void TestJourneyMeasure::quickFormToPaintedVentedCurve() {
     QCOMPARE(named<QLabel>(sheet, QStringLiteral("value_Qes"))->text(), fixed(e.qes, 3));
     QCOMPARE(named<QLabel>(sheet, QStringLiteral("value_mms"))->text(), fixed(1000 * e.mms_kg, 3));
     QCOMPARE(named<QLabel>(sheet, QStringLiteral("value_Vas"))->text(), fixed(1000 * e.vas_m3, 3));
-    QVERIFY2(w.statusBar()->currentMessage().endsWith(QStringLiteral("(1 drivers)")),
+    QVERIFY2(w.statusBar()->currentMessage().endsWith(QStringLiteral("(1 driver)")),
              qPrintable(w.statusBar()->currentMessage()));
 
     // "Use for Enclosure": a model for it on the enclosure page.
