@@ -1,6 +1,7 @@
 #include "tswizard.h"
 
 #include "screenfit.h"
+#include "theme.h"
 #include "wizardmeasuring.h"
 #include "wizardpages.h"
 #include "wizardresults.h"
@@ -25,5 +26,31 @@ TSWizard::TSWizard(QWidget* parent) : QWizard(parent) {
     addPage(m_results);
 
     setButtonText(QWizard::FinishButton, QStringLiteral("Continue to Entry"));
+    // Next stays the default button while a page holds it back, and the application's sheet
+    // fills a default button with the accent, which can win over its disabled look.
+    setStyleSheet(themed(
+        QStringLiteral("QPushButton:default:disabled { background: transparent; color: %disabled%; "
+                       "border-color: %border%; }")));
+
+    const char* const fields[] = {"Dd_mm", "Re",   "vmeas", "rs",         "voltageMode", "fs",
+                                  "Vpeak", "f1",   "f2",    "Zmin",       "f3",          "deltaM_g",
+                                  "fo",    "make", "model", "measuredBy", "dateMeasured"};
+    for (const char* name : fields)
+        m_startingFields.insert(QLatin1String(name), field(QLatin1String(name)));
     connect(this, &QDialog::accepted, this, [this] { emit recordReady(m_results->record()); });
+}
+
+bool TSWizard::readingsTyped() const {
+    for (auto it = m_startingFields.cbegin(); it != m_startingFields.cend(); ++it)
+        if (field(it.key()) != it.value()) return true;
+    return false;
+}
+
+void TSWizard::reject() {
+    if (readingsTyped() &&
+        !m_prompt->question(this, QStringLiteral("Discard Readings"),
+                            QStringLiteral("Close the wizard and discard the readings typed so "
+                                           "far? Nothing of them has been saved yet.")))
+        return;
+    QWizard::reject();
 }

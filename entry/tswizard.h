@@ -4,6 +4,7 @@
 
 #include "driverrecord.h"
 
+#include <QVariantMap>
 #include <QWizard>
 
 class ResultsPage;
@@ -35,6 +36,12 @@ public:
     // The pages report through it.
     Prompt& prompt() const { return *m_prompt; }
 
+    // True once a field holds other than what the wizard started with.
+    bool readingsTyped() const;
+    // Cancel, Escape and closing the window: with readings typed, only when the user agrees to
+    // discard them.
+    void reject() override;
+
 signals:
     // Emitted when the wizard is accepted, with the record of its results (not yet stored).
     void recordReady(const DriverRecord& rec);
@@ -42,4 +49,6 @@ signals:
 private:
     Prompt* m_prompt = &Prompt::standard();
     ResultsPage* m_results = nullptr;
+    // Every field with the value it started with.
+    QVariantMap m_startingFields;
 };

@@ -68,7 +68,7 @@ const QString kRoomUnit = QStringLiteral("V rms");
 
 } // namespace
 
-FreeAirPage::FreeAirPage(QWidget* parent) : QWizardPage(parent) {
+FreeAirPage::FreeAirPage(QWidget* parent) : ReadingsPage(parent) {
     setTitle(QStringLiteral("Step 4 – Find the Resonance  (fₛ, f₁, f₂)"));
     setSubTitle(QStringLiteral(
         "Change the frequency by hand — the highest voltage on the meter marks the resonance."));
@@ -79,10 +79,12 @@ FreeAirPage::FreeAirPage(QWidget* parent) : QWizardPage(parent) {
     m_f2 = makeSpin(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
     const std::pair<const char*, NoScrollSpinBox*> boxes[] = {
         {"fs", m_fs}, {"Vpeak", m_vpeak}, {"f1", m_f1}, {"f2", m_f2}};
-    for (const auto& [name, box] : boxes) {
+    QWidget* rows[std::size(boxes)] = {};
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        const auto& [name, box] = boxes[i];
         box->setValue(box->minimum());
         box->setObjectName(QLatin1String(name));
-        registerField(QLatin1String(name), box, "value", valueChangedSignal());
+        rows[i] = addReading(QLatin1String(name), box);
         connect(box, &QDoubleSpinBox::valueChanged, this, &FreeAirPage::updateLiveCalc);
     }
     m_z12 = makeResultLbl(z12Text(8888.88, 888.888));
@@ -123,17 +125,21 @@ FreeAirPage::FreeAirPage(QWidget* parent) : QWizardPage(parent) {
     auto* readings = new QWidget;
     auto* form = makeForm(6);
     form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(QStringLiteral("fₛ  – resonance:"), m_fs);
-    form->addRow(QStringLiteral("V at peak (driver voltage at fₛ):"), m_vpeak);
+    form->addRow(QStringLiteral("fₛ  – resonance:"), rows[0]);
+    form->addRow(QStringLiteral("V at peak (driver voltage at fₛ):"), rows[1]);
     form->addRow(live);
-    form->addRow(QStringLiteral("f₁  – lower side:"), m_f1);
-    form->addRow(QStringLiteral("f₂  – upper side:"), m_f2);
+    form->addRow(QStringLiteral("f₁  – lower side:"), rows[2]);
+    form->addRow(QStringLiteral("f₂  – upper side:"), rows[3]);
     readings->setLayout(form);
     row->addWidget(readings, 2);
     layout->addLayout(row);
 
     layout->addWidget(m_target);
     layout->addStretch();
+}
+
+void FreeAirPage::initializePage() {
+    updateLiveCalc();
 }
 
 void FreeAirPage::updateLiveCalc() {
@@ -146,7 +152,7 @@ void FreeAirPage::updateLiveCalc() {
     const double rs = field(QStringLiteral("rs")).toDouble();
     const QString unit = voltageUnit(field(QStringLiteral("voltageMode")).toDouble());
 
-    if (re > 0 && u > 0 && v - u > 0 && rs > 0) {
+    if (!atStart(m_vpeak) && re > 0 && u > 0 && v - u > 0 && rs > 0) {
         const double zmax = seriesresistor::impedance(rs, v, u);
         const double z12 = std::sqrt(re * zmax);
         m_z12->setText(z12Text(zmax, z12));
@@ -158,7 +164,9 @@ void FreeAirPage::updateLiveCalc() {
         m_target->hide();
     }
 
-    if (f1 > 0 && f2 > 0) {
+    if (atStart(m_f1) || atStart(m_f2)) {
+        m_verify->setText(QStringLiteral("–"));
+    } else if (f1 > 0 && f2 > 0) {
         const double g = std::sqrt(f1 * f2);
         const double d = fs > 0 ? (g - fs) * 100 / fs : 0.0;
         const QString colour = fs > 0 && entryform::reachedPercent(d, kVerifyWarn_pct)
@@ -169,6 +177,7 @@ void FreeAirPage::updateLiveCalc() {
 }
 
 bool FreeAirPage::validatePage() {
+    if (!readingsTyped()) return false;
     const double re = field(QStringLiteral("Re")).toDouble();
     const double v = field(QStringLiteral("vmeas")).toDouble();
     const double rs = field(QStringLiteral("rs")).toDouble();
@@ -195,19 +204,19 @@ bool FreeAirPage::validatePage() {
     return false;
 }
 
-PhysicalPage::PhysicalPage(QWidget* parent) : QWizardPage(parent) {
+PhysicalPage::PhysicalPage(QWidget* parent) : ReadingsPage(parent) {
     setTitle(QStringLiteral("Step 5 – Minimum Impedance & f₃"));
     setSubTitle(QStringLiteral(
         "Climb above the resonance to find the lowest voltage — f₃ follows from it."));
 
     m_zmin = makeSpin(0.0001, 50, 4, 0.001, QStringLiteral(" V rms"));
     m_zmin->setValue(0.0001);
-    auto* f3 = makeSpin(0, 100000, 1, 1, QStringLiteral(" Hz"));
-    f3->setValue(0);
+    m_f3 = makeSpin(0, 100000, 1, 1, QStringLiteral(" Hz"));
+    m_f3->setValue(0);
     m_zmin->setObjectName(QStringLiteral("Zmin"));
-    f3->setObjectName(QStringLiteral("f3"));
-    registerField(QStringLiteral("Zmin"), m_zmin, "value", valueChangedSignal());
-    registerField(QStringLiteral("f3"), f3, "value", valueChangedSignal());
+    m_f3->setObjectName(QStringLiteral("f3"));
+    QWidget* zminRow = addReading(QStringLiteral("Zmin"), m_zmin);
+    QWidget* f3Row = addReading(QStringLiteral("f3"), m_f3);
     connect(m_zmin, &QDoubleSpinBox::valueChanged, this, &PhysicalPage::updateVoltageHints);
 
     m_zminHint = makeHintLbl(zminText(888.888));
@@ -225,12 +234,12 @@ PhysicalPage::PhysicalPage(QWidget* parent) : QWizardPage(parent) {
         "it slowly. <b>Ignore the frequency where it happens</b> — enter only the lowest voltage "
         "you saw:")));
     auto* form = makeForm(8);
-    form->addRow(QStringLiteral("V at Zmin – lowest voltage above fₛ:"), m_zmin);
+    form->addRow(QStringLiteral("V at Zmin – lowest voltage above fₛ:"), zminRow);
     layout->addLayout(form);
     layout->addWidget(m_zminHint);
     layout->addWidget(m_f3Hint);
     auto* f3Form = makeForm(8);
-    f3Form->addRow(QStringLiteral("f₃  – freq. at Zmin + 3 dB:"), f3);
+    f3Form->addRow(QStringLiteral("f₃  – freq. at Zmin + 3 dB:"), f3Row);
     layout->addLayout(f3Form);
     layout->addStretch();
 }
@@ -247,7 +256,7 @@ void PhysicalPage::updateVoltageHints() {
     const QString suffix = QLatin1Char(' ') + unit;
     if (m_zmin->suffix() != suffix) m_zmin->setSuffix(suffix);
 
-    if (u > 0 && v - u > 0 && v > 0 && rs > 0) {
+    if (!atStart(m_zmin) && u > 0 && v - u > 0 && v > 0 && rs > 0) {
         const double zmin = seriesresistor::impedance(rs, v, u);
         const double zf3 = std::numbers::sqrt2 * zmin;
         const double target = TSCalculator::driverVoltage(v, rs, zf3);
@@ -261,7 +270,24 @@ void PhysicalPage::updateVoltageHints() {
     }
 }
 
-AddedMassPage::AddedMassPage(QWidget* parent) : QWizardPage(parent) {
+bool PhysicalPage::validatePage() {
+    if (!readingsTyped()) return false;
+    const double v = field(QStringLiteral("vmeas")).toDouble();
+    const double fs = field(QStringLiteral("fs")).toDouble();
+    bool accepted = true;
+    if (m_zmin->value() >= v) {
+        refuse(m_zmin, QStringLiteral("Must be below the applied voltage (%1 V).")
+                           .arg(QString::number(v, 'f', 3)));
+        accepted = false;
+    }
+    if (m_f3->value() <= fs) {
+        refuse(m_f3, QStringLiteral("Must be above fₛ (%1 Hz).").arg(QString::number(fs, 'f', 2)));
+        accepted = false;
+    }
+    return accepted;
+}
+
+AddedMassPage::AddedMassPage(QWidget* parent) : ReadingsPage(parent) {
     setTitle(QStringLiteral("Step 6 – Added Mass  (Δm)"));
     setSubTitle(QStringLiteral("Stick a known mass to the cone and find the new, lower resonance "
                                "— mass accuracy is everything."));
@@ -272,8 +298,8 @@ AddedMassPage::AddedMassPage(QWidget* parent) : QWizardPage(parent) {
     m_fo->setValue(1);
     mass->setObjectName(QStringLiteral("deltaM_g"));
     m_fo->setObjectName(QStringLiteral("fo"));
-    registerField(QStringLiteral("deltaM_g"), mass, "value", valueChangedSignal());
-    registerField(QStringLiteral("fo"), m_fo, "value", valueChangedSignal());
+    QWidget* massRow = addReading(QStringLiteral("deltaM_g"), mass);
+    QWidget* foRow = addReading(QStringLiteral("fo"), m_fo);
 
     QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(10);
@@ -288,13 +314,14 @@ AddedMassPage::AddedMassPage(QWidget* parent) : QWizardPage(parent) {
         "<em>not</em> good enough; a 0.1 g pocket or jeweller's scale is worth borrowing.<br>"
         "Enter the exact added mass and the new, lower resonance f₀.")));
     auto* form = makeForm(8);
-    form->addRow(QStringLiteral("Δm  – added mass:"), mass);
-    form->addRow(QStringLiteral("f₀  – shifted resonance:"), m_fo);
+    form->addRow(QStringLiteral("Δm  – added mass:"), massRow);
+    form->addRow(QStringLiteral("f₀  – shifted resonance:"), foRow);
     layout->addLayout(form);
     layout->addStretch();
 }
 
 bool AddedMassPage::validatePage() {
+    if (!readingsTyped()) return false;
     if (m_fo->value() < field(QStringLiteral("fs")).toDouble()) return true;
     promptOf(wizard()).warning(
         this, QStringLiteral("Input error"),

@@ -53,14 +53,14 @@ IntroPage::IntroPage(QWidget* parent) : QWizardPage(parent) {
     layout->addStretch();
 }
 
-PistonPage::PistonPage(QWidget* parent) : QWizardPage(parent) {
+PistonPage::PistonPage(QWidget* parent) : ReadingsPage(parent) {
     setTitle(QStringLiteral("Step 1 – Piston Diameter  (Dᵈ)"));
     setSubTitle(
         QStringLiteral("One measurement with a ruler — easiest done before anything is wired up."));
     auto* dd = makeSpin(10, 800, 1, 0.5, QStringLiteral(" mm"));
     dd->setValue(10);
     dd->setObjectName(QStringLiteral("Dd_mm"));
-    registerField(QStringLiteral("Dd_mm"), dd, "value", valueChangedSignal());
+    QWidget* ddRow = addReading(QStringLiteral("Dd_mm"), dd);
 
     QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(10);
@@ -71,19 +71,19 @@ PistonPage::PistonPage(QWidget* parent) : QWizardPage(parent) {
         "it counts. This sets the piston area Sᵈ, which Vas and the SPL figures all scale from, "
         "so measure carefully.")));
     auto* form = makeForm();
-    form->addRow(QStringLiteral("Dᵈ  – piston diameter:"), dd);
+    form->addRow(QStringLiteral("Dᵈ  – piston diameter:"), ddRow);
     layout->addLayout(form);
     layout->addStretch();
 }
 
-DCResistancePage::DCResistancePage(QWidget* parent) : QWizardPage(parent) {
+DCResistancePage::DCResistancePage(QWidget* parent) : ReadingsPage(parent) {
     setTitle(QStringLiteral("Step 2 – Voice Coil DC Resistance  (Rₑ)"));
     setSubTitle(QStringLiteral(
         "A plain DC measurement with an ohmmeter — no signal source is involved yet."));
     auto* re = makeSpin(0.1, 200, 3, 0.01, QStringLiteral(" Ω"));
     re->setValue(0.1);
     re->setObjectName(QStringLiteral("Re"));
-    registerField(QStringLiteral("Re"), re, "value", valueChangedSignal());
+    QWidget* reRow = addReading(QStringLiteral("Re"), re);
 
     QVBoxLayout* layout = scrolledLayout(this);
     layout->setSpacing(10);
@@ -100,12 +100,12 @@ DCResistancePage::DCResistancePage(QWidget* parent) : QWizardPage(parent) {
         "wired in <b>parallel</b>, the parallel Rₑ is the series reading <b>÷ 4</b> — enter the "
         "Rₑ that matches the wiring you actually test with.")));
     auto* form = makeForm();
-    form->addRow(QStringLiteral("Rₑ  (DC resistance):"), re);
+    form->addRow(QStringLiteral("Rₑ  (DC resistance):"), reRow);
     layout->addLayout(form);
     layout->addStretch();
 }
 
-MeasurementSetupPage::MeasurementSetupPage(QWidget* parent) : QWizardPage(parent) {
+MeasurementSetupPage::MeasurementSetupPage(QWidget* parent) : ReadingsPage(parent) {
     setTitle(QStringLiteral("Step 3 – Measurement Setup"));
     setSubTitle(QStringLiteral(
         "Set your test voltage and circuit — do not change these after measurements begin."));
@@ -142,7 +142,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent) : QWizardPage(parent
     registerField(QStringLiteral("voltageMode"), m_voltageMode, "value", valueChangedSignal());
     connect(m_peakToPeak, &QRadioButton::toggled, m_voltageMode,
             [this](bool checked) { m_voltageMode->setValue(checked ? 1.0 : 0.0); });
-    // Going back resets the field to RMS; the buttons follow so they never show another format.
+    // The buttons follow the field, so that they never show another format than it carries.
     connect(m_voltageMode, &QDoubleSpinBox::valueChanged, this, [this](double mode) {
         (static_cast<int>(mode) == 1 ? m_peakToPeak : m_rms)->setChecked(true);
     });
@@ -187,7 +187,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent) : QWizardPage(parent
     layout->addStretch();
 }
 
-IdentityPage::IdentityPage(QWidget* parent) : QWizardPage(parent) {
+IdentityPage::IdentityPage(QWidget* parent) : ReadingsPage(parent) {
     setTitle(QStringLiteral("Driver Identification"));
     setSubTitle(QStringLiteral("Last step — identify the driver these results belong to."));
 

@@ -82,7 +82,8 @@ QGroupBox* makeGroup(const QString& title) {
 ResultsPage::ResultsPage(QWidget* parent) : QWizardPage(parent) {
     setTitle(QStringLiteral("Thiele/Small Parameters – Results"));
     setSubTitle(
-        QStringLiteral("Review the calculated parameters, add notes, then click Finish to save."));
+        QStringLiteral("Review the calculated parameters, add notes, then click Continue to Entry "
+                       "to check and save them."));
     setFinalPage(true);
 
     m_notes = new QTextEdit;
@@ -179,7 +180,16 @@ void ResultsPage::initializePage() {
     r.field_origins = originbit::measuredCalculated;
     r.user_entered_fields = originbit::measuredUserEntered;
     m_record = r;
-    populateLabels(m_record);
+    // The pages refuse what the rules would; should a reading get past them, nothing computed
+    // from it is shown.
+    QString refused;
+    if (TSCalculator::validateInputs(m_record, refused)) {
+        populateLabels(m_record);
+    } else {
+        for (QLabel* value : m_values)
+            value->setText(QStringLiteral("–"));
+        m_verify->setText(QStringLiteral("–"));
+    }
 }
 
 void ResultsPage::populateLabels(const DriverRecord& rec) {

@@ -185,6 +185,7 @@ void TestDialogsFit::fitsTheScreen() {
                         break;
                     }
                 }
+                prompt.answer = true; // the readings typed may go when it closes
             } else {
                 problems += misfits(modal, dialog);
             }

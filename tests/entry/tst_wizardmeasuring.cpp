@@ -16,7 +16,7 @@ std::pair<double, QString> target(const QString& hint) {
         QStringLiteral("color:(#[0-9a-f]{6});'>([0-9.]+) ([^<]+)</span>"));
     const QRegularExpressionMatch m = re.match(hint);
     if (!m.hasMatch()) return {-1, QString()};
-    // The red of the Part, or as much darker or lighter as the page needs to read it.
+    // The target red #c0392b, or as much darker or lighter as the page needs to read it.
     const QColor red(m.captured(1));
     const Theme& t = Theme::instance();
     if (Theme::contrastRatio(red, t.pageBg()) < 4.5 ||
@@ -47,6 +47,11 @@ private slots:
     void freeAirVerify();
     void physicalHints_data();
     void physicalHints();
+    void placeholdersRefused_data();
+    void placeholdersRefused();
+    void physicalRefusals_data();
+    void physicalRefusals();
+    void liveFiguresFollowAnEarlierPage();
     void addedMassRefusal_data();
     void addedMassRefusal();
     void liveFiguresMoveNoField_data();
@@ -241,10 +246,165 @@ void TestWizardMeasuring::physicalHints() {
     QVERIFY(f3Hint->text().contains(
         QStringLiteral("Z_f₃ = √2 × %1 = %2 Ω.")
             .arg(QString::number(zmin, 'f', 3), QString::number(zf3, 'f', 3))));
-    // f₃ is checked later: the page lets the user on with it at 0.
+    // f₃ still at 0 holds the page, said beside its box; a typed one lets the user on.
+    next(*w);
+    QCOMPARE(w->currentId(), int(TSWizard::Physical));
+    auto* f3Note = child<QLabel>(w.get(), "f3Note");
+    QVERIFY(f3Note->isVisible());
+    QCOMPARE(f3Note->text(), QStringLiteral("Must be above 0 Hz."));
+    QVERIFY(!child<QLabel>(w.get(), "ZminNote")->isVisible());
+    type(*w, "f3", 400, 1);
+    QVERIFY(!f3Note->isVisible());
     next(*w);
     QCOMPARE(w->currentId(), int(TSWizard::AddedMass));
     QVERIFY(prompt.calls.isEmpty());
+}
+
+namespace {
+
+// Types the reading of `name` from `r`.
+void typeReading(QWizard& w, const QString& name, const Readings& r) {
+    const std::tuple<const char*, double, int> readings[] = {
+        {"Dd_mm", r.dd_mm, 1},   {"Re", r.re, 3}, {"fs", r.fs, 2},     {"Vpeak", r.vpeak, 4},
+        {"f1", r.f1, 2},         {"f2", r.f2, 2}, {"Zmin", r.vmin, 4}, {"f3", r.f3, 1},
+        {"deltaM_g", r.dm_g, 2}, {"fo", r.fo, 2}};
+    for (const auto& [field, value, decimals] : readings)
+        if (name == QLatin1String(field)) type(w, field, value, decimals);
+}
+
+const QString kStartingValue = QStringLiteral("Enter your reading.");
+
+} // namespace
+
+void TestWizardMeasuring::placeholdersRefused_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("typed");
+    // Field name, then the note beside it.
+    QTest::addColumn<QStringList>("refused");
+    QTest::newRow("piston 10.0 mm")
+        << int(TSWizard::Piston) << QStringList() << QStringList{"Dd_mm", kStartingValue};
+    QTest::newRow("Re 0.100 ohm") << int(TSWizard::DCResistance) << QStringList()
+                                  << QStringList{"Re", kStartingValue};
+    QTest::newRow("free air untouched")
+        << int(TSWizard::FreeAir) << QStringList()
+        << QStringList{"fs", kStartingValue, "Vpeak", kStartingValue,
+                       "f1", kStartingValue, "f2",    kStartingValue};
+    QTest::newRow("free air, f2 left") << int(TSWizard::FreeAir) << QStringList{"fs", "Vpeak", "f1"}
+                                       << QStringList{"f2", kStartingValue};
+    QTest::newRow("minimum untouched")
+        << int(TSWizard::Physical) << QStringList()
+        << QStringList{"Zmin", kStartingValue, "f3", QStringLiteral("Must be above 0 Hz.")};
+    QTest::newRow("f3 left at 0") << int(TSWizard::Physical) << QStringList{"Zmin"}
+                                  << QStringList{"f3", QStringLiteral("Must be above 0 Hz.")};
+    QTest::newRow("mass 0.10 g, f0 1.00 Hz")
+        << int(TSWizard::AddedMass) << QStringList()
+        << QStringList{"deltaM_g", kStartingValue, "fo", kStartingValue};
+    QTest::newRow("f0 left") << int(TSWizard::AddedMass) << QStringList{"deltaM_g"}
+                             << QStringList{"fo", kStartingValue};
+}
+
+// Next holds a page whose readings are still the placeholders it started with, says which
+// beside each box, and lets the user on once they are typed.
+void TestWizardMeasuring::placeholdersRefused() {
+    QFETCH(int, page);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, refused);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(walkTo(*w, page));
+    const Readings r;
+    for (const QString& name : typed)
+        typeReading(*w, name, r);
+    QList<QDoubleSpinBox*> boxes = w->currentPage()->findChildren<QDoubleSpinBox*>();
+    auto places = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QPoint> out;
+        for (QDoubleSpinBox* b : boxes)
+            out << b->mapTo(w.get(), QPoint(0, 0));
+        return out;
+    };
+    const QList<QPoint> before = places();
+    next(*w);
+    QCOMPARE(w->currentId(), page);
+    // The notes take no box's place.
+    QCOMPARE(places(), before);
+    QVERIFY(prompt.calls.isEmpty());
+    QStringList shown;
+    for (QLabel* note : w->currentPage()->findChildren<QLabel*>(QRegularExpression("Note$")))
+        if (note->isVisible()) {
+            const QString name = note->objectName().chopped(4);
+            shown << name << note->text();
+            // Beside its box: on the same line, to its right.
+            QDoubleSpinBox* b = box(*w, qPrintable(name));
+            const QRect boxAt(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+            const QRect noteAt(note->mapTo(w.get(), QPoint(0, 0)), note->size());
+            QVERIFY2(noteAt.left() > boxAt.right() && noteAt.top() < boxAt.bottom() &&
+                         noteAt.bottom() > boxAt.top(),
+                     qPrintable(name));
+        }
+    QCOMPARE(shown, refused);
+    for (int i = 0; i < refused.size(); i += 2)
+        typeReading(*w, refused[i], r);
+    QCOMPARE(places(), before);
+    for (QLabel* note : w->currentPage()->findChildren<QLabel*>(QRegularExpression("Note$")))
+        QVERIFY2(!note->isVisible(), qPrintable(note->objectName()));
+    next(*w);
+    QCOMPARE(w->currentId(), page + 1);
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+void TestWizardMeasuring::physicalRefusals_data() {
+    QTest::addColumn<double>("vmin");
+    QTest::addColumn<double>("f3");
+    QTest::addColumn<QStringList>("refused");
+    // V 1 V, fₛ 48 Hz. The minimum voltage must stay below V for an impedance to follow from
+    // it (Rs·U/(V − U)); f₃ lies above the resonance.
+    const QString belowV = QStringLiteral("Must be below the applied voltage (1.000 V).");
+    const QString aboveFs = QStringLiteral("Must be above fₛ (48.00 Hz).");
+    QTest::newRow("accepted") << 0.1 << 400.0 << QStringList();
+    QTest::newRow("f3 at fs") << 0.1 << 48.0 << QStringList{"f3", aboveFs};
+    QTest::newRow("f3 below fs") << 0.1 << 30.0 << QStringList{"f3", aboveFs};
+    QTest::newRow("minimum at V") << 1.0 << 400.0 << QStringList{"Zmin", belowV};
+    QTest::newRow("minimum above V, f3 below fs")
+        << 1.5 << 30.0 << QStringList{"Zmin", belowV, "f3", aboveFs};
+}
+
+void TestWizardMeasuring::physicalRefusals() {
+    QFETCH(double, vmin);
+    QFETCH(double, f3);
+    QFETCH(QStringList, refused);
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::Physical));
+    type(*w, "Zmin", vmin, 4);
+    type(*w, "f3", f3, 1);
+    next(*w);
+    QVERIFY(prompt.calls.isEmpty());
+    QCOMPARE(w->currentId(), int(refused.isEmpty() ? TSWizard::AddedMass : TSWizard::Physical));
+    QStringList shown;
+    for (const char* name : {"Zmin", "f3"}) {
+        auto* note = child<QLabel>(w.get(), qPrintable(QLatin1String(name) + "Note"));
+        if (note->isVisibleTo(w->page(TSWizard::Physical))) shown << name << note->text();
+    }
+    QCOMPARE(shown, refused);
+}
+
+// Back to the DC resistance, a new Rₑ, and forward again: the resonance page's kept readings
+// show the figures of the new Rₑ. V 1, Rs 50 and a peak of 0.5 V: Zmax = 50 Ω, and with
+// Rₑ 8 Ω, Z₁₂ = √(8·50) = 20 Ω.
+void TestWizardMeasuring::liveFiguresFollowAnEarlierPage() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::Physical));
+    while (w->currentId() > TSWizard::DCResistance)
+        click(w->button(QWizard::BackButton));
+    type(*w, "Re", 8, 3);
+    next(*w);
+    next(*w);
+    QCOMPARE(w->currentId(), int(TSWizard::FreeAir));
+    QCOMPARE(labelText(*w, "z12Label"),
+             QStringLiteral("Zmax = <b>50.00 Ω</b>  →  Z₁=Z₂ = <b>20.000 Ω</b>"));
 }
 
 void TestWizardMeasuring::addedMassRefusal_data() {

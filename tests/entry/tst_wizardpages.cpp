@@ -29,10 +29,17 @@ private slots:
     void identityNeedsMakeAndModel();
     void cancelOnAnyPageEmitsNothing_data();
     void cancelOnAnyPageEmitsNothing();
+    void backAndNextKeepEveryPage();
+    void discardingAsksFirst_data();
+    void discardingAsksFirst();
+    void nothingTypedClosesWithoutAsking();
+    void heldNextLooksDisabled_data();
+    void heldNextLooksDisabled();
 };
 
 void TestWizardPages::initTestCase() {
     setUpApplication("tst_wizardpages");
+    qRegisterMetaType<DriverRecord>();
 }
 
 void TestWizardPages::init() {
@@ -205,12 +212,92 @@ void TestWizardPages::goingBackKeepsFormatButtonsAndFieldTogether() {
     QVERIFY(walkTo(*w, TSWizard::MeasurementSetup));
     click(child<QRadioButton>(w.get(), "voltagePeakToPeak"));
     QCOMPARE(w->field(QStringLiteral("voltageMode")).toDouble(), 1.0);
-    // Back resets the page's fields; the buttons must not go on showing peak-to-peak.
+    // Back and Next again keep the format, in the buttons and in the field alike.
     click(w->button(QWizard::BackButton));
     next(*w);
     QCOMPARE(w->currentId(), int(TSWizard::MeasurementSetup));
-    const bool ppShown = child<QRadioButton>(w.get(), "voltagePeakToPeak")->isChecked();
-    QCOMPARE(w->field(QStringLiteral("voltageMode")).toDouble(), ppShown ? 1.0 : 0.0);
+    QVERIFY(child<QRadioButton>(w.get(), "voltagePeakToPeak")->isChecked());
+    QCOMPARE(w->field(QStringLiteral("voltageMode")).toDouble(), 1.0);
+}
+
+namespace {
+
+// The wizard's fields and what they hold.
+QVariantMap fieldsOf(const QWizard& w) {
+    QVariantMap out;
+    for (const char* name :
+         {"Dd_mm", "Re", "vmeas", "rs", "voltageMode", "fs", "Vpeak", "f1", "f2", "Zmin", "f3",
+          "deltaM_g", "fo", "make", "model", "measuredBy", "dateMeasured"})
+        out.insert(QLatin1String(name), w.field(QLatin1String(name)));
+    return out;
+}
+
+// Readings other than every box's starting value, on every page.
+Readings typedReadings() {
+    Readings r;
+    r.dd_mm = 210;
+    r.re = 5.4;
+    r.vmeas = 2.828;
+    r.rs = 100;
+    r.peakToPeak = true;
+    r.fs = 33.5;
+    r.vpeak = 1.9;
+    r.f1 = 27;
+    r.f2 = 41.5;
+    r.vmin = 0.22;
+    r.f3 = 350;
+    r.dm_g = 25;
+    r.fo = 24.5;
+    return r;
+}
+
+} // namespace
+
+// Back from the results to the first step, and Next all the way again without typing: every
+// page shows what was typed on it, and the results are those of the first pass.
+void TestWizardPages::backAndNextKeepEveryPage() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QSignalSpy ready(w.get(), &TSWizard::recordReady);
+    const Readings r = typedReadings();
+    QVERIFY(walkTo(*w, TSWizard::Results, r));
+    const QVariantMap typed = fieldsOf(*w);
+    QCOMPARE(typed.value("Dd_mm").toDouble(), 210.0);
+    QCOMPARE(typed.value("make").toString(), QStringLiteral("Acme"));
+    const QStringList results = {"resultMms", "resultVas", "resultSpl", "resultLe", "resultVerify"};
+    QStringList shown;
+    for (const QString& name : results)
+        shown << labelText(*w, qPrintable(name));
+
+    while (w->currentId() > TSWizard::Piston) {
+        click(w->button(QWizard::BackButton));
+        QCOMPARE(fieldsOf(*w), typed);
+    }
+    QCOMPARE(box(*w, "Dd_mm")->text(), QStringLiteral("210.0 mm"));
+    while (w->currentId() < TSWizard::Results) {
+        const int at = w->currentId();
+        next(*w);
+        QVERIFY2(w->currentId() == at + 1, qPrintable(QString::number(at)));
+        QCOMPARE(fieldsOf(*w), typed);
+    }
+    QVERIFY(child<QRadioButton>(w.get(), "voltagePeakToPeak")->isChecked());
+    QCOMPARE(box(*w, "deltaM_g")->text(), QStringLiteral("25.00 g"));
+    QCOMPARE(box(*w, "fo")->text(), QStringLiteral("24.50 Hz"));
+    QCOMPARE(child<QLineEdit>(w.get(), "model")->text(), QStringLiteral("W8"));
+    QStringList again;
+    for (const QString& name : results)
+        again << labelText(*w, qPrintable(name));
+    QCOMPARE(again, shown);
+    QVERIFY(prompt.calls.isEmpty());
+
+    click(w->button(QWizard::FinishButton));
+    QCOMPARE(ready.count(), 1);
+    const DriverRecord rec = ready.at(0).at(0).value<DriverRecord>();
+    QCOMPARE(rec.Dd, 0.210);
+    QCOMPARE(rec.delta_m, 0.025);
+    QCOMPARE(rec.fo, 24.5);
+    QCOMPARE(rec.voltage_mode, 1);
+    QCOMPARE(rec.model, QStringLiteral("W8"));
 }
 
 void TestWizardPages::identityNeedsMakeAndModel_data() {
@@ -258,6 +345,7 @@ void TestWizardPages::cancelOnAnyPageEmitsNothing_data() {
 void TestWizardPages::cancelOnAnyPageEmitsNothing() {
     QFETCH(int, page);
     RecordingPrompt prompt;
+    prompt.answer = true; // discard
     auto w = open(prompt);
     QSignalSpy ready(w.get(), &TSWizard::recordReady);
     QVERIFY(walkTo(*w, page));
@@ -265,7 +353,110 @@ void TestWizardPages::cancelOnAnyPageEmitsNothing() {
     QVERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QCOMPARE(ready.count(), 0);
+    // Past the piston page a reading has been typed: the wizard asked before it dropped it.
+    QCOMPARE(prompt.callsOf(QStringLiteral("question")).size(), page > TSWizard::Piston ? 1 : 0);
+    QCOMPARE(prompt.calls.size(), prompt.callsOf(QStringLiteral("question")).size());
+}
+
+void TestWizardPages::discardingAsksFirst_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("discard");
+    for (const char* how : {"Cancel", "Escape", "close"}) {
+        QTest::addRow("%s, kept", how) << how << false;
+        QTest::addRow("%s, discarded", how) << how << true;
+    }
+}
+
+// Cancel, Escape and closing the window with readings typed ask first; the answer that is
+// given by default (No) keeps the wizard open on its page with every reading.
+void TestWizardPages::discardingAsksFirst() {
+    QFETCH(QString, how);
+    QFETCH(bool, discard);
+    RecordingPrompt prompt;
+    prompt.answer = discard;
+    auto w = open(prompt);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QSignalSpy ready(w.get(), &TSWizard::recordReady);
+    QVERIFY(walkTo(*w, TSWizard::AddedMass));
+    fill(*w, Readings());
+    const QVariantMap typed = fieldsOf(*w);
+    if (how == QLatin1String("Cancel"))
+        click(w->button(QWizard::CancelButton));
+    else if (how == QLatin1String("Escape"))
+        QTest::keyClick(w->currentPage(), Qt::Key_Escape);
+    else
+        w->close();
+
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("question"));
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Discard Readings"));
+    QCOMPARE(prompt.calls[0].text,
+             QStringLiteral("Close the wizard and discard the readings typed so far? Nothing of "
+                            "them has been saved yet."));
+    QCOMPARE(prompt.calls[0].parent, w.get());
+    QCOMPARE(ready.count(), 0);
+    if (discard) {
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        return;
+    }
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->currentId(), int(TSWizard::AddedMass));
+    QCOMPARE(fieldsOf(*w), typed);
+    // And the walk goes on to the end.
+    QVERIFY(walkTo(*w, TSWizard::Results));
+    click(w->button(QWizard::FinishButton));
+    QCOMPARE(ready.count(), 1);
+}
+
+// With nothing typed there is nothing to lose: Escape closes at once.
+void TestWizardPages::nothingTypedClosesWithoutAsking() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    next(*w);
+    next(*w); // the piston page refuses its placeholder and holds
+    QCOMPARE(w->currentId(), int(TSWizard::Piston));
+    QTest::keyClick(w->currentPage(), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
     QVERIFY(prompt.calls.isEmpty());
+}
+
+// Next on the identification page is held until both names are there, and looks it: not
+// filled with the accent, as the default button is once it can be pressed.
+void TestWizardPages::heldNextLooksDisabled_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+void TestWizardPages::heldNextLooksDisabled() {
+    QFETCH(int, mode);
+    Theme::instance().setMode(Theme::Mode(mode));
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(walkTo(*w, TSWizard::Identity));
+    QAbstractButton* nextButton = w->button(QWizard::NextButton);
+    auto background = [&] {
+        QCoreApplication::processEvents();
+        const QImage shot = nextButton->grab().toImage();
+        return shot.pixelColor(4, shot.height() / 2);
+    };
+    const QColor accent = Theme::instance().accent();
+    QVERIFY(!nextButton->isEnabled());
+    QVERIFY2(background() != accent, qPrintable(background().name()));
+    typeText(*w, "make", QStringLiteral("Acme"));
+    QVERIFY(!nextButton->isEnabled());
+    QVERIFY(background() != accent);
+    typeText(*w, "model", QStringLiteral("W8"));
+    QVERIFY(nextButton->isEnabled());
+    QCOMPARE(background(), accent);
+    // Emptied again, held again.
+    typeText(*w, "model", QString());
+    QVERIFY(!nextButton->isEnabled());
+    QVERIFY(background() != accent);
+    Theme::instance().setMode(Theme::Dark);
 }
 
 QTEST_MAIN(TestWizardPages)

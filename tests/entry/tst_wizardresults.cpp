@@ -110,6 +110,8 @@ private slots:
     void verifyColour();
     void finishRefusals_data();
     void finishRefusals();
+    void refusedReadingShowsNoFigure();
+    void subtitleNamesTheFinishButton();
     void roundTripRecomputesAndKeepsNotes();
     void notesStayPlainText_data();
     void notesStayPlainText();
@@ -337,7 +339,7 @@ void TestWizardResults::verifyColour() {
         QCOMPARE(shown, Theme::instance().statusError());
         return;
     }
-    // The Part's green, darkened in the light mode until it reads on the page.
+    // The verify green, darkened in the light mode until it reads on the page.
     const QColor green = mode == Theme::Light ? QColor("#15803D") : QColor("#86EFAC");
     QVERIFY(Theme::contrastRatio(shown, Theme::instance().pageBg()) >= 4.5);
     QVERIFY(qAbs(shown.hslHueF() - green.hslHueF()) < 0.01);
@@ -347,44 +349,79 @@ void TestWizardResults::verifyColour() {
 void TestWizardResults::finishRefusals_data() {
     QTest::addColumn<double>("f3");
     QTest::addColumn<double>("vmin");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("le");
-    // fₛ 48 Hz, V 1.
-    QTest::newRow("f3 left at 0") << 0.0 << 0.1 << "f3 must be > 0 Hz"
-                                  << "0.0000";
-    QTest::newRow("f3 at fs") << 48.0 << 0.1 << "f3 must be > fs (it is above resonance)"
-                              << QString::number((6 / (2 * kPi * 48) + 25e-6) * 1000, 'f', 4);
-    QTest::newRow("f3 below fs") << 30.0 << 0.1 << "f3 must be > fs (it is above resonance)"
-                                 << QString::number((6 / (2 * kPi * 30) + 25e-6) * 1000, 'f', 4);
-    QTest::newRow("minimum at V") << 400.0 << 1.0 << "Zmin must be > 0 Ω"
-                                  << QString::number((6 / (2 * kPi * 400) + 25e-6) * 1000, 'f', 4);
-    QTest::newRow("minimum above V")
-        << 400.0 << 1.5 << "Zmin must be > 0 Ω"
-        << QString::number((6 / (2 * kPi * 400) + 25e-6) * 1000, 'f', 4);
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("note");
+    // fₛ 48 Hz, V 1. The minimum-impedance page holds these now, where they are mended; the
+    // results never show a figure worked out from them.
+    QTest::newRow("f3 left at 0") << 0.0 << 0.1 << "f3"
+                                  << "Must be above 0 Hz.";
+    QTest::newRow("f3 at fs") << 48.0 << 0.1 << "f3"
+                              << "Must be above fₛ (48.00 Hz).";
+    QTest::newRow("f3 below fs") << 30.0 << 0.1 << "f3"
+                                 << "Must be above fₛ (48.00 Hz).";
+    QTest::newRow("minimum at V") << 400.0 << 1.0 << "Zmin"
+                                  << "Must be below the applied voltage (1.000 V).";
+    QTest::newRow("minimum above V") << 400.0 << 1.5 << "Zmin"
+                                     << "Must be below the applied voltage (1.000 V).";
 }
 
 void TestWizardResults::finishRefusals() {
     QFETCH(double, f3);
     QFETCH(double, vmin);
-    QFETCH(QString, message);
-    QFETCH(QString, le);
+    QFETCH(QString, field);
+    QFETCH(QString, note);
     RecordingPrompt prompt;
     auto w = open(prompt);
     QSignalSpy spy(w.get(), &TSWizard::recordReady);
     Readings r;
     r.f3 = f3;
     r.vmin = vmin;
-    QVERIFY(walkTo(*w, TSWizard::Results, r));
-    QCOMPARE(labelText(*w, "resultLe"), le);
+    QVERIFY(!walkTo(*w, TSWizard::Results, r));
+    QCOMPARE(w->currentId(), int(TSWizard::Physical));
+    QCOMPARE(labelText(*w, qPrintable(field + "Note")), note);
+    QCOMPARE(labelText(*w, "resultLe"), QStringLiteral("–"));
+    QVERIFY(prompt.calls.isEmpty());
+    // Mended on the page, the walk goes on with every other reading as typed.
+    QVERIFY(walkTo(*w, TSWizard::Results));
+    QCOMPARE(labelText(*w, "resultLe"),
+             QString::number((6 / (2 * kPi * 400) + 25e-6) * 1000, 'f', 4));
+    click(finish(*w));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+// Should a reading the rules refuse still reach the results, none of the figures is shown and
+// the finish button refuses it with the rule's message.
+void TestWizardResults::refusedReadingShowsNoFigure() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QSignalSpy spy(w.get(), &TSWizard::recordReady);
+    QVERIFY(walkTo(*w, TSWizard::Identity));
+    fill(*w, Readings());
+    w->setField(QStringLiteral("f3"), 0.0);
+    next(*w);
+    QCOMPARE(w->currentId(), int(TSWizard::Results));
+    for (const char* name : {"resultRe", "resultFs", "resultQts", "resultMms", "resultCms",
+                             "resultVas", "resultLe", "resultSpl", "resultSpl283", "resultVerify"})
+        QCOMPARE(labelText(*w, name), QStringLiteral("–"));
     click(finish(*w));
     QCOMPARE(prompt.calls.size(), 1);
     QCOMPARE(prompt.calls[0].kind, QStringLiteral("critical"));
     QCOMPARE(prompt.calls[0].title, QStringLiteral("Validation error"));
-    QCOMPARE(prompt.calls[0].text, message);
-    QCOMPARE(prompt.calls[0].parent, w->currentPage());
-    QVERIFY(w->isVisible());
+    QCOMPARE(prompt.calls[0].text, QStringLiteral("f3 must be > 0 Hz"));
     QCOMPARE(w->currentId(), int(TSWizard::Results));
     QCOMPARE(spy.count(), 0);
+}
+
+// The page names the button that finishes, as it reads.
+void TestWizardResults::subtitleNamesTheFinishButton() {
+    RecordingPrompt prompt;
+    auto w = open(prompt);
+    QVERIFY(walkTo(*w, TSWizard::Results));
+    const QString subTitle = w->currentPage()->subTitle();
+    QVERIFY2(subTitle.contains(QStringLiteral("click ") + finish(*w)->text().remove('&')),
+             qPrintable(subTitle));
+    QVERIFY2(!subTitle.contains(QStringLiteral("Finish")), qPrintable(subTitle));
 }
 
 void TestWizardResults::roundTripRecomputesAndKeepsNotes() {
