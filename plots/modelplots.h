@@ -213,7 +213,7 @@ private:
     // Width kept at the right edge for the legend when it hides something anywhere inside
     // the plot; 0 while it is inside. Decided with each fresh frame.
     double legendStrip = 0;
-    static constexpr double kStripColumnWidth = 190;
+    static constexpr double kStripColumnWidth = 170;
     static constexpr double kStripShare = 0.35; // of the widget's width at most
     QRect lastReadout;
     std::vector<QColor> inks; // one per model, refilled at every paint
