@@ -338,9 +338,7 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
         const double x = fx.x(f);
         const QColor c = withAlpha(ink(activeIndex), alpha);
         p.setPen(QPen(c, w, style));
-        const QPointF line[] = {QPointF(x, area.top()), QPointF(x, area.bottom())};
-        p.drawLine(line[0], line[1]);
-        overlays.addCurve(line, 2); // the legend keeps clear of the marker's line
+        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         // The label as faint as its line, but readable.
         const QColor ink =
             withAlpha(labelInk, Theme::legibleAlpha(labelInk, theme.plotBg(), alpha, 4.5));
