@@ -144,6 +144,9 @@ void runDialog(QWidget* parent, const QList<DriverRecord>& drivers) {
     layout->addWidget(note);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    // The platform's close icon is dark ink that vanishes on the dark theme: the theme's own
+    // cross reads on either.
+    buttons->button(QDialogButtonBox::Close)->setIcon(Theme::instance().clearIcon());
     QPushButton* copy =
         buttons->addButton(QStringLiteral("Copy as CSV"), QDialogButtonBox::ActionRole);
     QObject::connect(copy, &QPushButton::clicked, dialog, [drivers] {

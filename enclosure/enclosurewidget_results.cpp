@@ -91,6 +91,8 @@ QWidget* EnclosureWidget::buildResultsPanel() {
         ResultRow& row = resultRows[r];
         row.caption = ui::text(QString(), "field");
         row.caption->setTextFormat(Qt::RichText);
+        // A long caption wraps, so the figure beside it always shows whole.
+        row.caption->setWordWrap(true);
         row.value = ui::text(QString(), "key");
         row.value->setObjectName(QStringLiteral("encResult%1").arg(r));
         row.value->setTextFormat(Qt::PlainText);

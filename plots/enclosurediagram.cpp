@@ -526,10 +526,31 @@ void drawBox(const DiagramPainter& dp, const encgeo::Layout& l, const EnclosureD
     // 10. Dimensions and the note block.
     const double dimY = v.py(outerH) + 9;
     if (bandpass) {
+        // Each chamber's depth under it where the two labels have the room; else both lines
+        // bare and one label under the whole box, or none where even that is too wide.
+        const QString frontText = mmLabel(l.frontDepth);
+        const QString rearText = mmLabel(l.rearDepth);
+        const double frontMid = (v.px(kWall) + v.px(l.frontDepth + kWall)) / 2;
+        const double rearMid = (v.px(l.frontDepth + 2 * kWall) + v.px(innerBack)) / 2;
+        const double frontW = dp.textSize(frontText, false, 8).width();
+        const double rearW = dp.textSize(rearText, false, 8).width();
+        const bool apart = frontMid + frontW / 2 + 4 <= rearMid - rearW / 2 &&
+                           frontMid - frontW / 2 >= r.left() && rearMid + rearW / 2 <= r.right();
         dp.measure(QPointF(v.px(kWall), dimY), QPointF(v.px(l.frontDepth + kWall), dimY),
-                   mmLabel(l.frontDepth), dp.muted(), Side::Below);
+                   apart ? frontText : QString(), dp.muted(), Side::Below);
         dp.measure(QPointF(v.px(l.frontDepth + 2 * kWall), dimY), QPointF(v.px(innerBack), dimY),
-                   mmLabel(l.rearDepth), dp.muted(), Side::Below);
+                   apart ? rearText : QString(), dp.muted(), Side::Below);
+        if (!apart) {
+            const QString both =
+                QStringLiteral("%1 + %2").arg(num(l.frontDepth * 1000, 0), rearText);
+            const QSizeF bs = dp.textSize(both, false, 8);
+            if (bs.width() <= r.width()) {
+                const double mid = (v.px(kWall) + v.px(innerBack)) / 2;
+                const double x = std::clamp(mid - bs.width() / 2, r.left(), r.right() - bs.width());
+                dp.text(QPointF(x, dimY + bs.height() + 1), both, Align::Left, dp.muted(), false,
+                        8);
+            }
+        }
     } else {
         dp.measure(QPointF(v.px(kWall), dimY), QPointF(v.px(innerBack), dimY), mmLabel(D),
                    dp.muted(), Side::Below);
@@ -725,10 +746,27 @@ void drawBaffle(const DiagramPainter& dp, const encgeo::Layout& l, const Enclosu
                      0, o.accent);
 
     if (o.mode == 0) return;
-    const double x = v.originX + kWall * scale + size.depth + 14;
-    dp.text(QPointF(x, cy - 4), QStringLiteral("open space"), Align::Left, dp.muted(), false, 8);
-    dp.text(QPointF(x, cy + 9), QStringLiteral("behind the driver"), Align::Left, dp.muted(), false,
-            8);
+    // Beside the magnet; where the area ends before the longer line, above the driver behind
+    // the wall; where that has no room either, "open space" alone, or nothing.
+    const QString open = QStringLiteral("open space");
+    const QString behind = QStringLiteral("behind the driver");
+    const QSizeF openSize = dp.textSize(open, false, 8);
+    const double behindW = dp.textSize(behind, false, 8).width();
+    const double lineH = openSize.height();
+    const double beside = v.originX + kWall * scale + size.depth + 14;
+    const double behindWall = v.originX + kWall * scale + 6;
+    const double aboveDriver = cy - size.frame / 2 - 4; // baseline of the lower line
+    if (beside + behindW <= r.right()) {
+        dp.text(QPointF(beside, cy - 4), open, Align::Left, dp.muted(), false, 8);
+        dp.text(QPointF(beside, cy + 9), behind, Align::Left, dp.muted(), false, 8);
+    } else if (behindWall + behindW <= r.right() && aboveDriver - 2 * lineH >= r.top()) {
+        dp.text(QPointF(behindWall, aboveDriver - lineH), open, Align::Left, dp.muted(), false, 8);
+        dp.text(QPointF(behindWall, aboveDriver), behind, Align::Left, dp.muted(), false, 8);
+    } else if (beside + openSize.width() <= r.right()) {
+        dp.text(QPointF(beside, cy - 4), open, Align::Left, dp.muted(), false, 8);
+    } else if (behindWall + openSize.width() <= r.right() && aboveDriver - lineH >= r.top()) {
+        dp.text(QPointF(behindWall, aboveDriver), open, Align::Left, dp.muted(), false, 8);
+    }
     if (o.mode != 2) return;
     QString caption = QStringLiteral("Infinite baffle: the driver works in a wall, with no box "
                                      "behind it.");

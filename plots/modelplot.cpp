@@ -27,7 +27,10 @@ void ModelPlot::ReadoutRows::row(const QString& label, double level, const QStri
 }
 
 void ModelPlot::ReadoutRows::sub(const QString& label, double level, const QString& value) {
-    rows.append({withAlpha(colour, highlighted ? 200 : 120), false, label, ly.y(level), value});
+    // Fainter, but still at 4.5 : 1 on the read-out's box.
+    const int alpha =
+        Theme::legibleAlpha(colour, Theme::instance().plotCursorBg(), highlighted ? 200 : 120, 4.5);
+    rows.append({withAlpha(colour, alpha), false, label, ly.y(level), value});
 }
 
 void ModelPlot::paintEvent(QPaintEvent*) {
@@ -37,7 +40,6 @@ void ModelPlot::paintEvent(QPaintEvent*) {
         inks[size_t(i)] = Theme::readableOn(models.at(i).color, plotBg, 3.0);
     drawnFreq = drawnFreqRange();
     const Layout l = layout(drawnFreq);
-    const QRectF area = plotframe::plotRect(width(), height(), l.rightMargin);
 
     // Everything but the read-out is drawn into the kept frame, and only when something it
     // shows has changed; a hover move draws just the read-out over it.
@@ -45,22 +47,40 @@ void ModelPlot::paintEvent(QPaintEvent*) {
     const axisscale::Range none{0, 0};
     const axisscale::Range inner = l.inner.value_or(none);
     const axisscale::Range outer = l.outer.value_or(none);
-    QPainter& fp = beginFrame(wp, area,
-                              {l.lo, l.hi, l.step, double(l.hasData), double(l.inner.has_value()),
-                               inner.lo, inner.hi, double(l.outer.has_value()), outer.lo, outer.hi,
-                               locked(AxisId::Left), locked(AxisId::InnerRight),
-                               locked(AxisId::OuterRight), locked(AxisId::Frequency)});
-    setShown(AxisId::Left, l.lo, l.hi, levelKind);
-    if (l.inner) setShown(AxisId::InnerRight, inner.lo, inner.hi, axisscale::Kind::Linear);
-    if (l.outer) setShown(AxisId::OuterRight, outer.lo, outer.hi, axisscale::Kind::Linear);
-    axes = leftAxis(area, drawnFreq, l.lo, l.hi, l.step);
-    if (frameDrawing(fp, area)) drawFrame(fp, l);
+    QPainter& fp = beginFrame(
+        wp, {l.lo, l.hi, l.step, double(l.hasData), double(l.inner.has_value()), inner.lo, inner.hi,
+             double(l.outer.has_value()), outer.lo, outer.hi, locked(AxisId::Left),
+             locked(AxisId::InnerRight), locked(AxisId::OuterRight), locked(AxisId::Frequency)});
+    // A fresh frame first tries the legend inside the plot; a kept one keeps its strip.
+    const bool fresh = frame.drawing();
+    if (fresh) legendStrip = 0;
+    auto startArea = [&] {
+        const QRectF area = plotframe::plotRect(width(), height(), l.rightMargin + legendStrip);
+        fp.fillRect(rect(), Theme::instance().pageBg());
+        beginArea(fp, area);
+        setShown(AxisId::Left, l.lo, l.hi, levelKind);
+        if (l.inner) setShown(AxisId::InnerRight, inner.lo, inner.hi, axisscale::Kind::Linear);
+        if (l.outer) setShown(AxisId::OuterRight, outer.lo, outer.hi, axisscale::Kind::Linear);
+        axes = leftAxis(area, drawnFreq, l.lo, l.hi, l.step);
+        if (fresh) fp.fillRect(area, Theme::instance().plotBg());
+    };
+    startArea();
+    if (fresh) {
+        const double strip = drawFrame(fp, l);
+        if (strip > 0) {
+            // The legend hides something wherever it goes in the plot: the plot makes room
+            // for it beside itself and is drawn again.
+            legendStrip = strip;
+            startArea();
+            drawFrame(fp, l);
+        }
+    }
     finishFrame(wp);
 
     if (l.hasData && hoverFreq > 0) drawReadout(wp);
 }
 
-void ModelPlot::drawFrame(QPainter& p, const Layout& l) {
+double ModelPlot::drawFrame(QPainter& p, const Layout& l) {
     const QRectF& area = plotArea;
     overlays.clear();
     legendBacking = {};
@@ -70,7 +90,7 @@ void ModelPlot::drawFrame(QPainter& p, const Layout& l) {
     drawTitles(p, area, t.left, t.right);
     if (!l.hasData) {
         plotframe::drawEmptyMessage(p, area, emptyMessage());
-        return;
+        return 0;
     }
 
     p.setBrush(Qt::NoBrush);
@@ -81,11 +101,11 @@ void ModelPlot::drawFrame(QPainter& p, const Layout& l) {
         [&](int k, bool highlighted) { drawCurves(p, k, highlighted); });
     p.setClipping(false);
     drawMarksOver(p);
-    drawLegendBox(p);
+    return drawLegendBox(p);
 }
 
-void ModelPlot::drawLegendBox(QPainter& p) {
-    if (printMode) return;
+double ModelPlot::drawLegendBox(QPainter& p) {
+    if (printMode) return 0;
     QList<LegendEntry> rows;
     const int n = itemCount();
     for (int k = 0; k < n; ++k) {
@@ -97,7 +117,22 @@ void ModelPlot::drawLegendBox(QPainter& p) {
         LegendRows key(rows, Theme::instance().plotTickLabel(), true);
         legendKey(key);
     }
+    if (rows.isEmpty()) return 0;
+    // The strip runs down the widget's right edge, from the plot's top to the bottom.
+    const double stripHeight = height() - plotframe::kTop - 4;
+    if (legendStrip > 0) {
+        legendBacking = drawLegendStrip(p, QPointF(width() - legendStrip + 4, plotframe::kTop),
+                                        rows, stripHeight, kStripColumnWidth);
+        return 0;
+    }
+    const LegendPlace place = placeLegend(p, plotArea, rows, legendOnRight(), &overlays);
+    if (place.hidden > 0) {
+        const double strip = legendStripSize(p, rows, stripHeight, kStripColumnWidth).width() + 8;
+        // Only where the plot keeps most of its width.
+        if (strip <= kStripShare * width() && plotArea.width() - strip >= 200) return strip;
+    }
     legendBacking = drawLegend(p, plotArea, rows, legendOnRight(), &overlays);
+    return 0;
 }
 
 void ModelPlot::drawReadout(QPainter& p) {
@@ -112,7 +147,7 @@ void ModelPlot::drawReadout(QPainter& p) {
                          model == activeIndex);
         readout(k, fh, item);
     }
-    drawCursorOverlay(p, plotArea, axes.fx.x(fh), fh, rows, legendBacking);
+    lastReadout = drawCursorOverlay(p, plotArea, axes.fx.x(fh), fh, rows, legendBacking);
 }
 
 // A dimmed curve is as faint as asked, but never below 3 : 1 against the plot.
@@ -175,20 +210,11 @@ ModelPlot::LeftAxis ModelPlot::leftAxis(const QRectF& area, const axisscale::Ran
             axisscale::ticks(lo, hi, step), axisscale::freqTicks(fr.lo, fr.hi)};
 }
 
-QPainter& ModelPlot::beginFrame(QPainter& wp, const QRectF& area,
-                                const std::array<double, 16>& view) {
+QPainter& ModelPlot::beginFrame(QPainter& wp, const std::array<double, 16>& view) {
     QPainter& fp = frame.begin(wp, plotframe::makeFrameKey(sampleGeneration, *this, activeIndex,
                                                            printMode, shadedStrip(), view));
     fp.setRenderHint(QPainter::Antialiasing, true);
-    fp.fillRect(rect(), Theme::instance().pageBg());
-    beginArea(fp, area);
     return fp;
-}
-
-bool ModelPlot::frameDrawing(QPainter& fp, const QRectF& area) {
-    if (!frame.drawing()) return false;
-    fp.fillRect(area, Theme::instance().plotBg());
-    return true;
 }
 
 void ModelPlot::finishFrame(QPainter& wp) {
@@ -211,7 +237,7 @@ void ModelPlot::drawLeftAxis(QPainter& p, const QRectF& area, const LeftAxis& a,
 void ModelPlot::drawTitles(QPainter& p, const QRectF& area, const QString& left,
                            const QString& right) const {
     plotframe::drawVerticalTitle(p, 14, area, left);
-    if (!right.isEmpty()) plotframe::drawVerticalTitle(p, width() - 12, area, right);
+    if (!right.isEmpty()) plotframe::drawVerticalTitle(p, width() - legendStrip - 12, area, right);
     plotframe::drawFreqTitle(p, area);
     plotframe::drawAxisLines(p, area, !right.isEmpty());
 }

@@ -44,6 +44,12 @@ public:
     // Curve points of every plot sampled on the grid, from the left to the right end.
     static constexpr int kCurvePoints = 501;
 
+    // Where the last paint put the legend (inside the plot or in the strip beside it) and the
+    // read-out; empty for none.
+    QRectF legendBox() const { return legendBacking; }
+    QRect readoutBox() const { return hoverFreq > 0 ? lastReadout : QRect(); }
+    QRectF plotRect() const { return plotArea; }
+
     // How many times a model was sampled afresh since the plot was made.
     std::uint64_t modelsSampled() const { return freshCount; }
 
@@ -173,10 +179,8 @@ protected:
 private:
     LeftAxis leftAxis(const QRectF& area, const axisscale::Range& fr, double lo, double hi,
                       double step) const;
-    // Starts the frame under the key of view: the page filled and the plot area set.
-    QPainter& beginFrame(QPainter& wp, const QRectF& area, const std::array<double, 16>& view);
-    // Whether the frame must be drawn with fp; when so, fills the plot area.
-    bool frameDrawing(QPainter& fp, const QRectF& area);
+    // Starts the frame under the key of view.
+    QPainter& beginFrame(QPainter& wp, const std::array<double, 16>& view);
     // Shows the frame through wp and sets it up for the read-out.
     void finishFrame(QPainter& wp);
     // Grid, frequency labels and the left labels, at 8 pt.
@@ -194,8 +198,10 @@ private:
     int shadedStrip() const { return dragging ? int(dragAxis) : hoverAxis ? int(*hoverAxis) : -1; }
     double locked(AxisId a) const { return axisRange(a) ? 1 : 0; }
 
-    void drawFrame(QPainter& p, const Layout& l);
-    void drawLegendBox(QPainter& p);
+    // Both return the width of the strip the legend asks for beside the plot, 0 when it has
+    // its place (inside the plot, or in the strip it has).
+    double drawFrame(QPainter& p, const Layout& l);
+    double drawLegendBox(QPainter& p);
     void drawReadout(QPainter& p);
 
     axisscale::Kind levelKind;
@@ -204,6 +210,12 @@ private:
     plotframe::CurveStroker stroker;
     // The legend's backing in the kept frame, which the read-out keeps clear of.
     QRectF legendBacking;
+    // Width kept at the right edge for the legend when it hides something anywhere inside
+    // the plot; 0 while it is inside. Decided with each fresh frame.
+    double legendStrip = 0;
+    static constexpr double kStripColumnWidth = 170;
+    static constexpr double kStripShare = 0.35; // of the widget's width at most
+    QRect lastReadout;
     std::vector<QColor> inks; // one per model, refilled at every paint
 
     SampleKey sampledFor;

@@ -28,7 +28,6 @@ QColor withAlpha(QColor c, int alpha) {
 // Backings are translucent enough that a curve under one still shows.
 constexpr int kLegendAlpha = 165;
 constexpr int kMarkerAlpha = 175;
-constexpr int kReadoutAlpha = 215;
 // What hiding a label or the legend weighs against hiding one curve segment.
 constexpr int kBoxWeight = 50;
 
@@ -121,73 +120,52 @@ int OverlaySpace::crossings(const QRectF& r) const {
     return n;
 }
 
-QRectF drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows, bool alignRight,
-                  OverlaySpace* space) {
-    if (rows.isEmpty()) return {};
-    const Theme& theme = Theme::instance();
-    const QFont normal = appFont(8);
-    const QFont bold = appFont(8, 700);
-    const QFont small = appFont(7);
-    const QFontMetricsF fmNormal(normal, p.device());
-    const QFontMetricsF fmBold(bold, p.device());
-    const QFontMetricsF fmSmall(small, p.device());
-    auto metricsOf = [&](const LegendEntry& r) -> const QFontMetricsF& {
+namespace {
+
+// The legend's fonts and row sizes.
+struct LegendFonts {
+    QFont normal = appFont(8);
+    QFont bold = appFont(8, 700);
+    QFont small = appFont(7);
+    QFontMetricsF fmNormal;
+    QFontMetricsF fmBold;
+    QFontMetricsF fmSmall;
+    explicit LegendFonts(QPaintDevice* device)
+        : fmNormal(normal, device), fmBold(bold, device), fmSmall(small, device) {}
+    const QFontMetricsF& metrics(const LegendEntry& r) const {
         return r.sub ? fmSmall : r.highlighted ? fmBold : fmNormal;
-    };
-    auto fontOf = [&](const LegendEntry& r) -> const QFont& {
+    }
+    const QFont& font(const LegendEntry& r) const {
         return r.sub ? small : r.highlighted ? bold : normal;
-    };
+    }
+    double needed(const LegendEntry& r) const {
+        return metrics(r).horizontalAdvance(r.label) + (r.sub ? 28 : 24);
+    }
+    static double rowHeight(const LegendEntry& r) { return r.sub ? 13 : 16; }
+};
 
-    double needed = 0;
+// Rows [from, to) of a legend, bw wide, on a backing whose top-left corner is at.
+QRectF paintLegendRows(QPainter& p, const LegendFonts& f, const QList<LegendEntry>& rows,
+                       qsizetype from, qsizetype to, const QPointF& at, double bw, int alpha) {
+    const Theme& theme = Theme::instance();
     double height = 0;
-    for (const LegendEntry& r : rows) {
-        needed = std::max(needed, metricsOf(r).horizontalAdvance(r.label) + (r.sub ? 28 : 24));
-        height += r.sub ? 13 : 16;
-    }
-    const double bw = std::min(0.45 * area.width(), needed);
+    for (qsizetype i = from; i < to; ++i)
+        height += LegendFonts::rowHeight(rows[i]);
     // The backing spans (left - 6, top - 4, bw + 10, height + 8).
-    const QSizeF backing(bw + 10, height + 8);
-    const double rightX = area.right() - bw - 12;
-    const double leftX = area.left() + 2;
-    QPointF at(alignRight ? rightX : leftX, area.top() + 4);
-    if (space && backing.height() + 8 <= area.height()) {
-        const double near = alignRight ? rightX : leftX;
-        const double far = alignRight ? leftX : rightX;
-        const double topY = area.top() + 4;
-        const double bottomY = area.bottom() - backing.height() - 4;
-        int best = -1;
-        auto consider = [&](double x, double y) {
-            if (best == 0) return;
-            const int n = space->crossings(QRectF(QPointF(x, y), backing));
-            if (best < 0 || n < best) {
-                best = n;
-                at = QPointF(x, y);
-            }
-        };
-        for (const QPointF& corner : {QPointF(near, topY), QPointF(far, topY),
-                                      QPointF(near, bottomY), QPointF(far, bottomY)})
-            consider(corner.x(), corner.y());
-        for (double y = topY + 8; y < bottomY; y += 8) {
-            consider(near, y);
-            consider(far, y);
-        }
-    }
+    const QRectF drawnBox(at, QSizeF(bw + 10, height + 8));
     const double left = at.x() + 6;
-    const double top = at.y() + 4;
-    const QRectF drawnBox(at, backing);
-
-    p.save();
-    p.fillRect(drawnBox, withAlpha(theme.plotBg(), kLegendAlpha));
-    double y = top;
-    for (const LegendEntry& r : rows) {
+    double y = at.y() + 4;
+    p.fillRect(drawnBox, withAlpha(theme.plotBg(), alpha));
+    for (qsizetype i = from; i < to; ++i) {
+        const LegendEntry& r = rows[i];
         const double offset = r.sub ? 8 : 0;
-        const double rowHeight = r.sub ? 13 : 16;
+        const double rowHeight = LegendFonts::rowHeight(r);
         const double length = r.sub ? 16 : 20;
         QColor lineColor;
         double width;
         // Faint rows stay at 3 : 1 against the plot at least.
-        auto legible = [&](int alpha) {
-            return withAlpha(r.color, Theme::legibleAlpha(r.color, theme.plotBg(), alpha));
+        auto legible = [&](int a) {
+            return withAlpha(r.color, Theme::legibleAlpha(r.color, theme.plotBg(), a));
         };
         if (r.sub) {
             lineColor = legible(r.highlighted ? 160 : 90);
@@ -204,20 +182,141 @@ QRectF drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& row
                                      : (r.highlighted ? theme.plotAxis() : theme.plotTickLabel());
         const double textWidth = bw - offset - length - 4;
         p.setPen(textColor);
-        p.setFont(fontOf(r));
+        p.setFont(f.font(r));
         p.drawText(QRectF(left + offset + length + 4, y, textWidth, rowHeight),
                    Qt::AlignLeft | Qt::AlignVCenter,
-                   metricsOf(r).elidedText(r.label, Qt::ElideMiddle, textWidth));
+                   f.metrics(r).elidedText(r.label, Qt::ElideMiddle, textWidth));
         y += rowHeight;
     }
+    return drawnBox;
+}
+
+// Where the legend's columns break: each column's first row, then rows.size(). A model's row
+// starts a column rather than end one, where its sub-rows fit the next.
+QList<qsizetype> legendColumns(const QList<LegendEntry>& rows, double maxHeight) {
+    QList<qsizetype> starts{0};
+    double height = 8;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const double h = LegendFonts::rowHeight(rows[i]);
+        if (height + h > maxHeight && i > starts.back()) {
+            // Move a model's row and the sub-rows above i to the next column with them.
+            qsizetype from = i;
+            while (from > starts.back() + 1 && rows[from].sub)
+                --from;
+            if (rows[from].sub || from == starts.back()) from = i;
+            starts.append(from);
+            height = 8;
+            for (qsizetype k = from; k < i; ++k)
+                height += LegendFonts::rowHeight(rows[k]);
+        }
+        height += h;
+    }
+    starts.append(rows.size());
+    return starts;
+}
+
+double columnWidthOf(const LegendFonts& f, const QList<LegendEntry>& rows, qsizetype from,
+                     qsizetype to, double cap) {
+    double needed = 0;
+    for (qsizetype i = from; i < to; ++i)
+        needed = std::max(needed, f.needed(rows[i]));
+    return std::min(cap, needed);
+}
+
+} // namespace
+
+LegendPlace placeLegend(const QPainter& p, const QRectF& area, const QList<LegendEntry>& rows,
+                        bool alignRight, const OverlaySpace* space) {
+    if (rows.isEmpty()) return {};
+    const LegendFonts f(p.device());
+    double height = 0;
+    for (const LegendEntry& r : rows)
+        height += LegendFonts::rowHeight(r);
+    const double bw = columnWidthOf(f, rows, 0, rows.size(), 0.45 * area.width());
+    const QSizeF backing(bw + 10, height + 8);
+    const double rightX = area.right() - bw - 12;
+    const double leftX = area.left() + 2;
+    LegendPlace place{QRectF(QPointF(alignRight ? rightX : leftX, area.top() + 4), backing), 0};
+    if (!space) return place;
+    const double near = alignRight ? rightX : leftX;
+    const double far = alignRight ? leftX : rightX;
+    const double topY = area.top() + 4;
+    const double bottomY = area.bottom() - backing.height() - 4;
+    int best = -1;
+    auto consider = [&](double x, double y) {
+        if (best == 0) return;
+        const QRectF r(QPointF(x, y), backing);
+        const int n = space->crossings(r);
+        if (best < 0 || n < best) {
+            best = n;
+            place = {r, n};
+        }
+    };
+    if (backing.height() + 8 <= area.height()) {
+        for (const QPointF& corner : {QPointF(near, topY), QPointF(far, topY),
+                                      QPointF(near, bottomY), QPointF(far, bottomY)})
+            consider(corner.x(), corner.y());
+        for (double y = topY + 8; y < bottomY; y += 8) {
+            consider(near, y);
+            consider(far, y);
+        }
+    } else {
+        consider(near, topY); // taller than the area: it hides what it covers
+    }
+    return place;
+}
+
+QRectF drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows, bool alignRight,
+                  OverlaySpace* space) {
+    if (rows.isEmpty()) return {};
+    const LegendPlace place = placeLegend(p, area, rows, alignRight, space);
+    const LegendFonts f(p.device());
+    p.save();
+    const QRectF drawnBox = paintLegendRows(p, f, rows, 0, rows.size(), place.backing.topLeft(),
+                                            place.backing.width() - 10, kLegendAlpha);
     p.restore();
     if (space) space->addBox(drawnBox);
     return drawnBox;
 }
 
-void drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
-                       const QList<CursorEntry>& rows, const QRectF& avoid) {
-    if (!(x >= area.left() && x <= area.right())) return; // also a NaN x: no pixel to round to
+QSizeF legendStripSize(const QPainter& p, const QList<LegendEntry>& rows, double maxHeight,
+                       double columnWidth) {
+    if (rows.isEmpty()) return {};
+    const LegendFonts f(p.device());
+    const QList<qsizetype> starts = legendColumns(rows, maxHeight);
+    double width = 0;
+    double height = 0;
+    for (qsizetype c = 0; c + 1 < starts.size(); ++c) {
+        width += columnWidthOf(f, rows, starts[c], starts[c + 1], columnWidth) + 10;
+        double h = 8;
+        for (qsizetype i = starts[c]; i < starts[c + 1]; ++i)
+            h += LegendFonts::rowHeight(rows[i]);
+        height = std::max(height, h);
+    }
+    return {width, height};
+}
+
+QRectF drawLegendStrip(QPainter& p, const QPointF& topLeft, const QList<LegendEntry>& rows,
+                       double maxHeight, double columnWidth) {
+    if (rows.isEmpty()) return {};
+    const LegendFonts f(p.device());
+    const QList<qsizetype> starts = legendColumns(rows, maxHeight);
+    QRectF all;
+    QPointF at = topLeft;
+    p.save();
+    for (qsizetype c = 0; c + 1 < starts.size(); ++c) {
+        const double bw = columnWidthOf(f, rows, starts[c], starts[c + 1], columnWidth);
+        // Off the curves, the backing needs no translucency.
+        all |= paintLegendRows(p, f, rows, starts[c], starts[c + 1], at, bw, 255);
+        at.rx() += bw + 10;
+    }
+    p.restore();
+    return all;
+}
+
+QRect drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
+                        const QList<CursorEntry>& rows, const QRectF& avoid) {
+    if (!(x >= area.left() && x <= area.right())) return {}; // also a NaN x: no pixel to round to
     const Theme& theme = Theme::instance();
     p.save();
     p.setPen(QPen(withAlpha(theme.accent(), 160), 1, Qt::DashLine));
@@ -232,43 +331,66 @@ void drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
 
     const QString heading = freq >= 1000 ? QStringLiteral("f = %1 kHz").arg(freq / 1000, 0, 'f', 2)
                                          : QStringLiteral("f = %1 Hz").arg(freq, 0, 'f', 1);
-    QStringList lines;
-    lines.reserve(rows.size());
-    for (const CursorEntry& r : rows)
-        lines.append(QStringLiteral("  %1: %2").arg(r.label, r.value));
-
     const QFont mono = Theme::monoFont(8);
     QFont monoBold = mono;
     monoBold.setWeight(QFont::Bold);
     const QFontMetrics fm(mono, p.device());
-    int widest = fm.horizontalAdvance(heading);
-    for (const QString& line : lines)
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    const int boxWidth = widest + 16;
     const int lineHeight = fm.height() + 2;
-    const int boxHeight = lineHeight * int(rows.size() + 1) + 10;
-    int top = qRound(area.top()) + 8;
+    const int areaLeft = qCeil(area.left()) + 1;
+    const int areaRight = qFloor(area.right()) - 1; // the box ends before this
+    const int areaTop = qCeil(area.top()) + 1;
+    const int areaBottom = qFloor(area.bottom()) - 1;
+
+    // As many rows as the area's height holds; the rest summed up in the last one.
+    qsizetype shown = rows.size();
+    const int roomRows = std::max(0, (areaBottom - areaTop - 10) / lineHeight - 1);
+    if (shown > roomRows) shown = std::max<qsizetype>(0, roomRows - 1);
+    const qsizetype left_out = rows.size() - shown;
+    const QString more = left_out > 0 ? QStringLiteral("  … %1 more").arg(left_out) : QString();
+
+    // Names elided in the middle where a line is wider than the area.
+    const int maxText = areaRight - areaLeft - 16;
+    QStringList lines;
+    lines.reserve(shown + 1);
+    int widest = std::max(fm.horizontalAdvance(heading), fm.horizontalAdvance(more));
+    for (qsizetype k = 0; k < shown; ++k) {
+        const CursorEntry& r = rows[k];
+        const QString rest = QStringLiteral(": %1").arg(r.value);
+        const int room = maxText - fm.horizontalAdvance(QStringLiteral("  ") + rest);
+        const QString label = fm.horizontalAdvance(r.label) > room
+                                  ? fm.elidedText(r.label, Qt::ElideMiddle, std::max(room, 0))
+                                  : r.label;
+        lines.append(QStringLiteral("  %1%2").arg(label, rest));
+        widest = std::max(widest, fm.horizontalAdvance(lines.back()));
+    }
+    const int boxWidth = std::min(widest + 16, std::max(areaRight - areaLeft, 0));
+    const int boxHeight = lineHeight * int(lines.size() + (more.isEmpty() ? 1 : 2)) + 10;
+    int top = std::max(areaTop, std::min(qRound(area.top()) + 8, areaBottom - boxHeight));
     const int rightOfLine = qRound(x) + 10;
     const int leftOfLine = qRound(x) - boxWidth - 10;
     const bool roomRight = x + 10 + boxWidth < area.right() - 1;
+    auto fitsAt = [&](int l) { return l >= areaLeft && l + boxWidth <= areaRight; };
     int left = roomRight ? rightOfLine : leftOfLine; // no room on the right: flip to the left
     if (!avoid.isEmpty() && avoid.intersects(QRectF(left, top, boxWidth, boxHeight))) {
         // Beside the legend on the other side of the line, else below it.
         const int other = roomRight ? leftOfLine : rightOfLine;
-        const bool otherFits =
-            roomRight ? other >= area.left() : other + boxWidth < area.right() - 1;
         const int below = qCeil(avoid.bottom()) + 6;
-        if (otherFits && !avoid.intersects(QRectF(other, top, boxWidth, boxHeight)))
+        if (fitsAt(other) && !avoid.intersects(QRectF(other, top, boxWidth, boxHeight)))
             left = other;
-        else if (below + boxHeight <= area.bottom())
+        else if (below + boxHeight <= areaBottom)
             top = below;
     }
+    // Where neither side of the line has the room, the box covers the line but stays inside.
+    left = std::clamp(left, areaLeft, std::max(areaLeft, areaRight - boxWidth));
+    // The outline's pen covers one pixel more to the right and below.
+    const QRect box(left, top, boxWidth + 1, boxHeight + 1);
 
     p.setPen(QPen(theme.borderStrong(), 1));
-    p.setBrush(withAlpha(theme.plotCursorBg(), kReadoutAlpha));
+    p.setBrush(theme.plotCursorBg()); // opaque: texts read over any curve
     p.drawRoundedRect(QRect(left, top, boxWidth, boxHeight), 1, 1);
     p.fillRect(QRect(left, top, 2, boxHeight), theme.accent());
 
+    p.setClipRect(box);
     const int baseline = top + 6 + fm.ascent();
     p.setFont(monoBold);
     p.setPen(theme.accentLight());
@@ -278,7 +400,12 @@ void drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
         p.setPen(rows[k].color);
         p.drawText(QPoint(left + 10, baseline + int(k + 1) * lineHeight), lines[k]);
     }
+    if (!more.isEmpty()) {
+        p.setPen(theme.textSecondary());
+        p.drawText(QPoint(left + 10, baseline + int(lines.size() + 1) * lineHeight), more);
+    }
     p.restore();
+    return box;
 }
 
 void drawMarkerLabel(QPainter& p, const QRectF& area, double x, double y, const QColor& color,

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QList>
+#include <QRect>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <vector>
@@ -56,19 +58,40 @@ private:
     std::vector<QRectF> boxes;
 };
 
-// The legend in the top-right (alignRight) or top-left corner of the plot area; nothing for
-// no rows. With a space, the box goes to the first place that hides no curve and no box of
-// it: that corner, the other top corner, the bottom corners, then down either side; where
-// every place hides something, the one that hides least. Returns the backing drawn (empty for
-// no rows), which is added to the space.
+// Where a legend goes inside the plot area, and what it hides there (curve segments, and
+// each box of the space it covers weighs as much as many segments; 0 when it hides nothing).
+struct LegendPlace {
+    QRectF backing;
+    int hidden = 0;
+};
+
+// The legend's place in the top-right (alignRight) or top-left corner of the plot area. With
+// a space, the first place that hides no curve and no box of it: that corner, the other top
+// corner, the bottom corners, then down either side; where every place hides something, the
+// one that hides least. An empty backing for no rows.
+LegendPlace placeLegend(const QPainter& p, const QRectF& area, const QList<LegendEntry>& rows,
+                        bool alignRight, const OverlaySpace* space = nullptr);
+
+// The legend at its place in the plot area (see placeLegend); nothing for no rows. Returns
+// the backing drawn (empty for no rows), which is added to the space.
 QRectF drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows, bool alignRight,
                   OverlaySpace* space = nullptr);
 
+// The legend outside the plot, in a strip beside it: rows top down in columns no taller than
+// maxHeight, each column at most columnWidth wide (labels elided in the middle). The size it
+// takes, and the legend drawn with its top-left corner at topLeft.
+QSizeF legendStripSize(const QPainter& p, const QList<LegendEntry>& rows, double maxHeight,
+                       double columnWidth);
+QRectF drawLegendStrip(QPainter& p, const QPointF& topLeft, const QList<LegendEntry>& rows,
+                       double maxHeight, double columnWidth);
+
 // A dashed line at x (the pixel of freq), a dot on each curve and a box of values beside it;
-// nothing when x lies outside the area. The box keeps clear of `avoid` (the legend) where it
-// can: on the other side of the line, or below it.
-void drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
-                       const QList<CursorEntry>& rows, const QRectF& avoid = {});
+// nothing when x lies outside the area. The box lies wholly inside the area: names are elided
+// in the middle to fit its width, and rows that do not fit its height are summed up in a last
+// row. It keeps clear of `avoid` (the legend) where it can: on the other side of the line, or
+// below it. Its backing is opaque, so its texts read over any curve. Returns the box drawn.
+QRect drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
+                        const QList<CursorEntry>& rows, const QRectF& avoid = {});
 
 // A small label with a translucent backing; (x, y) is the marked point, y the label's top.
 // With a space, the label moves up or down the marker (nearest first, either side) to where it

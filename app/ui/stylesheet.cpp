@@ -291,6 +291,26 @@ QListWidget::item:selected {
     color: %accentLt%;
     border-left: 2px solid %accent%;
 }
+/* Check boxes in lists, drawn as the form's: the box's edge in muted ink reads on the list. */
+QListWidget::indicator, QListView::indicator, QTreeView::indicator {
+    width: 11px;
+    height: 11px;
+    border: 1px solid %muted%;
+    background: %input%;
+}
+QListWidget::indicator:checked, QListView::indicator:checked, QTreeView::indicator:checked {
+    border-color: %accent%;
+    background: %accent%;
+    image: url(:/ui/check.png);
+}
+QListWidget::indicator:disabled, QListView::indicator:disabled, QTreeView::indicator:disabled {
+    background: %sunken%;
+}
+QListWidget::indicator:checked:disabled, QListView::indicator:checked:disabled,
+QTreeView::indicator:checked:disabled {
+    border-color: %muted%;
+    background: %muted%;
+}
 
 /* ---- Scroll bars: thin, square, no arrows ----------------------------- */
 QScrollBar:vertical, QScrollBar:horizontal {

@@ -4,6 +4,7 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -76,6 +77,8 @@ private slots:
     void fixedColoursMadeReadable_data();
     void fixedColoursMadeReadable();
     void clearIconReads();
+    void listCheckBoxesRead_data();
+    void listCheckBoxesRead();
 };
 
 void TestContrast::initTestCase() {
@@ -234,6 +237,47 @@ void TestContrast::clearIconReads() {
         QVERIFY(Theme::contrastRatio(t.textSecondary(), t.inputBg()) >= 3);
     }
     use(Look::Dark);
+}
+
+void TestContrast::listCheckBoxesRead_data() {
+    QTest::addColumn<int>("look");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("dark") << int(Look::Dark) << true;
+    QTest::newRow("dark, list off") << int(Look::Dark) << false;
+    QTest::newRow("light") << int(Look::Light) << true;
+    QTest::newRow("light, list off") << int(Look::Light) << false;
+}
+
+void TestContrast::listCheckBoxesRead() {
+    // A list of check boxes, as the report's model choice shows: an unchecked box's edge
+    // stands out from the list at 3 : 1, a checked one's fill too.
+    QFETCH(int, look);
+    QFETCH(bool, enabled);
+    use(Look(look));
+    Theme::instance().applyToApplication(qApp);
+    const Theme& t = Theme::instance();
+    QListWidget list;
+    for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked}) {
+        auto* item = new QListWidgetItem(QStringLiteral("Sealed 40 L"), &list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(state);
+    }
+    list.setEnabled(enabled);
+    list.resize(240, 120);
+    const QImage img = list.grab().toImage();
+    QStringList failing;
+    for (int row = 0; row < 2; ++row) {
+        // The box lies left of the text in the row's first 30 px.
+        const QRect r = list.visualItemRect(list.item(row)).translated(list.viewport()->pos());
+        double best = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x < r.left() + 30; ++x)
+                best = std::max(best, Theme::contrastRatio(img.pixelColor(x, y), t.sunkenBg()));
+        if (best < 3) failing << QStringLiteral("row %1: %2").arg(row).arg(best, 0, 'f', 2);
+    }
+    qApp->setStyleSheet(QString());
+    use(Look::Dark);
+    QVERIFY2(failing.isEmpty(), qPrintable(failing.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestContrast)

@@ -101,6 +101,8 @@ private slots:
     void copiedCsvKeepsItsColumns();
     void fourDriversWidth();
     void tooFewUsableOpensNothing();
+    void closeIconReads_data();
+    void closeIconReads();
 
 private:
     // Shows the page, selects every row and clicks Compare; `act` runs on the dialog.
@@ -254,6 +256,44 @@ void TestDriverComparison::tooFewUsableOpensNothing() {
     DriverRecord noModel = full("Acme", "", 30, 7, 0.5, 5);
     QVERIFY(!store({full("Acme", "W8", 30, 7, 0.5, 5), noModel}).isEmpty());
     QVERIFY(!compareAll([](QDialog*) {}));
+}
+
+void TestDriverComparison::closeIconReads_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+void TestDriverComparison::closeIconReads() {
+    QFETCH(int, mode);
+    Theme::instance().setMode(Theme::Mode(mode));
+    QVERIFY(
+        !store({full("Acme", "W8", 32.0, 7.2, 0.45, 6.0), full("Brand", "T1", 28.0, 7.2, 0, 8.0)})
+             .isEmpty());
+    QImage icon;
+    QVERIFY(compareAll([&](QDialog* d) {
+        const QPushButton* close =
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+        icon = close->icon().pixmap(16, 16).toImage();
+    }));
+    Theme::instance().setMode(Theme::Dark);
+    QVERIFY(!icon.isNull());
+    // The cross's solid pixels stand out from the dialog's backgrounds at 3 : 1 at least.
+    Theme::instance().setMode(Theme::Mode(mode));
+    const Theme& t = Theme::instance();
+    int solid = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QRgb px = icon.pixel(x, y);
+            if (qAlpha(px) != 255) continue;
+            ++solid;
+            for (const QColor& bg : {t.pageBg(), t.panelBg()})
+                QVERIFY2(Theme::contrastRatio(QColor(px), bg) >= 3,
+                         qPrintable(QColor(px).name() + QStringLiteral(" on ") + bg.name()));
+        }
+    }
+    Theme::instance().setMode(Theme::Dark);
+    QVERIFY2(solid > 10, qPrintable(QString::number(solid)));
 }
 
 QTEST_MAIN(TestDriverComparison)

@@ -4,6 +4,7 @@
 #include "formfixture.h"
 
 #include <QGridLayout>
+#include <QScrollArea>
 
 #include <cmath>
 
@@ -54,6 +55,8 @@ private slots:
     void lineGeometry();
     void dampedLine();
     void noActiveModelHidesEveryRow();
+    void longFiguresShowWhole_data();
+    void longFiguresShowWhole();
 
 private:
     QLabel* label(int row, int column) const {
@@ -262,6 +265,64 @@ void TestResults::noActiveModelHidesEveryRow() {
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 3; ++c)
             QVERIFY(label(r, c)->isHidden());
+}
+
+void TestResults::longFiguresShowWhole_data() {
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<int>("pageWidth");
+    // A tweeter in a small sealed box: it plays down to over 1000 Hz, at a high level.
+    BoxModel tweeter = withDriver(0);
+    tweeter.fs = 1200;
+    tweeter.Vas_L = 0.05;
+    tweeter.Qes = 0.3;
+    tweeter.Qts = 0.28;
+    tweeter.mms_g = 0.3;
+    tweeter.Sd_cm2 = 8;
+    tweeter.volumeL = 0.05;
+    // A wide rectangular line: 300 × 700 mm is 2100.0 cm² and a 517 mm bore.
+    BoxModel wide = withDriver(5);
+    wide.lineShape = 1;
+    wide.lineWidth_mm = 300;
+    wide.lineHeight_mm = 700;
+    wide.lineLength_cm = 400;
+    for (int width : {1100, 1400}) {
+        QTest::newRow(qPrintable(QStringLiteral("tweeter, %1 px").arg(width))) << tweeter << width;
+        QTest::newRow(qPrintable(QStringLiteral("wide line, %1 px").arg(width))) << wide << width;
+    }
+}
+
+void TestResults::longFiguresShowWhole() {
+    QFETCH(BoxModel, model);
+    QFETCH(int, pageWidth);
+    page->resize(pageWidth, 700);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    open(model);
+    QCoreApplication::processEvents();
+    auto* scroll =
+        qobject_cast<QScrollArea*>(label(0, 1)->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    const QWidget* viewport = scroll->viewport();
+    bool longOne = false;
+    for (int r = 0; r < 7; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const QLabel* l = label(r, c);
+            if (l->isHidden() || l->text().isEmpty()) continue;
+            longOne = longOne || (c == 1 && l->text().size() >= 6);
+            // As wide as its text needs, and wholly inside the visible column.
+            const QRect inViewport(l->mapTo(viewport, QPoint(0, 0)), l->size());
+            QVERIFY2(l->width() >= l->minimumSizeHint().width() &&
+                         viewport->rect().contains(inViewport),
+                     qPrintable(QStringLiteral("row %1 \"%2\": %3 px of %4 at %5, column %6 px")
+                                    .arg(r)
+                                    .arg(l->text())
+                                    .arg(l->width())
+                                    .arg(l->sizeHint().width())
+                                    .arg(inViewport.left())
+                                    .arg(viewport->width())));
+        }
+    }
+    QVERIFY2(longOne, "a figure of six characters or more");
 }
 
 QTEST_MAIN(TestResults)

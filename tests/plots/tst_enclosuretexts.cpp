@@ -29,6 +29,8 @@ private slots:
     void drawingTexts();
     void baffleLabelsBesideTheMagnet();
     void lineDimensionsUnderTheLine();
+    void textsApartAndInside_data();
+    void textsApartAndInside();
 };
 
 void TestEnclosureTexts::initTestCase() {
@@ -387,6 +389,71 @@ void TestEnclosureTexts::lineDimensionsUnderTheLine() {
     QVERIFY(std::abs(pos[0].start.y() - (y0 + labelH + 1)) < 0.01);
     QVERIFY(std::abs(len[0].start.x() + len[0].advance / 2 - (originX + L * s / 2)) < 0.01);
     QVERIFY(std::abs(len[0].start.y() - (y0 + 20 + labelH + 1)) < 0.01);
+}
+
+void TestEnclosureTexts::textsApartAndInside_data() {
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<QSize>("size");
+    // The drawing's sizes on the page: its least (240 × 190 less the 10 px frame), beside
+    // the results at 1366 × 768, and as it opens at 1440 × 900.
+    const QList<QSize> sizes{QSize(220, 170), QSize(228, 270), QSize(330, 250), QSize(420, 300)};
+    BoxModel equal = woofer(4);
+    equal.volumeL = 40;
+    equal.volumeFront_L = 40;
+    BoxModel pairIb = woofer(2);
+    pairIb.mounting = 1;
+    pairIb.numDrivers = 2;
+    const QList<std::pair<const char*, BoxModel>> models{
+        {"6th order", woofer(4)},    {"6th order, equal chambers", equal},
+        {"4th order", woofer(3)},    {"infinite baffle", woofer(2)},
+        {"isobaric baffle", pairIb}, {"sealed", woofer(0)},
+        {"vented", woofer(1)},       {"line", woofer(5)}};
+    for (const auto& [name, m] : models)
+        for (const QSize& s : sizes)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 × %3")
+                                         .arg(QLatin1String(name))
+                                         .arg(s.width())
+                                         .arg(s.height())))
+                << m << s;
+}
+
+void TestEnclosureTexts::textsApartAndInside() {
+    QFETCH(BoxModel, model);
+    QFETCH(QSize, size);
+    probe::TextRecorder rec(size);
+    {
+        QPainter p(&rec);
+        drawEnclosure(DiagramPainter(p, QRectF(QPointF(0, 0), QSizeF(size))), model, opts(2));
+    }
+    const QList<probe::TextRun>& runs = rec.runs();
+    QVERIFY(!runs.isEmpty());
+    // Moved or joined, the chamber depths and the baffle's label are still there.
+    if (model.encType == 3 || model.encType == 4) {
+        const QRegularExpression depth(QStringLiteral("^\\d+ (\\+ \\d+ )?mm$"));
+        int depths = 0;
+        for (const QString& t : rec.texts())
+            depths += depth.match(t).hasMatch();
+        QVERIFY2(depths >= 1, qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+    if (model.encType == 2) QCOMPARE(rec.find(QStringLiteral("open space")).size(), 1);
+    const QRectF widget(QPointF(0, 0), QSizeF(size));
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QRectF a = runs[i].box();
+        QVERIFY2(widget.contains(a.adjusted(0.5, 0.5, -0.5, -0.5)),
+                 qPrintable(QStringLiteral("\"%1\" leaves the drawing: %2, %3 to %4, %5")
+                                .arg(runs[i].text)
+                                .arg(a.left())
+                                .arg(a.top())
+                                .arg(a.right())
+                                .arg(a.bottom())));
+        for (qsizetype j = i + 1; j < runs.size(); ++j) {
+            const QRectF b = runs[j].box();
+            // Lines of one paragraph touch edge to edge; a pixel of overlap is not covering.
+            QVERIFY2(!a.adjusted(1, 1, -1, -1).intersects(b.adjusted(1, 1, -1, -1)),
+                     qPrintable(
+                         QStringLiteral("\"%1\" overlaps \"%2\"").arg(runs[i].text, runs[j].text)));
+        }
+    }
 }
 
 QTEST_MAIN(TestEnclosureTexts)

@@ -36,6 +36,9 @@ private slots:
     void printModeOtherPlots();
     void portSpeedLimits_data();
     void portSpeedLimits();
+    void legendLeavesThePlot_data();
+    void legendLeavesThePlot();
+    void readOutInsideThePlot();
 };
 
 void TestModelPlots::initTestCase() {
@@ -507,6 +510,106 @@ void TestModelPlots::portSpeedLimits() {
     const QImage print = render(plot);
     for (int limit : {17, 22, 28})
         QCOMPARE(lineAt(print, limit), limits.contains(limit) || limit == 22);
+}
+
+namespace {
+
+// The SPL plot's size in the window on a 1366 × 768 screen.
+const QSize kLaptopPlot(656, 298);
+
+QImage renderAt(QWidget& w, const QSize& size) {
+    w.resize(size);
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    w.render(&img);
+    return img;
+}
+
+// n models with long names: vented ones (with cone and port rows) and sealed ones.
+QList<BoxModel> longNamedModels(int n) {
+    const QColor colours[] = {QColor("#5EEAD4"), QColor("#F472B6"), QColor("#FBBF24"),
+                              QColor("#60A5FA"), QColor("#A78BFA")};
+    QList<BoxModel> models;
+    for (int k = 0; k < n; ++k) {
+        BoxModel m = k % 2 ? sealed() : vented();
+        m.name = QStringLiteral("Model %1, a woofer in a box with a name long enough to elide")
+                     .arg(k + 1);
+        m.volumeL = 30 + 10 * k;
+        m.fb = 28 + 3 * k;
+        m.f3 = 40 + 4 * k;
+        m.color = colours[k];
+        models.append(m);
+    }
+    return models;
+}
+
+} // namespace
+
+void TestModelPlots::legendLeavesThePlot_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366 × 768 window") << kLaptopPlot;
+    QTest::newRow("test size") << QSize(kW, kH);
+}
+
+void TestModelPlots::legendLeavesThePlot() {
+    QFETCH(QSize, size);
+    // Five models, three vented with cone and port rows: 5 + 3 · 2 = 11 legend rows, whose
+    // box covers curves and marker labels wherever it goes inside the plot.
+    ResponsePlot plot;
+    plot.setModels(longNamedModels(5), 0);
+    const QImage img = renderAt(plot, size);
+    const QRectF legend = plot.legendBox();
+    const QRectF area = plot.plotRect();
+    QVERIFY(!legend.isEmpty());
+    // Beside the plot: every curve and marker label is drawn inside the area, the legend none
+    // of it.
+    QVERIFY2(!legend.intersects(area),
+             qPrintable(QStringLiteral("legend %1,%2 %3×%4, plot right %5")
+                            .arg(legend.x())
+                            .arg(legend.y())
+                            .arg(legend.width())
+                            .arg(legend.height())
+                            .arg(area.right())));
+    QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(legend));
+    QVERIFY(legend.left() > area.right());
+    // All rows shown: 5 model rows of 16 px and 6 sub-rows of 13 px, plus 8 px of backing.
+    QCOMPARE(legend.height(), 5 * 16.0 + 6 * 13.0 + 8);
+    // The plot keeps most of the width.
+    QVERIFY(area.width() > 0.5 * size.width());
+
+    // One model with a short name has room in the plot and stays there.
+    ResponsePlot one;
+    one.setModels({sealed()}, 0);
+    renderAt(one, size);
+    QVERIFY(one.plotRect().contains(one.legendBox()));
+    QCOMPARE(one.plotRect().right(), size.width() - 16.0);
+}
+
+void TestModelPlots::readOutInsideThePlot() {
+    // Three long names at the laptop size: wherever the pointer is, the read-out lies wholly
+    // inside the plot.
+    ResponsePlot plot;
+    QList<BoxModel> models = longNamedModels(3);
+    for (BoxModel& m : models)
+        m.name += QStringLiteral(", and a few more words to make it longer still");
+    plot.setModels(models, 1);
+    renderAt(plot, kLaptopPlot);
+    const QRectF area = plot.plotRect();
+    for (double t = 0; t <= 1.0001; t += 0.05) {
+        const QPointF at(area.left() + 1 + t * (area.width() - 2), area.center().y());
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&plot, &move);
+        renderAt(plot, kLaptopPlot);
+        const QRect box = plot.readoutBox();
+        QVERIFY2(!box.isEmpty(), qPrintable(QString::number(at.x())));
+        QVERIFY2(area.contains(QRectF(box)),
+                 qPrintable(QStringLiteral("x %1: box %2…%3, plot %4…%5")
+                                .arg(at.x())
+                                .arg(box.left())
+                                .arg(box.right())
+                                .arg(area.left())
+                                .arg(area.right())));
+    }
 }
 
 QTEST_MAIN(TestModelPlots)

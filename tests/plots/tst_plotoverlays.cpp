@@ -69,6 +69,10 @@ private slots:
     void legendMovesOffTheCurves();
     void markerLabelMovesOffTheCurves();
     void readOutKeepsClearOfTheLegend();
+    void readOutInsideTheArea_data();
+    void readOutInsideTheArea();
+    void readOutHidesTheCurvesUnderIt();
+    void legendStripColumns();
 };
 
 void TestPlotOverlays::initTestCase() {
@@ -341,6 +345,111 @@ void TestPlotOverlays::readOutKeepsClearOfTheLegend() {
     QCOMPARE(inkedSpan(img, boxRow, int(x) + 1).first, -1);
     const int below = int(std::ceil(wide.bottom())) + 6;
     QCOMPARE(img.pixelColor(int(x) + 10, below + 3), Theme::instance().accent());
+}
+
+void TestPlotOverlays::readOutInsideTheArea_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("rowCount");
+    // Three names of some 70 characters are each wider than the whole area at 8 pt mono.
+    QTest::newRow("left of the middle") << kArea.left() + 150 << 3;
+    QTest::newRow("right of the middle") << kArea.right() - 150 << 3;
+    QTest::newRow("at the left edge") << kArea.left() << 3;
+    QTest::newRow("at the right edge") << kArea.right() << 3;
+    // More rows than the area's 250 px hold: the rest are counted in a last row.
+    QTest::newRow("thirty rows") << kArea.left() + 250 << 30;
+}
+
+void TestPlotOverlays::readOutInsideTheArea() {
+    QFETCH(double, x);
+    QFETCH(int, rowCount);
+    const QString names[] = {
+        QStringLiteral("Acme W12-400 in a vented 60 litre box tuned low for the car boot, take 2"),
+        QStringLiteral("Borealis SB8 Pro sealed reference enclosure with a very long given name"),
+        QStringLiteral("Corvid TL165 transmission line variant number three with some stuffing")};
+    QList<CursorEntry> rows;
+    for (int k = 0; k < rowCount; ++k)
+        rows.append({Qt::white, k == 0, names[k % 3], 100, QStringLiteral("92.%1 dB").arg(k)});
+    QImage img = blank();
+    QRect box;
+    {
+        QPainter p(&img);
+        box = drawCursorOverlay(p, kArea, x, 80, rows);
+    }
+    QVERIFY2(kArea.contains(QRectF(box)), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                         .arg(box.left())
+                                                         .arg(box.top())
+                                                         .arg(box.right())
+                                                         .arg(box.bottom())));
+    // Nothing of the box outside the area: beside it the image is blank (but for the line's
+    // edge pixel and the dots on the curves at y = 100, where x is on the area's edge).
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        if (std::abs(y - 100) <= 5) continue;
+        QCOMPARE(inkedSpan(img, y, 0, int(kArea.left()) - 1).first, -1);
+        QCOMPARE(inkedSpan(img, y, int(kArea.right()) + 2).first, -1);
+    }
+    // The heading and every line are in the box: the text runs down to a last line, whose
+    // baseline lies inside it.
+    const QFontMetrics fm = monoMetrics(img);
+    const int lines = (box.height() - 1 - 10) / (fm.height() + 2);
+    if (rowCount == 3) {
+        QCOMPARE(lines, 4);
+    } else {
+        // top + 8 … bottom: (250 − 2 − 10) / lh lines, the last one the count of the rest.
+        QVERIFY2(lines < rowCount && lines >= 10, qPrintable(QString::number(lines)));
+    }
+}
+
+void TestPlotOverlays::readOutHidesTheCurvesUnderIt() {
+    // A bright curve under the box does not show through it, in either mode: the texts read
+    // against the box's colour alone.
+    for (const Theme::Mode mode : {Theme::Light, Theme::Dark}) {
+        Theme::instance().setMode(mode);
+        const QList<CursorEntry> rows{
+            {Qt::darkGray, true, QStringLiteral("Box A"), 150, QStringLiteral("92.1 dB")}};
+        const QImage img = drawn([&](QPainter& p) {
+            p.fillRect(kArea, Theme::instance().plotBg());
+            p.fillRect(QRectF(kArea.left(), kArea.top() + 12, kArea.width(), 6), Qt::magenta);
+            drawCursorOverlay(p, kArea, 100, 80, rows);
+        });
+        // Inside the box, right of the texts, over the magenta band.
+        const QColor under = img.pixelColor(110 + 8, int(kArea.top()) + 15);
+        QVERIFY2(under == Theme::instance().plotCursorBg() ||
+                     img.pixelColor(110 + 4, int(kArea.top()) + 15) ==
+                         Theme::instance().plotCursorBg(),
+                 qPrintable(under.name()));
+        int magenta = 0;
+        for (int x = 112; x < 150; ++x)
+            magenta += img.pixelColor(x, int(kArea.top()) + 15) == QColor(Qt::magenta);
+        QCOMPARE(magenta, 0);
+    }
+    Theme::instance().setMode(Theme::Dark);
+}
+
+void TestPlotOverlays::legendStripColumns() {
+    // Four models of a row and two sub-rows each: 4 · (16 + 2 · 13) = 168 px of rows.
+    QList<LegendEntry> rows;
+    for (int k = 0; k < 4; ++k) {
+        rows.append({Qt::white, QStringLiteral("Model %1 with a name of some length").arg(k),
+                     Qt::SolidLine, k == 0, false});
+        rows.append({Qt::white, QStringLiteral("Cone"), Qt::DashLine, k == 0, true});
+        rows.append({Qt::white, QStringLiteral("Port"), Qt::DotLine, k == 0, true});
+    }
+    QImage img = blank();
+    QPainter p(&img);
+    // Room for all: one column, 168 + 8 px tall, no wider than asked.
+    QSizeF one = legendStripSize(p, rows, 300, 120);
+    QCOMPARE(one.height(), 176.0);
+    QCOMPARE(one.width(), 130.0);
+    // Room for 100 px: 2 models (84 px + 8) a column, never a sub-row parted from its model.
+    QSizeF two = legendStripSize(p, rows, 100, 120);
+    QCOMPARE(two.height(), 92.0);
+    QCOMPARE(two.width(), 260.0);
+    const QRectF drawn = drawLegendStrip(p, QPointF(10, 20), rows, 100, 120);
+    QCOMPARE(drawn, QRectF(QPointF(10, 20), two));
+    p.end();
+    // The second column starts with a model's row: its line is solid across 20 px.
+    const QColor line = img.pixelColor(10 + 130 + 6 + 10, 20 + 4 + 6);
+    QVERIFY2(line != Theme::instance().plotBg(), qPrintable(line.name()));
 }
 
 QTEST_MAIN(TestPlotOverlays)
