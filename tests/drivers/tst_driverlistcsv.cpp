@@ -417,13 +417,14 @@ void TestDriverListCsv::unreadableValuesAskFirst_data() {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("expected");
     // Fields 5.. of a line are re, fs, zmax, f1, f2, deltam_kg, fo, dd_m, zmin, f3, z12, r0,
-    // qms, qes, qts; the first ones hold the unreadable cell.
+    // qms, qes, qts, mms_kg; the first ones but fs (which a driver needs) hold the unreadable
+    // cell.
     QTest::newRow("one") << 1 << "x"
                          << "1 value could not be read and would be imported as 0:\n\n"
                             "• row 1, column 're': \"x\"\n\nImport anyway?";
     QString fifteen = "15 values could not be read and would be imported as 0:\n\n";
-    const QStringList keys = {"re", "fs",   "zmax", "f1", "f2",  "deltam_kg",
-                              "fo", "dd_m", "zmin", "f3", "z12", "r0"};
+    const QStringList keys = {"re",   "zmax", "f1", "f2",  "deltam_kg", "fo",
+                              "dd_m", "zmin", "f3", "z12", "r0",        "qms"};
     for (const QString& k : keys)
         fifteen += QStringLiteral("• row 1, column '%1': \"x\"\n").arg(k);
     fifteen += "…and 3 more.\n\nImport anyway?";
@@ -442,7 +443,7 @@ void TestDriverListCsv::unreadableValuesAskFirst() {
     QFETCH(QString, expected);
     QStringList fields = fieldsOf(driver("New", "N1", 40));
     for (int i = 0; i < unreadable; ++i)
-        fields[5 + i] = cell;
+        fields[i == 0 ? 5 : 6 + i] = cell;
     const QString csv = header() + fields.join(QLatin1Char(',')) + QLatin1Char('\n');
 
     importText(csv, 0, QMessageBox::Cancel);
