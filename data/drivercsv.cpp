@@ -1,5 +1,7 @@
 #include "drivercsv.h"
 
+#include "driverranges.h"
+
 #include <QHash>
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -9,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace drivercsv {
@@ -39,10 +42,19 @@ constexpr std::array<NumberColumn, 30> kNumbers{{
     {"Hg_mm", &DriverRecord::Hg},     {"Vd_cm3", &DriverRecord::Vd},
 }};
 
+// After voice_coil come the rest of the record, so that a file carries every stored value. The
+// numbers among them are written in the shortest form that reads back as the same double.
+constexpr std::array<NumberColumn, 4> kExtraNumbers{{
+    {"spl", &DriverRecord::spl},
+    {"v_meas", &DriverRecord::v_meas},
+    {"r_series", &DriverRecord::r_series},
+    {"fs_verify", &DriverRecord::fs_verify},
+}};
+
 const QString kHeader = QStringLiteral(
     "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,"
     "Qts,mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes,"
-    "voice_coil\n");
+    "voice_coil,spl,v_meas,r_series,voltage_mode,fs_verify,field_origins,user_entered_fields\n");
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
@@ -50,6 +62,13 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 void appendNumber(QString& out, double v) {
     char buf[32];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    if (ec == std::errc()) out += QLatin1StringView(buf, end - buf);
+}
+
+// Appends v in the shortest form that reads back as the same double.
+void appendExactNumber(QString& out, double v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     if (ec == std::errc()) out += QLatin1StringView(buf, end - buf);
 }
 
@@ -79,6 +98,47 @@ bool readNumber(const QString& t, double& out) {
     if (ec != std::errc() || end != last || !std::isfinite(v)) return false;
     out = v;
     return true;
+}
+
+// A whole decimal number (an optional minus sign, digits only) that fits T, or false.
+template <class T> bool readInteger(const QString& t, T& out) {
+    QVarLengthArray<char, 32> ascii;
+    for (QChar c : t) {
+        if (c.unicode() > 0x7f) return false;
+        ascii.append(char(c.unicode()));
+    }
+    T v{};
+    const char* last = ascii.data() + ascii.size();
+    const auto [end, ec] = std::from_chars(ascii.data(), last, v);
+    if (ec != std::errc() || end != last) return false;
+    out = v;
+    return true;
+}
+
+// The column key that carries a record field, for the notes on held values.
+QString keyOf(double DriverRecord::*field) {
+    for (const NumberColumn& c : kNumbers)
+        if (c.field == field) return QString::fromLatin1(c.name).toLower();
+    for (const NumberColumn& c : kExtraNumbers)
+        if (c.field == field) return QString::fromLatin1(c.name);
+    return QString();
+}
+
+bool isExtra(double DriverRecord::*field) {
+    return std::any_of(kExtraNumbers.begin(), kExtraNumbers.end(),
+                       [field](const NumberColumn& c) { return c.field == field; });
+}
+
+// The separator a header was written with when it is not the comma: the required key found
+// among the cells split at it.
+QString foreignSeparator(const QStringList& header, const QString& key) {
+    for (QChar sep : {QLatin1Char(';'), QLatin1Char('\t')}) {
+        for (const QString& cell : header) {
+            for (const QString& part : cell.split(sep))
+                if (part.trimmed().toLower() == key) return sep;
+        }
+    }
+    return QString();
 }
 
 // How the bytes of a field become text.
@@ -289,9 +349,22 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
     };
     for (const char* key : {"make", "model", "re", "fs", "qts"}) {
         if (!columnOf.contains(QLatin1String(key))) {
-            result.error = QStringLiteral("Column '%1' not found in CSV header.\nExpected format "
-                                          "matches Kalvex Export CSV.")
-                               .arg(QLatin1String(key));
+            const QString sep = foreignSeparator(header, QLatin1String(key));
+            if (sep == QLatin1String(";")) {
+                result.error = QStringLiteral(
+                    "The file separates its columns with semicolons (\";\"), not commas.\nKalvex "
+                    "reads comma-separated files: save it again as CSV with \",\" between the "
+                    "columns and the point as decimal separator.");
+            } else if (!sep.isEmpty()) {
+                result.error = QStringLiteral(
+                    "The file separates its columns with tabs, not commas.\nKalvex reads "
+                    "comma-separated files: save it again as CSV with \",\" between the columns "
+                    "and the point as decimal separator.");
+            } else {
+                result.error = QStringLiteral("Column '%1' not found in CSV header.\nExpected "
+                                              "format matches Kalvex Export CSV.")
+                                   .arg(QLatin1String(key));
+            }
             noteOpenQuote();
             return result;
         }
@@ -306,11 +379,32 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
     const qsizetype byCol = indexOf(QStringLiteral("measured_by"));
     const qsizetype notesCol = indexOf(QStringLiteral("notes"));
     const qsizetype coilCol = indexOf(QStringLiteral("voice_coil"));
+    const qsizetype fsCol = indexOf(QStringLiteral("fs"));
     std::array<QString, kNumbers.size()> numberKeys;
     std::array<qsizetype, kNumbers.size()> numberCols{};
     for (std::size_t k = 0; k < kNumbers.size(); ++k) {
         numberKeys[k] = QString::fromLatin1(kNumbers[k].name).toLower();
         numberCols[k] = indexOf(numberKeys[k]);
+    }
+    std::array<QString, kExtraNumbers.size()> extraKeys;
+    std::array<qsizetype, kExtraNumbers.size()> extraCols{};
+    for (std::size_t k = 0; k < kExtraNumbers.size(); ++k) {
+        extraKeys[k] = QString::fromLatin1(kExtraNumbers[k].name);
+        extraCols[k] = indexOf(extraKeys[k]);
+    }
+    const QString modeKey = QStringLiteral("voltage_mode");
+    const QString originsKey = QStringLiteral("field_origins");
+    const QString typedKey = QStringLiteral("user_entered_fields");
+    const qsizetype modeCol = indexOf(modeKey);
+    const qsizetype originsCol = indexOf(originsKey);
+    const qsizetype typedCol = indexOf(typedKey);
+    // The column of each ranged field, looked up once, for the notes on held values.
+    const std::span<const driverranges::NumberRange> ranges = driverranges::numbers();
+    std::vector<QString> rangeKeys;
+    std::vector<qsizetype> rangeCols;
+    for (const driverranges::NumberRange& r : ranges) {
+        rangeKeys.push_back(keyOf(r.field));
+        rangeCols.push_back(indexOf(rangeKeys.back()));
     }
 
     // The records are gathered in pieces and moved into one list of the right size at the end:
@@ -331,10 +425,12 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
             return col >= 0 && col < cells.size() ? cells.at(col) : QString();
         };
 
+        // What this row adds to the notes goes again if the row is skipped.
+        const qsizetype issuesBefore = result.issues.size();
+        const qsizetype heldBefore = result.held.size();
         DriverRecord rec;
         rec.make = cell(makeCol).trimmed();
         rec.model = cell(modelCol).trimmed();
-        if (rec.make.isEmpty() && rec.model.isEmpty()) continue;
         rec.measured_by = cell(byCol).trimmed();
         rec.notes = cell(notesCol);
 
@@ -367,6 +463,72 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
             rec.dvc_wiring = 1;
         } else if (!coil.isEmpty() && coil != QLatin1String("single")) {
             result.issues.append({rowIndex, QStringLiteral("voice_coil"), coilText});
+        }
+
+        // The rest of the record, in column order; an empty cell keeps a new record's value.
+        auto readExtra = [&](std::size_t k) {
+            const QString numText = cell(extraCols[k]).trimmed();
+            if (numText.isEmpty()) return;
+            double v = 0;
+            if (!readNumber(numText, v)) result.issues.append({rowIndex, extraKeys[k], numText});
+            rec.*kExtraNumbers[k].field = v;
+        };
+        auto readWhole = [&](qsizetype col, const QString& key, auto& field) {
+            const QString text = cell(col).trimmed();
+            if (text.isEmpty()) return;
+            std::remove_reference_t<decltype(field)> v{};
+            if (!readInteger(text, v)) result.issues.append({rowIndex, key, text});
+            field = v;
+        };
+        readExtra(0); // spl
+        readExtra(1); // v_meas
+        readExtra(2); // r_series
+        readWhole(modeCol, modeKey, rec.voltage_mode);
+        readExtra(3); // fs_verify
+        readWhole(originsCol, originsKey, rec.field_origins);
+        readWhole(typedCol, typedKey, rec.user_entered_fields);
+
+        // Stored as the pages will read it back: held to the fields' ranges, each held value
+        // named.
+        const DriverRecord held = driverranges::heldToFields(rec);
+        for (std::size_t k = 0; k < ranges.size(); ++k) {
+            double DriverRecord::*const field = ranges[k].field;
+            if (rec.*field == held.*field) continue;
+            QString stored;
+            if (isExtra(field))
+                appendExactNumber(stored, held.*field);
+            else
+                appendNumber(stored, held.*field);
+            result.held.append({rowIndex, rangeKeys[k], cell(rangeCols[k]).trimmed(), stored});
+        }
+        if (held.voltage_mode != rec.voltage_mode)
+            result.held.append(
+                {rowIndex, modeKey, cell(modeCol).trimmed(), QString::number(held.voltage_mode)});
+        rec = held;
+
+        // A driver without a make, a model or fs cannot be opened or used: not stored.
+        QStringList missing;
+        if (rec.make.isEmpty() && rec.model.isEmpty()) {
+            missing << QStringLiteral("no make and no model");
+        } else {
+            if (rec.make.isEmpty()) missing << QStringLiteral("no make");
+            if (rec.model.isEmpty()) missing << QStringLiteral("no model");
+            if (!(rec.fs > 0)) {
+                const QString fsText = cell(fsCol).trimmed();
+                double v = 0;
+                if (fsText.isEmpty())
+                    missing << QStringLiteral("no fs");
+                else if (!readNumber(fsText, v))
+                    missing << QStringLiteral("fs \"%1\" is not a number").arg(fsText);
+                else
+                    missing << QStringLiteral("fs \"%1\" is not above 0").arg(fsText);
+            }
+        }
+        if (!missing.isEmpty()) {
+            result.issues.resize(issuesBefore);
+            result.held.resize(heldBefore);
+            result.skipped.append({rowIndex, missing.join(QStringLiteral("; "))});
+            continue;
         }
 
         if (pieces.empty() || pieces.back().size() == kPieceRecords) {
@@ -428,6 +590,20 @@ void appendRows(QString& out, std::span<const DriverRecord> drivers) {
         out += csvField(r.notes);
         out += comma;
         out += voiceCoilText(r);
+        out += comma;
+        appendExactNumber(out, r.spl);
+        out += comma;
+        appendExactNumber(out, r.v_meas);
+        out += comma;
+        appendExactNumber(out, r.r_series);
+        out += comma;
+        out += QString::number(r.voltage_mode);
+        out += comma;
+        appendExactNumber(out, r.fs_verify);
+        out += comma;
+        out += QString::number(r.field_origins);
+        out += comma;
+        out += QString::number(r.user_entered_fields);
         out += QLatin1Char('\n');
     }
 }
@@ -461,6 +637,23 @@ ImportResult importCsv(const QString& text, const ImportProgress& progress) {
 }
 
 ImportResult importBytes(QByteArrayView bytes, const ImportProgress& progress) {
+    // A UTF-32 mark begins like the UTF-16 one: tell them apart first.
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
+        bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) {
+        ImportResult refused;
+        refused.error = QStringLiteral("The file is UTF-32 text.\nKalvex reads CSV files in "
+                                       "UTF-8 or UTF-16 (with its byte-order mark).");
+        return refused;
+    }
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(bytes.sliced(2));
+        ImportResult result = importCsv(text, progress);
+        result.readAsUtf16 = !result.cancelled;
+        return result;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3); // the UTF-8 byte-order mark
     const bool utf8 = isUtf8(bytes);
     RowReader<char> reader(bytes.data(), bytes.size(), utf8 ? Encoding::Utf8 : Encoding::Latin1);

@@ -90,17 +90,67 @@ QString openQuoteNote(const drivercsv::ImportResult& result) {
         .arg(QString::number(result.openQuoteRow), QString::number(result.openQuoteLine));
 }
 
-QString issueDetails(const QList<drivercsv::ParseIssue>& issues) {
+// The first detail lines, then how many more there are.
+QString detailLines(const QStringList& lines) {
     QString details;
-    const qsizetype shown = std::min<qsizetype>(issues.size(), kMaxIssueLines);
-    for (qsizetype i = 0; i < shown; ++i) {
-        const drivercsv::ParseIssue& issue = issues[i];
-        details += QStringLiteral("• row %1, column '%2': \"%3\"\n")
-                       .arg(QString::number(issue.row), issue.column, shortened(issue.text));
-    }
-    if (issues.size() > kMaxIssueLines)
-        details += QStringLiteral("…and %1 more.\n").arg(count(issues.size() - kMaxIssueLines));
+    const qsizetype shown = std::min<qsizetype>(lines.size(), kMaxIssueLines);
+    for (qsizetype i = 0; i < shown; ++i)
+        details += QStringLiteral("• ") + lines[i] + QLatin1Char('\n');
+    if (lines.size() > kMaxIssueLines)
+        details += QStringLiteral("…and %1 more.\n").arg(count(lines.size() - kMaxIssueLines));
     return details;
+}
+
+QString issueLine(const drivercsv::ParseIssue& issue) {
+    return QStringLiteral("row %1, column '%2': \"%3\"")
+        .arg(QString::number(issue.row), issue.column, shortened(issue.text));
+}
+
+// The cells that could not be read, grouped by what each one is imported as.
+QString issueDetails(const QList<drivercsv::ParseIssue>& issues) {
+    QStringList numbers, dates, coils;
+    for (const drivercsv::ParseIssue& issue : issues) {
+        if (issue.column == QLatin1String("date"))
+            dates << issueLine(issue);
+        else if (issue.column == QLatin1String("voice_coil"))
+            coils << issueLine(issue);
+        else
+            numbers << issueLine(issue);
+    }
+    QString text;
+    if (!numbers.isEmpty())
+        text += QStringLiteral("%1 value%2 could not be read and would be imported as 0:\n\n%3\n")
+                    .arg(count(numbers.size()), plural(numbers.size()), detailLines(numbers));
+    if (!dates.isEmpty())
+        text += QStringLiteral("%1 date%2 could not be read and would be imported as today's "
+                               "date:\n\n%3\n")
+                    .arg(count(dates.size()), plural(dates.size()), detailLines(dates));
+    if (!coils.isEmpty())
+        text += QStringLiteral("%1 voice coil value%2 could not be read and would be imported as "
+                               "\"single\":\n\n%3\n")
+                    .arg(count(coils.size()), plural(coils.size()), detailLines(coils));
+    return text;
+}
+
+QString heldDetails(const QList<drivercsv::HeldValue>& held) {
+    QStringList lines;
+    for (const drivercsv::HeldValue& h : held)
+        lines << QStringLiteral("row %1, column '%2': \"%3\" stored as %4")
+                     .arg(QString::number(h.row), h.column, shortened(h.text), h.stored);
+    const qsizetype n = held.size();
+    return QStringLiteral("%1 value%2 beyond the range of the field would be stored as "
+                          "shown:\n\n%3\n")
+        .arg(count(n), plural(n), detailLines(lines));
+}
+
+QString skippedDetails(const QList<drivercsv::SkippedRow>& skipped) {
+    QStringList lines;
+    for (const drivercsv::SkippedRow& s : skipped)
+        lines << QStringLiteral("row %1: %2").arg(QString::number(s.row), shortened(s.reason));
+    const qsizetype n = skipped.size();
+    return QStringLiteral("%1 row%2 would be skipped: a driver needs a make, a model and fs "
+                          "above 0.\n\n%3\n")
+        .arg(count(n), plural(n), detailLines(lines));
 }
 
 } // namespace
@@ -190,7 +240,8 @@ void DriverListWidget::onImportCsv() {
     QFile file(path);
     // The bytes as they are: a text stream would drop every CR and guess at the encoding.
     if (!file.open(QIODevice::ReadOnly)) {
-        m_prompt->critical(this, kImportError, QStringLiteral("Cannot open file for reading."));
+        m_prompt->critical(this, kImportError,
+                           QStringLiteral("Cannot open file for reading.\n") + file.errorString());
         return;
     }
     QByteArray bytes = file.readAll();
@@ -214,8 +265,10 @@ void DriverListWidget::onImportCsv() {
         return;
     }
     if (result.drivers.isEmpty()) {
-        m_prompt->warning(this, QStringLiteral("Import"),
-                          QStringLiteral("No valid driver rows found in the file."));
+        QString text = QStringLiteral("No valid driver rows found in the file.");
+        if (!result.skipped.isEmpty())
+            text += QStringLiteral("\n\n") + skippedDetails(result.skipped).chopped(1);
+        m_prompt->warning(this, QStringLiteral("Import"), text);
         return;
     }
 
@@ -225,12 +278,9 @@ void DriverListWidget::onImportCsv() {
                                    "8859-1): check letters such as é or ü in the makes, models "
                                    "and notes.\n\n");
     if (result.openQuoteRow >= 0) warnings += openQuoteNote(result) + QStringLiteral("\n\n");
-    if (!result.issues.isEmpty()) {
-        const qsizetype n = result.issues.size();
-        warnings += QStringLiteral("%1 value%2 could not be read and would be imported as "
-                                   "0:\n\n%3\n")
-                        .arg(count(n), plural(n), issueDetails(result.issues));
-    }
+    if (!result.skipped.isEmpty()) warnings += skippedDetails(result.skipped);
+    if (!result.issues.isEmpty()) warnings += issueDetails(result.issues);
+    if (!result.held.isEmpty()) warnings += heldDetails(result.held);
     if (!warnings.isEmpty()) {
         const QString text = warnings + QStringLiteral("Import anyway?");
         if (m_prompt->ask(this, QMessageBox::Warning, QStringLiteral("Import warnings"), text,
@@ -330,6 +380,12 @@ void DriverListWidget::onImportCsv() {
     if (failed > 0)
         done += QStringLiteral("<br><span style='color:red;'>%1 row%2 failed to save.</span>")
                     .arg(count(failed), plural(failed));
+    // Counts only: the reasons were shown before the import, as plain text.
+    const qsizetype skipped = result.skipped.size();
+    if (skipped > 0)
+        done += QStringLiteral("<br>%1 row%2 of the file %3 skipped.")
+                    .arg(count(skipped), plural(skipped),
+                         skipped == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     m_prompt->information(this, QStringLiteral("Import complete"), done, Qt::RichText);
 }
 

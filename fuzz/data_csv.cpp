@@ -13,18 +13,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const drivercsv::ParseIssue& issue : r.issues)
         if (issue.row < 0) std::abort();
     (void)drivercsv::parseCsv(text);
+    // Every driver imported can be opened and used; every held value and skipped row is named.
+    for (const DriverRecord& d : r.drivers)
+        if (!isUsableRecord(d)) std::abort();
+    for (const drivercsv::HeldValue& h : r.held)
+        if (h.row < 1 || h.column.isEmpty()) std::abort();
+    for (const drivercsv::SkippedRow& s : r.skipped)
+        if (s.row < 1 || s.reason.isEmpty()) std::abort();
     // The bytes as a file holds them: valid UTF-8 reads exactly as the decoded text does.
-    const drivercsv::ImportResult fromBytes = drivercsv::importBytes(
-        QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    if (!fromBytes.readAsLatin1 &&
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const drivercsv::ImportResult fromBytes = drivercsv::importBytes(bytes);
+    if (bytes.isValidUtf8() == fromBytes.readAsLatin1 && !fromBytes.readAsUtf16 &&
+        !fromBytes.error.startsWith(QLatin1String("The file is UTF-32")))
+        std::abort(); // Latin-1 exactly when the bytes are not UTF-8
+    if (bytes.isValidUtf8() &&
         (fromBytes.ok != r.ok || fromBytes.drivers.size() != r.drivers.size() ||
-         fromBytes.openQuoteRow != r.openQuoteRow))
+         fromBytes.skipped.size() != r.skipped.size() || fromBytes.openQuoteRow != r.openQuoteRow))
         std::abort();
     (void)drivercsv::csvField(text);
-    // What we write we must read back as the same number of drivers.
+    // What we write we must read back as the same drivers, nothing held or skipped.
     if (r.ok) {
         const drivercsv::ImportResult again = drivercsv::importCsv(drivercsv::exportCsv(r.drivers));
-        if (!again.ok || again.drivers.size() != r.drivers.size()) std::abort();
+        if (!again.ok || again.drivers.size() != r.drivers.size() || !again.held.isEmpty() ||
+            !again.skipped.isEmpty())
+            std::abort();
     }
     return 0;
 }

@@ -16,6 +16,11 @@ namespace {
 const QString kHeader = QStringLiteral(
     "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,"
     "Qts,mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes,"
+    "voice_coil,spl,v_meas,r_series,voltage_mode,fs_verify,field_origins,user_entered_fields\n");
+// The header of files written before the last seven columns were added.
+const QString kOldHeader = QStringLiteral(
+    "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,"
+    "Qts,mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes,"
     "voice_coil\n");
 
 // The 30 number fields in file order, so the tests can fill and compare all of them.
@@ -33,7 +38,7 @@ DriverRecord awkwardDriver() {
     r.date_measured = QDate(2026, 3, 9);
     r.measured_by = QStringLiteral("Ann");
     r.notes = QStringLiteral("foam surround, \"soft\"\nsecond line\r\nthird, last");
-    // Values that need all 15 digits, exponent forms and negative numbers.
+    // Values that need all 15 digits and exponent forms, each within its field's range.
     const QList<double> values = {6.1,
                                   1.0 / 3.0,
                                   61.23456789012,
@@ -63,21 +68,53 @@ DriverRecord awkwardDriver() {
                                   9,
                                   100,
                                   6.25,
-                                  -1};
+                                  123.456789012345};
     QList<double*> fields = numbers(r);
     for (qsizetype i = 0; i < fields.size(); ++i)
         *fields[i] = values[i];
     r.is_dvc = true;
     r.dvc_wiring = 1;
-    // Not part of the file: must come back as in a new record.
+    // The columns after voice_coil; 0.1 + 0.2 needs 17 digits to come back as the same double.
     r.v_meas = 2.83;
     r.r_series = 100;
     r.voltage_mode = 1;
-    r.fs_verify = 30.1;
-    r.spl = 88;
+    r.fs_verify = 0.1 + 0.2;
+    r.spl = 88.75;
     r.field_origins = 3582;
-    r.user_entered_fields = 513;
+    r.user_entered_fields = 513 | (quint64(1) << 40);
     return r;
+}
+
+// The names of the fields in which two records differ, the id aside. The 30 numbers of the
+// original columns are written with 15 significant digits: equal to within 5e-15 relative.
+QStringList differingFields(const DriverRecord& a, const DriverRecord& b) {
+    QStringList out;
+    auto same = [&out](bool equal, const char* name) {
+        if (!equal) out << QLatin1String(name);
+    };
+    same(a.make == b.make, "make");
+    same(a.model == b.model, "model");
+    same(a.date_measured == b.date_measured, "date_measured");
+    same(a.measured_by == b.measured_by, "measured_by");
+    same(a.notes == b.notes, "notes");
+    same(a.v_meas == b.v_meas, "v_meas");
+    same(a.r_series == b.r_series, "r_series");
+    same(a.voltage_mode == b.voltage_mode, "voltage_mode");
+    same(a.fs_verify == b.fs_verify, "fs_verify");
+    same(a.spl == b.spl, "spl");
+    same(a.is_dvc == b.is_dvc, "is_dvc");
+    same(a.dvc_wiring == b.dvc_wiring, "dvc_wiring");
+    same(a.field_origins == b.field_origins, "field_origins");
+    same(a.user_entered_fields == b.user_entered_fields, "user_entered_fields");
+    DriverRecord x = a, y = b;
+    const QList<double*> want = numbers(x);
+    const QList<double*> have = numbers(y);
+    for (qsizetype i = 0; i < want.size(); ++i)
+        if (!(std::abs(*have[i] - *want[i]) <= 5e-15 * std::abs(*want[i])))
+            out << QStringLiteral("number %1 (%2 vs %3)")
+                       .arg(QString::number(i), QString::number(*want[i], 'g', 17),
+                            QString::number(*have[i], 'g', 17));
+    return out;
 }
 
 QString issueText(const ParseIssue& i) {
@@ -91,6 +128,26 @@ QStringList issueTexts(const ImportResult& r) {
     return out;
 }
 
+QStringList heldTexts(const ImportResult& r) {
+    QStringList out;
+    for (const drivercsv::HeldValue& h : r.held)
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(QString::number(h.row), h.column, h.text, h.stored);
+    return out;
+}
+
+QStringList skippedTexts(const ImportResult& r) {
+    QStringList out;
+    for (const drivercsv::SkippedRow& s : r.skipped)
+        out << QStringLiteral("%1|%2").arg(QString::number(s.row), s.reason);
+    return out;
+}
+
+QByteArray fixture(const char* name) {
+    QFile f(QStringLiteral(KV_TEST_DATA_DIR "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestDriverCsv : public QObject {
@@ -99,17 +156,24 @@ private slots:
     void quoting_data();
     void quoting();
     void exportLayout();
-    void roundTripKeepsEveryFileField();
+    void roundTripKeepsEveryStoredField();
+    void fileWithoutTheLastColumnsImportsAsBefore();
     void crLfFileReadsLikeLf();
     void parsing_data();
     void parsing();
     void headerRules_data();
     void headerRules();
-    void onlyAMakeGivesADriverWithToday();
+    void rowsThePagesCannotUseAreSkipped();
     void decimalComma();
     void everyIssueKindWithRowAndColumn();
     void numberCells_data();
     void numberCells();
+    void wholeNumberCells_data();
+    void wholeNumberCells();
+    void valuesBeyondTheRangesAreHeldAndNamed_data();
+    void valuesBeyondTheRangesAreHeldAndNamed();
+    void otherSeparatorsAreNamed_data();
+    void otherSeparatorsAreNamed();
     void voiceCoilCells_data();
     void voiceCoilCells();
     void hostileInputNeverBreaks();
@@ -160,58 +224,91 @@ void TestDriverCsv::exportLayout() {
     r.Vas = 123456789.25; // 15 digits: 123456789.25
     r.Xmax = 1e20;        // 1e+20
     const QString line = drivercsv::exportCsv({r}).mid(kHeader.size());
-    // Null date: empty cell; single coil; every number written, 0 as "0".
+    // Null date: empty cell; single coil; every number written, 0 as "0"; then spl, v_meas,
+    // r_series, voltage_mode, fs_verify and the two origin masks of a new record.
     QCOMPARE(line, QStringLiteral("7,Seas,L22,,,6.1,0.333333333333333,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
-                                  "0,0,1.2e-07,0,123456789.25,0,0,0,0,1e+20,0,0,0,0,,single\n"));
+                                  "0,0,1.2e-07,0,123456789.25,0,0,0,0,1e+20,0,0,0,0,,single,"
+                                  "0,1,50,0,0,0,0\n"));
 
     r.is_dvc = true;
-    QVERIFY(drivercsv::exportCsv({r}).endsWith(QStringLiteral(",dual series\n")));
+    QVERIFY(drivercsv::exportCsv({r}).endsWith(QStringLiteral(",dual series,0,1,50,0,0,0,0\n")));
+    // The last columns in the shortest form that reads back exactly: 0.1 + 0.2 needs 17 digits.
+    r.spl = 91.5;
+    r.v_meas = 2.83;
+    r.r_series = 1e-3;
+    r.voltage_mode = 1;
+    r.fs_verify = 0.1 + 0.2;
+    r.field_origins = 3582;
+    r.user_entered_fields = quint64(1) << 63;
+    QVERIFY(drivercsv::exportCsv({r}).endsWith(
+        QStringLiteral(",dual series,91.5,2.83,0.001,1,0.30000000000000004,3582,"
+                       "9223372036854775808\n")));
     r.date_measured = QDate(2026, 12, 1);
     QVERIFY(drivercsv::exportCsv({r}).contains(QStringLiteral(",L22,2026-12-01,,6.1,")));
 }
 
-void TestDriverCsv::roundTripKeepsEveryFileField() {
+void TestDriverCsv::roundTripKeepsEveryStoredField() {
     DriverRecord a = awkwardDriver();
     DriverRecord b;
     b.make = QStringLiteral("B&C");
     b.model = QStringLiteral("12PS76");
+    b.fs = 38;
     b.is_dvc = true;
     b.dvc_wiring = 0;
+    b.date_measured = QDate(2024, 2, 29);
+    // A datasheet entry: no set-up measured, the sensitivity and its origin kept.
+    b.v_meas = 0;
+    b.spl = 97;
+    b.user_entered_fields = originbit::spl;
 
     const ImportResult res = drivercsv::importCsv(drivercsv::exportCsv({a, b}));
     QVERIFY(res.ok);
     QCOMPARE(issueTexts(res), QStringList{});
+    QCOMPARE(heldTexts(res), QStringList{});
+    QCOMPARE(skippedTexts(res), QStringList{});
     QCOMPARE(res.drivers.size(), 2);
+    QCOMPARE(res.drivers[0].id, -1);
+    QCOMPARE(differingFields(a, res.drivers[0]), QStringList{});
+    QCOMPARE(differingFields(b, res.drivers[1]), QStringList{});
+    // The notes' comma, double quote, LF and CR LF, and the exact last columns.
+    QCOMPARE(res.drivers[0].notes, a.notes);
+    QCOMPARE(res.drivers[0].fs_verify, 0.1 + 0.2);
 
-    DriverRecord got = res.drivers[0];
-    QCOMPARE(got.id, -1);
-    QCOMPARE(got.make, a.make);
-    QCOMPARE(got.model, a.model);
-    QCOMPARE(got.date_measured, a.date_measured);
-    QCOMPARE(got.measured_by, a.measured_by);
-    QCOMPARE(got.notes, a.notes); // comma, double quote, LF and CR LF unchanged
-    const QList<double*> want = numbers(a);
-    const QList<double*> have = numbers(got);
-    for (qsizetype i = 0; i < want.size(); ++i) {
-        // 15 significant digits: relative error below 5e-15.
-        const double w = *want[i];
-        QVERIFY2(std::abs(*have[i] - w) <= 5e-15 * std::abs(w),
-                 qPrintable(QStringLiteral("number %1: %2 vs %3").arg(i).arg(*have[i]).arg(w)));
+    // The original date column reads an empty cell as the day of the import.
+    b.date_measured = QDate();
+    const ImportResult undated = drivercsv::importCsv(drivercsv::exportCsv({b}));
+    QCOMPARE(undated.drivers.value(0).date_measured, QDate::currentDate());
+}
+
+void TestDriverCsv::fileWithoutTheLastColumnsImportsAsBefore() {
+    // The file an earlier version wrote: the first 37 columns only.
+    const DriverRecord a = awkwardDriver();
+    QString old = kOldHeader;
+    for (QStringList cells : drivercsv::parseCsv(drivercsv::exportRows({&a, 1}))) {
+        QCOMPARE(cells.size(), 44);
+        cells.resize(37);
+        for (QString& c : cells)
+            c = drivercsv::csvField(c);
+        old += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
-    QVERIFY(got.is_dvc);
-    QCOMPARE(got.dvc_wiring, 1);
-    // Not in the file: the values of a new record.
-    QCOMPARE(got.v_meas, 1.0);
-    QCOMPARE(got.r_series, 50.0);
-    QCOMPARE(got.voltage_mode, 0);
-    QCOMPARE(got.fs_verify, 0.0);
-    QCOMPARE(got.spl, 0.0);
-    QCOMPARE(got.field_origins, quint64(0));
-    QCOMPARE(got.user_entered_fields, quint64(0));
-
-    QVERIFY(res.drivers[1].is_dvc);
-    QCOMPARE(res.drivers[1].dvc_wiring, 0);
-    QCOMPARE(res.drivers[1].date_measured, QDate::currentDate()); // exported empty
+    QVERIFY(!old.contains(QLatin1String("3582")));
+    const ImportResult r = drivercsv::importCsv(old);
+    QVERIFY(r.ok);
+    QCOMPARE(issueTexts(r), QStringList{});
+    QCOMPARE(r.drivers.size(), 1);
+    // What the file lacks takes a new record's values; the rest is as written.
+    DriverRecord expected = a;
+    const DriverRecord fresh;
+    expected.v_meas = fresh.v_meas;     // 1.0
+    expected.r_series = fresh.r_series; // 50.0
+    expected.voltage_mode = 0;
+    expected.fs_verify = 0;
+    expected.spl = 0;
+    expected.field_origins = 0;
+    expected.user_entered_fields = 0;
+    QCOMPARE(differingFields(expected, r.drivers[0]), QStringList{});
+    QCOMPARE(r.drivers[0].v_meas, 1.0);
+    QCOMPARE(r.drivers[0].r_series, 50.0);
 }
 
 void TestDriverCsv::crLfFileReadsLikeLf() {
@@ -222,6 +319,7 @@ void TestDriverCsv::crLfFileReadsLikeLf() {
     DriverRecord b;
     b.make = QStringLiteral("B&C");
     b.model = QStringLiteral("12PS76");
+    b.fs = 38;
     b.Qts = 0.25;
     b.date_measured = QDate(2025, 11, 30);
     const QString lf = drivercsv::exportCsv({a}) + QLatin1Char('\n') +
@@ -327,24 +425,39 @@ void TestDriverCsv::headerRules() {
     }
 }
 
-void TestDriverCsv::onlyAMakeGivesADriverWithToday() {
-    // A short row, a row without make and model (skipped, still counted), a repeated key.
-    const ImportResult r = drivercsv::importCsv(
-        QStringLiteral("make,model,re,fs,qts,re,notes\nVifa,,,,,\n,,1,2,3,4\nX,Y,1,2,3,4,  n  \n"));
+void TestDriverCsv::rowsThePagesCannotUseAreSkipped() {
+    // A driver is stored only when the pages can open and use it: make, model and fs above 0.
+    // A skipped row is named with its reason; its unreadable and held cells are not.
+    const QString text = QStringLiteral("make,model,re,fs,qts,re,notes,date\n"
+                                        "Vifa,,,30,,\n"
+                                        ",W8,6,30,0.4\n"
+                                        "  , B ,6,30\n"
+                                        ",,1,2,3,4\n"
+                                        ",,,,,,,\n"
+                                        "A,B,,,0.4,,,31.12.2025\n"
+                                        "A,C,6,3O,0.4,500\n"
+                                        "A,D,6,-30,0.4\n"
+                                        "A,E,6,0\n"
+                                        ",F,6,,0.4\n"
+                                        "X,Y,1,2,3,4,  n  \n");
+    const ImportResult r = drivercsv::importCsv(text);
     QVERIFY(r.ok);
-    QCOMPARE(r.drivers.size(), 2);
+    QCOMPARE(skippedTexts(r),
+             (QStringList{"1|no model", "2|no make", "3|no make", "4|no make and no model",
+                          "5|no make and no model", "6|no fs", "7|fs \"3O\" is not a number",
+                          "8|fs \"-30\" is not above 0", "9|fs \"0\" is not above 0",
+                          "10|no make; no fs"}));
+    QCOMPARE(issueTexts(r), QStringList{});
+    QCOMPARE(heldTexts(r), QStringList{});
+    QCOMPARE(r.drivers.size(), 1);
     const DriverRecord& d = r.drivers[0];
-    QCOMPARE(d.make, QStringLiteral("Vifa"));
+    QCOMPARE(d.make, QStringLiteral("X"));
     QCOMPARE(d.id, -1);
-    QCOMPARE(d.Re, 0.0);
-    QCOMPARE(d.fs, 0.0);
-    QCOMPARE(d.Qts, 0.0);
-    QVERIFY(d.notes.isEmpty());
+    QCOMPARE(d.Re, 4.0);                        // the last "re" column wins
+    QCOMPARE(d.notes, QStringLiteral("  n  ")); // notes are not trimmed
     QCOMPARE(d.date_measured, QDate::currentDate());
     QVERIFY(!d.is_dvc);
-    QCOMPARE(issueTexts(r), QStringList{});
-    QCOMPARE(r.drivers[1].Re, 4.0);                        // the last "re" column wins
-    QCOMPARE(r.drivers[1].notes, QStringLiteral("  n  ")); // notes are not trimmed
+    QVERIFY(isUsableRecord(d));
 }
 
 void TestDriverCsv::decimalComma() {
@@ -356,73 +469,256 @@ void TestDriverCsv::decimalComma() {
     QCOMPARE(r.drivers[0].Qts, 30.0);
     QCOMPARE(r.issues.size(), 0);
     // Quoted: one cell that fails the number rule; a thousands separator fails too.
-    r = drivercsv::importCsv(head + QStringLiteral("A,B,\"6,4\",\"1,000.5\",0.38\n"));
+    r = drivercsv::importCsv(head + QStringLiteral("A,B,\"6,4\",30,\"1,000.5\"\n"));
+    QCOMPARE(r.drivers.size(), 1);
     QCOMPARE(r.drivers[0].Re, 0.0);
-    QCOMPARE(r.drivers[0].fs, 0.0);
-    QCOMPARE(r.drivers[0].Qts, 0.38);
-    QCOMPARE(issueTexts(r), (QStringList{"1|re|6,4", "1|fs|1,000.5"}));
+    QCOMPARE(r.drivers[0].fs, 30.0);
+    QCOMPARE(r.drivers[0].Qts, 0.0);
+    QCOMPARE(issueTexts(r), (QStringList{"1|re|6,4", "1|qts|1,000.5"}));
 }
 
 void TestDriverCsv::everyIssueKindWithRowAndColumn() {
     // Row 1 is good; a blank line is not counted; row 2 fails in every way, in the order
-    // date, numbers in column order (whatever the header order), voice_coil.
-    const QString text = QStringLiteral("voice_coil,Vd_cm3,qts,fs,date,re,make,model,le\n"
-                                        "single,1,0.4,30,2026-01-02,6,Good,One,1e-3\n"
-                                        "\n"
-                                        " Quad Coil ,nan,inf, 3O ,02.01.2026,-INF,Bad,Two, 1e999 \n"
-                                        "dual parallel,,,,2026-02-30,,Third,Row,\n");
+    // date, numbers in column order (whatever the header order), voice_coil, then the last
+    // columns in theirs.
+    const QString text =
+        QStringLiteral("user_entered_fields,voice_coil,Vd_cm3,qts,fs,date,re,make,model,le,"
+                       "field_origins,v_meas,voltage_mode,spl\n"
+                       "513,single,1,0.4,30,2026-01-02,6,Good,One,1e-3,3582,2,1,90\n"
+                       "\n"
+                       "-1, Quad Coil ,nan,inf,30,02.01.2026,-INF,Bad,Two, 1e999 ,0x1,2V,rms,"
+                       "\"1,5\"\n"
+                       "0,dual parallel,,,25,2026-02-30,,Third,Row,,,,,\n");
     const ImportResult r = drivercsv::importCsv(text);
     QVERIFY(r.ok);
     QCOMPARE(r.drivers.size(), 3);
-    QCOMPARE(issueTexts(r),
-             (QStringList{"2|date|02.01.2026", "2|re|-INF", "2|fs|3O", "2|qts|inf", "2|le|1e999",
-                          "2|vd_cm3|nan", "2|voice_coil|Quad Coil", "3|date|2026-02-30"}));
+    QCOMPARE(
+        issueTexts(r),
+        (QStringList{"2|date|02.01.2026", "2|re|-INF", "2|qts|inf", "2|le|1e999", "2|vd_cm3|nan",
+                     "2|voice_coil|Quad Coil", "2|spl|1,5", "2|v_meas|2V", "2|voltage_mode|rms",
+                     "2|field_origins|0x1", "2|user_entered_fields|-1", "3|date|2026-02-30"}));
+    QCOMPARE(heldTexts(r), QStringList{});
     const DriverRecord& bad = r.drivers[1];
-    for (double v : {bad.Re, bad.fs, bad.Qts, bad.Le, bad.Vd})
+    for (double v : {bad.Re, bad.Qts, bad.Le, bad.Vd, bad.spl, bad.v_meas})
         QCOMPARE(v, 0.0);
+    QCOMPARE(bad.voltage_mode, 0);
+    QCOMPARE(bad.field_origins, quint64(0));
+    QCOMPARE(bad.user_entered_fields, quint64(0));
     QCOMPARE(bad.date_measured, QDate::currentDate());
     QVERIFY(!bad.is_dvc);
     QCOMPARE(r.drivers[0].date_measured, QDate(2026, 1, 2));
     QCOMPARE(r.drivers[0].Le, 1e-3);
     QCOMPARE(r.drivers[0].Vd, 1.0);
+    QCOMPARE(r.drivers[0].v_meas, 2.0);
+    QCOMPARE(r.drivers[0].voltage_mode, 1);
+    QCOMPARE(r.drivers[0].spl, 90.0);
+    QCOMPARE(r.drivers[0].field_origins, quint64(3582));
+    QCOMPARE(r.drivers[0].user_entered_fields, quint64(513));
     QVERIFY(r.drivers[2].is_dvc);
     QCOMPARE(r.drivers[2].dvc_wiring, 1);
+    // Empty cells of the last columns keep a new record's values.
+    QCOMPARE(r.drivers[2].v_meas, 1.0);
+    QCOMPARE(r.drivers[2].r_series, 50.0);
 }
 
 void TestDriverCsv::numberCells_data() {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("value");
-    QTest::newRow("integer") << "30" << true << 30.0;
-    QTest::newRow("padded") << "  6.25 " << true << 6.25;
-    QTest::newRow("negative") << "-1.5" << true << -1.5;
-    QTest::newRow("plus sign") << "+2" << true << 2.0;
-    QTest::newRow("exponent") << "1.2E-4" << true << 1.2e-4;
-    QTest::newRow("leading point") << ".5" << true << 0.5;
-    QTest::newRow("trailing point") << "5." << true << 5.0;
-    QTest::newRow("two signs") << "+-2" << false << 0.0;
-    QTest::newRow("lone sign") << "-" << false << 0.0;
-    QTest::newRow("comma") << "0,25" << false << 0.0;
-    QTest::newRow("thousands") << "1,000" << false << 0.0;
-    QTest::newRow("unit") << "30Hz" << false << 0.0;
-    QTest::newRow("hex") << "0x1A" << false << 0.0;
-    QTest::newRow("inner space") << "1 000" << false << 0.0;
-    QTest::newRow("arabic digit") << QString(QChar(0x0663)) << false << 0.0;
-    QTest::newRow("nan") << "NaN" << false << 0.0;
-    QTest::newRow("infinity") << "infinity" << false << 0.0;
-    QTest::newRow("overflow") << "1e400" << false << 0.0;
+    QTest::addColumn<bool>("held"); // read, but beyond Re's range of 0 to 200 ohm
+    QTest::newRow("integer") << "30" << true << 30.0 << false;
+    QTest::newRow("padded") << "  6.25 " << true << 6.25 << false;
+    QTest::newRow("negative, stored as missing") << "-1.5" << true << 0.0 << true;
+    QTest::newRow("plus sign") << "+2" << true << 2.0 << false;
+    QTest::newRow("exponent") << "1.2E-4" << true << 1.2e-4 << false;
+    QTest::newRow("leading point") << ".5" << true << 0.5 << false;
+    QTest::newRow("trailing point") << "5." << true << 5.0 << false;
+    QTest::newRow("two signs") << "+-2" << false << 0.0 << false;
+    QTest::newRow("lone sign") << "-" << false << 0.0 << false;
+    QTest::newRow("comma") << "0,25" << false << 0.0 << false;
+    QTest::newRow("thousands") << "1,000" << false << 0.0 << false;
+    QTest::newRow("unit") << "30Hz" << false << 0.0 << false;
+    QTest::newRow("hex") << "0x1A" << false << 0.0 << false;
+    QTest::newRow("inner space") << "1 000" << false << 0.0 << false;
+    QTest::newRow("arabic digit") << QString(QChar(0x0663)) << false << 0.0 << false;
+    QTest::newRow("nan") << "NaN" << false << 0.0 << false;
+    QTest::newRow("infinity") << "infinity" << false << 0.0 << false;
+    QTest::newRow("overflow") << "1e400" << false << 0.0 << false;
 }
 
 void TestDriverCsv::numberCells() {
     QFETCH(QString, cell);
     QFETCH(bool, ok);
     QFETCH(double, value);
+    QFETCH(bool, held);
     const ImportResult r =
-        drivercsv::importCsv(QStringLiteral("make,model,re,fs,qts\nA,B,\"%1\"\n").arg(cell));
+        drivercsv::importCsv(QStringLiteral("make,model,re,fs,qts\nA,B,\"%1\",30\n").arg(cell));
     QCOMPARE(r.drivers.size(), 1);
     QCOMPARE(r.drivers[0].Re, value);
     QCOMPARE(r.issues.size(), ok ? 0 : 1);
     if (!ok) QCOMPARE(issueText(r.issues[0]), QStringLiteral("1|re|") + cell.trimmed());
+    QCOMPARE(heldTexts(r), held ? QStringList{"1|re|" + cell.trimmed() + "|0"} : QStringList{});
+}
+
+void TestDriverCsv::wholeNumberCells_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<quint64>("value");
+    QTest::newRow("mode 0") << "voltage_mode"
+                            << "0" << true << quint64(0);
+    QTest::newRow("mode 1, padded") << "voltage_mode"
+                                    << " 1 " << true << quint64(1);
+    QTest::newRow("mode as a decimal") << "voltage_mode"
+                                       << "1.0" << false << quint64(0);
+    QTest::newRow("mode with a plus") << "voltage_mode"
+                                      << "+1" << false << quint64(0);
+    QTest::newRow("origins, every bit")
+        << "field_origins"
+        << "18446744073709551615" << true << quint64(18446744073709551615ULL);
+    QTest::newRow("origins too large") << "field_origins"
+                                       << "18446744073709551616" << false << quint64(0);
+    QTest::newRow("typed, negative") << "user_entered_fields"
+                                     << "-513" << false << quint64(0);
+    QTest::newRow("typed, exponent") << "user_entered_fields"
+                                     << "5e2" << false << quint64(0);
+}
+
+void TestDriverCsv::wholeNumberCells() {
+    QFETCH(QString, column);
+    QFETCH(QString, cell);
+    QFETCH(bool, ok);
+    QFETCH(quint64, value);
+    const ImportResult r = drivercsv::importCsv(
+        QStringLiteral("make,model,re,fs,qts,%1\nA,B,6,30,0.4,\"%2\"\n").arg(column, cell));
+    QCOMPARE(r.drivers.size(), 1);
+    const DriverRecord& d = r.drivers[0];
+    const quint64 got = column == QLatin1String("voltage_mode")    ? quint64(d.voltage_mode)
+                        : column == QLatin1String("field_origins") ? d.field_origins
+                                                                   : d.user_entered_fields;
+    QCOMPARE(got, value);
+    QCOMPARE(issueTexts(r), ok ? QStringList{} : QStringList{"1|" + column + "|" + cell.trimmed()});
+}
+
+void TestDriverCsv::valuesBeyondTheRangesAreHeldAndNamed_data() {
+    // Each value is held to the range of the entry field that edits it (in the form's unit,
+    // times the file's unit): the record, and so the database, the list and the next export,
+    // hold the stored value.
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("stored"); // as the export writes it
+    QTest::addColumn<double>("value");
+    QTest::newRow("fs of a tweeter, 2000 Hz at most") << "fs"
+                                                      << "2500"
+                                                      << "2000" << 2000.0;
+    QTest::newRow("Qts, 100 at most") << "qts"
+                                      << "150"
+                                      << "100" << 100.0;
+    QTest::newRow("Xmax, 200 mm at most") << "xmax_mm"
+                                          << "999"
+                                          << "200" << 200.0;
+    QTest::newRow("negative Vas: missing") << "vas_m3"
+                                           << "-0.05"
+                                           << "0" << 0.0;
+    // 99999 L = 99999 × 1e-3 m³.
+    QTest::newRow("Vas, 99999 L at most") << "vas_m3"
+                                          << "120"
+                                          << "99.999" << 99999 * 1e-3;
+    // 2000 g = 2 kg; 800 mm = 0.8 m.
+    QTest::newRow("mms, 2000 g at most") << "mms_kg"
+                                         << "2.5"
+                                         << "2" << 2000 * 1e-3;
+    QTest::newRow("Dd, 800 mm at most") << "dd_m"
+                                        << "0.9"
+                                        << "0.8" << 800 * 1e-3;
+    QTest::newRow("spl, 200 dB at most") << "spl"
+                                         << "250"
+                                         << "200" << 200.0;
+    QTest::newRow("v_meas, 0.01 V at least") << "v_meas"
+                                             << "0.001"
+                                             << "0.01" << 0.01;
+    QTest::newRow("r_series, 1000 ohm at most") << "r_series"
+                                                << "5e3"
+                                                << "1000" << 1000.0;
+    QTest::newRow("voltage_mode 0 or 1") << "voltage_mode"
+                                         << "7"
+                                         << "1" << 1.0;
+}
+
+void TestDriverCsv::valuesBeyondTheRangesAreHeldAndNamed() {
+    QFETCH(QString, column);
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    QFETCH(double, value);
+    // The row's other values lie inside their ranges; only the one cell is named. A repeated
+    // key (fs, qts) reads its last column.
+    const ImportResult r = drivercsv::importCsv(
+        QStringLiteral("make,model,re,fs,qts,%1\nAcme,T25,6,30,0.4,%2\n").arg(column, cell));
+    QCOMPARE(issueTexts(r), QStringList{});
+    QCOMPARE(heldTexts(r), QStringList{"1|" + column + "|" + cell + "|" + stored});
+    QCOMPARE(r.drivers.size(), 1);
+
+    // The export writes the stored value, and reading that back holds nothing more.
+    const QString exported = drivercsv::exportCsv(r.drivers);
+    const ImportResult again = drivercsv::importCsv(exported);
+    QCOMPARE(heldTexts(again), QStringList{});
+    QCOMPARE(again.drivers.size(), 1);
+    const QStringList head = kHeader.trimmed().toLower().split(QLatin1Char(','));
+    const QStringList cells = exported.section(QLatin1Char('\n'), 1, 1).split(QLatin1Char(','));
+    QCOMPARE(cells.value(head.indexOf(column)), stored);
+    const QHash<QString, double DriverRecord::*> fields = {{"fs", &DriverRecord::fs},
+                                                           {"qts", &DriverRecord::Qts},
+                                                           {"xmax_mm", &DriverRecord::Xmax},
+                                                           {"vas_m3", &DriverRecord::Vas},
+                                                           {"mms_kg", &DriverRecord::mms},
+                                                           {"dd_m", &DriverRecord::Dd},
+                                                           {"spl", &DriverRecord::spl},
+                                                           {"v_meas", &DriverRecord::v_meas},
+                                                           {"r_series", &DriverRecord::r_series}};
+    for (const DriverRecord& d : {r.drivers[0], again.drivers[0]}) {
+        const double got =
+            fields.contains(column) ? d.*fields.value(column) : double(d.voltage_mode);
+        QCOMPARE(got, value);
+    }
+}
+
+void TestDriverCsv::otherSeparatorsAreNamed_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    const QString semicolons = QStringLiteral(
+        "The file separates its columns with semicolons (\";\"), not commas.\nKalvex reads "
+        "comma-separated files: save it again as CSV with \",\" between the columns and the "
+        "point as decimal separator.");
+    const QString tabs = QStringLiteral(
+        "The file separates its columns with tabs, not commas.\nKalvex reads comma-separated "
+        "files: save it again as CSV with \",\" between the columns and the point as decimal "
+        "separator.");
+    // A Kalvex export saved again by a spreadsheet in a locale with the decimal comma.
+    QTest::newRow("semicolons, decimal commas")
+        << fixture("drivers_semicolon_decimal_comma.csv") << semicolons;
+    // The same with every cell quoted, a byte-order mark and CR LF.
+    QTest::newRow("semicolons, quoted")
+        << fixture("drivers_semicolon_quoted_bom.csv") << semicolons;
+    // Unicode text from a spreadsheet: UTF-16 with its mark, tab-separated.
+    QTest::newRow("UTF-16 tabs") << fixture("drivers_unicode_text_utf16le.txt") << tabs;
+    QTest::newRow("tabs") << QByteArray("make\tmodel\tre\tfs\tqts\nA\tB\t6\t30\t0.4\n") << tabs;
+    // A missing column in a comma file keeps its own message, a semicolon in a cell too.
+    QTest::newRow("commas, qts missing")
+        << QByteArray("make,model,re,fs,notes\nA;x,B,6,30,a;b\n")
+        << "Column 'qts' not found in CSV header.\nExpected format matches Kalvex Export CSV.";
+    QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0m\0\0\0", 8)
+                            << "The file is UTF-32 text.\nKalvex reads CSV files in UTF-8 or "
+                               "UTF-16 (with its byte-order mark).";
+}
+
+void TestDriverCsv::otherSeparatorsAreNamed() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QVERIFY(!bytes.isEmpty());
+    const ImportResult r = drivercsv::importBytes(bytes);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, error);
+    QVERIFY(r.drivers.isEmpty());
 }
 
 void TestDriverCsv::voiceCoilCells_data() {
@@ -443,7 +739,7 @@ void TestDriverCsv::voiceCoilCells() {
     QFETCH(int, wiring);
     QFETCH(bool, issue);
     const ImportResult r =
-        drivercsv::importCsv(QStringLiteral("make,model,re,fs,qts,voice_coil\nA,B,,,,") + cell);
+        drivercsv::importCsv(QStringLiteral("make,model,re,fs,qts,voice_coil\nA,B,,30,,") + cell);
     QCOMPARE(r.drivers.size(), 1);
     QCOMPARE(r.drivers[0].is_dvc, dvc);
     QCOMPARE(r.drivers[0].dvc_wiring, wiring);
@@ -465,12 +761,12 @@ void TestDriverCsv::hostileInputNeverBreaks() {
         drivercsv::importCsv(kHeader + units);
     }
     // A valid header followed by noise and an unterminated quote: one row, the rest a cell.
-    const ImportResult r = drivercsv::importCsv(kHeader + "5,M,N,\"never closed\n,,,\n");
+    const ImportResult r =
+        drivercsv::importCsv(kHeader + "5,M,N,2026-01-01,,6,30,\"never closed\n,,,\n");
     QVERIFY(r.ok);
     QCOMPARE(r.drivers.size(), 1);
-    QCOMPARE(r.drivers[0].date_measured, QDate::currentDate());
-    QCOMPARE(r.issues.size(), 1);
-    QCOMPARE(r.issues[0].column, QStringLiteral("date"));
+    QCOMPARE(r.drivers[0].fs, 30.0);
+    QCOMPARE(issueTexts(r), QStringList{"1|zmax|never closed\n,,,"});
 }
 
 void TestDriverCsv::largeFiles() {
@@ -494,12 +790,15 @@ void TestDriverCsv::largeFiles() {
     head[9002] = "re";
     head[9003] = "fs";
     head[9004] = "qts";
+    row[9002] = "6";
+    row[9003] = "30";
+    row[9004] = "0.4";
     r = drivercsv::importCsv(head.join(',') + '\n' + row.join(',') + '\n');
     QVERIFY(r.ok);
     QCOMPARE(r.drivers.size(), 1);
     QCOMPARE(r.drivers[0].make, QStringLiteral("9000"));
-    QCOMPARE(r.drivers[0].Re, 9002.0);
-    QCOMPARE(r.drivers[0].Qts, 9004.0);
+    QCOMPARE(r.drivers[0].Re, 6.0);
+    QCOMPARE(r.drivers[0].Qts, 0.4);
 }
 
 void TestDriverCsv::bytesDecoding_data() {
@@ -527,6 +826,23 @@ void TestDriverCsv::bytesDecoding_data() {
     // Inside the file the mark is a character of its field, as when the whole text is decoded.
     QTest::newRow("mark inside a field") << head + "Acme,W8,6,30,0.4,\xEF\xBB\xBFx\n"
                                          << "Acme" << QString(QChar(0xFEFF)) + "x" << false;
+    // UTF-16 with its mark, both byte orders; the letters beyond Latin-1 come through.
+    const QString wide = QString::fromUtf8("make,model,re,fs,qts,notes\r\nMüller,W8,6,30,0.4,"
+                                           "Ø 200 mm – ½ inch\r\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : wide) {
+        le += char(c.unicode() & 0xff);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xff);
+    }
+    QTest::newRow("UTF-16LE with mark")
+        << le << QString::fromUtf8("Müller") << QString::fromUtf8("Ø 200 mm – ½ inch") << false;
+    QTest::newRow("UTF-16BE with mark")
+        << be << QString::fromUtf8("Müller") << QString::fromUtf8("Ø 200 mm – ½ inch") << false;
+    QTest::newRow("UTF-16LE fixture")
+        << fixture("drivers_utf16le_bom.csv") << QString::fromUtf8("Møller Akustik")
+        << QString::fromUtf8("Ø 165 mm, “paper” cone") << false;
     QTest::newRow("ASCII") << head + "Acme,W8,6,30,0.4,plain\n"
                            << "Acme"
                            << "plain" << false;
@@ -549,6 +865,7 @@ void TestDriverCsv::bytesDecoding() {
     QCOMPARE(r.drivers[0].make, make);
     QCOMPARE(r.drivers[0].notes, notes);
     QCOMPARE(r.readAsLatin1, latin1);
+    QCOMPARE(r.readAsUtf16, bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"));
     QCOMPARE(issueTexts(r), QStringList{});
 }
 

@@ -1,6 +1,7 @@
 #include "drivercsv.h"
 #include "driverlistwidget.h"
 #include "driverpagefixture.h"
+#include "drivertablemodel.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +28,99 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QByteArray fixture(const char* name) {
+    QFile f(QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../data/data/") +
+                            QLatin1String(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A driver with every field of the record set, each inside its field's range.
+DriverRecord everyField() {
+    DriverRecord r = driver(QStringLiteral("Acme, \"Audio\""), QStringLiteral("W8 Mk2"), 31.25);
+    r.date_measured = QDate(2025, 6, 14);
+    r.measured_by = QStringLiteral("Ann");
+    r.notes = QStringLiteral("paper cone,\nfoam surround");
+    r.v_meas = 2.83;
+    r.r_series = 47;
+    r.voltage_mode = 1;
+    r.Re = 5.8;
+    r.Zmax = 42.1;
+    r.f1 = 24.2;
+    r.f2 = 40.9;
+    r.delta_m = 0.012;
+    r.fo = 24.8;
+    r.Dd = 0.132;
+    r.Zmin = 6.1;
+    r.f3 = 310;
+    r.Z12 = 15.9;
+    r.fs_verify = 31.4;
+    r.R0 = 7.26;
+    r.Qms = 4.12;
+    r.Qes = 0.417;
+    r.Qts = 0.379;
+    r.mms = 0.0186;
+    r.Rms = 0.893;
+    r.BL = 7.12;
+    r.Cms = 0.00137;
+    r.Sd = 0.0137;
+    r.Vas = 0.0361;
+    r.Le = 0.00042;
+    r.Znom = 8;
+    r.fLe = 10000;
+    r.KLe = 0.0021;
+    r.Xmax = 6.5;
+    r.Xlim = 9;
+    r.Pe = 60;
+    r.Hg = 6;
+    r.Vd = 89;
+    r.spl = 88.5;
+    r.is_dvc = true;
+    r.dvc_wiring = 1;
+    r.field_origins = 3582;
+    r.user_entered_fields = 513;
+    return r;
+}
+
+// The fields in which two records differ, the id aside; the values above have at most 15
+// significant digits, so they come back as the same doubles.
+QStringList differingFields(const DriverRecord& a, const DriverRecord& b) {
+    QStringList out;
+    auto same = [&out](bool equal, const char* name) {
+        if (!equal) out << QLatin1String(name);
+    };
+    same(a.make == b.make, "make");
+    same(a.model == b.model, "model");
+    same(a.date_measured == b.date_measured, "date_measured");
+    same(a.measured_by == b.measured_by, "measured_by");
+    same(a.notes == b.notes, "notes");
+    same(a.voltage_mode == b.voltage_mode, "voltage_mode");
+    same(a.is_dvc == b.is_dvc, "is_dvc");
+    same(a.dvc_wiring == b.dvc_wiring, "dvc_wiring");
+    same(a.field_origins == b.field_origins, "field_origins");
+    same(a.user_entered_fields == b.user_entered_fields, "user_entered_fields");
+    const std::pair<const char*, double DriverRecord::*> numbers[] = {
+        {"v_meas", &DriverRecord::v_meas}, {"r_series", &DriverRecord::r_series},
+        {"Re", &DriverRecord::Re},         {"fs", &DriverRecord::fs},
+        {"Zmax", &DriverRecord::Zmax},     {"f1", &DriverRecord::f1},
+        {"f2", &DriverRecord::f2},         {"delta_m", &DriverRecord::delta_m},
+        {"fo", &DriverRecord::fo},         {"Dd", &DriverRecord::Dd},
+        {"Zmin", &DriverRecord::Zmin},     {"f3", &DriverRecord::f3},
+        {"Z12", &DriverRecord::Z12},       {"fs_verify", &DriverRecord::fs_verify},
+        {"R0", &DriverRecord::R0},         {"Qms", &DriverRecord::Qms},
+        {"Qes", &DriverRecord::Qes},       {"Qts", &DriverRecord::Qts},
+        {"mms", &DriverRecord::mms},       {"Rms", &DriverRecord::Rms},
+        {"BL", &DriverRecord::BL},         {"Cms", &DriverRecord::Cms},
+        {"Sd", &DriverRecord::Sd},         {"Vas", &DriverRecord::Vas},
+        {"Le", &DriverRecord::Le},         {"Znom", &DriverRecord::Znom},
+        {"fLe", &DriverRecord::fLe},       {"KLe", &DriverRecord::KLe},
+        {"Xmax", &DriverRecord::Xmax},     {"Xlim", &DriverRecord::Xlim},
+        {"Pe", &DriverRecord::Pe},         {"Hg", &DriverRecord::Hg},
+        {"Vd", &DriverRecord::Vd},         {"spl", &DriverRecord::spl}};
+    for (const auto& [name, field] : numbers)
+        same(a.*field == b.*field, name);
+    return out;
 }
 
 QString header() {
@@ -117,6 +213,10 @@ private slots:
     }
 
     void exportThenAddDoublesTheDrivers();
+    void exportThenOverwriteGivesBackEveryField();
+    void heldValueAgreesEverywhere();
+    void badDateSaysTodayAndCoilSaysSingle();
+    void skippedRowsAreNamedAndCounted();
     void exportOfAnEmptyDatabase();
     void typedNameGetsTheCsvExtension();
     void cancelledFileChoiceDoesNothing_data();
@@ -207,6 +307,106 @@ void TestDriverListCsv::exportThenAddDoublesTheDrivers() {
     QCOMPARE(done[0].format, Qt::RichText);
     // The quoted make and model came back whole.
     QCOMPARE(m_db->searchDrivers("Acme, Inc").size(), 2);
+}
+
+void TestDriverListCsv::exportThenOverwriteGivesBackEveryField() {
+    DriverRecord datasheet = driver("Brand", "T1", 900);
+    datasheet.v_meas = 0;                         // never measured
+    datasheet.date_measured = QDate(2024, 2, 29); // the pages always store a date
+    datasheet.spl = 91;
+    datasheet.user_entered_fields = originbit::spl;
+    const QList<DriverRecord> before = {everyField(), datasheet};
+    QVERIFY(!store(before).isEmpty());
+    m_prompt.fileAnswers = {path("out.csv")};
+    click("driverExport");
+    QCOMPARE(m_prompt.callsOf("critical").size(), 0);
+
+    importText(QString::fromUtf8(readFile(path("out.csv"))), 1, QMessageBox::Yes);
+    // The one question is the overwrite's: nothing held, skipped or unreadable.
+    QCOMPARE(m_prompt.callsOf("ask").size(), 1);
+    QCOMPARE(m_prompt.callsOf("ask")[0].title, QStringLiteral("Confirm overwrite"));
+    const QList<DriverRecord> after = m_db->allDrivers();
+    QCOMPARE(after.size(), 2);
+    for (const DriverRecord& was : before) {
+        const auto same = std::find_if(after.begin(), after.end(), [&was](const DriverRecord& r) {
+            return r.model == was.model;
+        });
+        QVERIFY(same != after.end());
+        const QStringList differing = differingFields(was, *same);
+        QVERIFY2(differing.isEmpty(), qPrintable(was.model + ": " + differing.join(", ")));
+    }
+}
+
+void TestDriverListCsv::heldValueAgreesEverywhere() {
+    // A tweeter's fs beyond the 2000 Hz that the entry forms take.
+    importText(QStringLiteral("make,model,re,fs,qts\nAcme,T25,3.4,2500,0.6\n"), 0,
+               QMessageBox::Yes);
+    const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
+    QCOMPARE(ask.size(), 1);
+    QCOMPARE(ask[0].title, QStringLiteral("Import warnings"));
+    QCOMPARE(ask[0].text, QStringLiteral("1 value beyond the range of the field would be stored "
+                                         "as shown:\n\n• row 1, column 'fs': \"2500\" stored as "
+                                         "2000\n\nImport anyway?"));
+    // The database, the list and the next export hold what the warning said.
+    const QList<DriverRecord> stored = m_db->allDrivers();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].fs, 2000.0);
+    QAbstractItemModel* table = m_page->findChild<QTableView*>("driverTable")->model();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->index(0, DriverTableModel::Fs).data().toString(), QStringLiteral("2000.0"));
+    m_prompt.fileAnswers = {path("out.csv")};
+    click("driverExport");
+    const QList<QStringList> rows =
+        drivercsv::parseCsv(QString::fromUtf8(readFile(path("out.csv"))));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].value(rows[0].indexOf(QStringLiteral("fs"))), QStringLiteral("2000"));
+}
+
+void TestDriverListCsv::badDateSaysTodayAndCoilSaysSingle() {
+    importText(QStringLiteral("make,model,re,fs,qts,date,voice_coil\n"
+                              "Acme,W8,6,30,x,31.12.2025,dual\n"),
+               0, QMessageBox::Yes);
+    const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
+    QCOMPARE(ask.size(), 1);
+    QCOMPARE(ask[0].text,
+             QStringLiteral("1 value could not be read and would be imported as 0:\n\n"
+                            "• row 1, column 'qts': \"x\"\n\n"
+                            "1 date could not be read and would be imported as today's date:\n\n"
+                            "• row 1, column 'date': \"31.12.2025\"\n\n"
+                            "1 voice coil value could not be read and would be imported as "
+                            "\"single\":\n\n"
+                            "• row 1, column 'voice_coil': \"dual\"\n\n"
+                            "Import anyway?"));
+    const QList<DriverRecord> stored = m_db->allDrivers();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].Qts, 0.0);
+    QCOMPARE(stored[0].date_measured, QDate::currentDate());
+    QVERIFY(!stored[0].is_dvc);
+}
+
+void TestDriverListCsv::skippedRowsAreNamedAndCounted() {
+    // A row with a model and no make could be neither opened nor used: it is not stored.
+    importText(QStringLiteral("make,model,re,fs,qts\n"
+                              "Acme,W8,6,30,0.4\n"
+                              ",W9,6,30,0.4\n"
+                              "Acme,W10,6,,0.4\n"
+                              ",,,,\n"
+                              "Acme,W12,6,32,0.4\n"),
+               0, QMessageBox::Yes);
+    const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
+    QCOMPARE(ask.size(), 1);
+    QCOMPARE(ask[0].text, QStringLiteral("3 rows would be skipped: a driver needs a make, a model "
+                                         "and fs above 0.\n\n• row 2: no make\n• row 3: no "
+                                         "fs\n• row 4: no make and no model\n\nImport anyway?"));
+    QCOMPARE(m_prompt.callsOf("choose").value(0).text,
+             QStringLiteral("Found <b>2 drivers</b> in the file.<br><br>How should they be "
+                            "imported?"));
+    QCOMPARE(names(m_db->allDrivers()), QStringList({"Acme W12", "Acme W8"}));
+    QCOMPARE(m_prompt.callsOf("information").value(0).text,
+             QStringLiteral("Imported <b>2 drivers</b> successfully.<br>3 rows of the file were "
+                            "skipped."));
+    for (const DriverRecord& r : m_db->allDrivers())
+        QVERIFY(isUsableRecord(r));
 }
 
 void TestDriverListCsv::exportOfAnEmptyDatabase() {
@@ -375,34 +575,92 @@ void TestDriverListCsv::singularCounts() {
 }
 
 void TestDriverListCsv::unusableFiles_data() {
-    QTest::addColumn<QByteArray>("content"); // "-": no file at all
+    QTest::addColumn<QByteArray>("content"); // "-": no file at all; "/": a folder
+    QTest::addColumn<bool>("unreadable");    // mode 000
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing file") << QByteArray("-") << "critical"
+    // A failed open names the system's reason after its first line.
+    QTest::newRow("missing file") << QByteArray("-") << false << "critical"
                                   << "Import error"
-                                  << "Cannot open file for reading.";
-    QTest::newRow("empty file") << QByteArray("\n\n") << "critical"
+                                  << "Cannot open file for reading.\nNo such file or directory";
+    QTest::newRow("folder") << QByteArray("/") << false << "critical"
+                            << "Import error"
+                            << "Cannot open file for reading.\nfile to open is a directory";
+    QTest::newRow("not readable") << header().toUtf8() << true << "critical"
+                                  << "Import error"
+                                  << "Cannot open file for reading.\nPermission denied";
+    QTest::newRow("empty file") << QByteArray("\n\n") << false << "critical"
                                 << "Import error"
                                 << "File is empty.";
     QTest::newRow("missing column")
-        << QByteArray("make,model,Re,fs\nAcme,W8,6,30\n") << "critical"
+        << QByteArray("make,model,Re,fs\nAcme,W8,6,30\n") << false << "critical"
         << "Import error"
         << "Column 'qts' not found in CSV header.\nExpected format matches Kalvex Export CSV.";
-    QTest::newRow("header without rows") << header().toUtf8() << "warning"
+    QTest::newRow("semicolons") << fixture("drivers_semicolon_decimal_comma.csv") << false
+                                << "critical"
+                                << "Import error"
+                                << "The file separates its columns with semicolons (\";\"), not "
+                                   "commas.\nKalvex reads comma-separated files: save it again as "
+                                   "CSV with \",\" between the columns and the point as decimal "
+                                   "separator.";
+    QTest::newRow("UTF-16 with tabs")
+        << fixture("drivers_unicode_text_utf16le.txt") << false << "critical"
+        << "Import error"
+        << "The file separates its columns with tabs, not commas.\nKalvex reads comma-separated "
+           "files: save it again as CSV with \",\" between the columns and the point as decimal "
+           "separator.";
+    QTest::newRow("header without rows") << header().toUtf8() << false << "warning"
                                          << "Import"
                                          << "No valid driver rows found in the file.";
+    QTest::newRow("only rows the pages cannot use")
+        << QByteArray("make,model,re,fs,qts\n,W8,6,30,0.4\nAcme,,6,30,0.4\n") << false << "warning"
+        << "Import"
+        << "No valid driver rows found in the file.\n\n2 rows would be skipped: a driver needs "
+           "a make, a model and fs above 0.\n\n• row 1: no make\n• row 2: no model\n";
 }
 
 void TestDriverListCsv::unusableFiles() {
     QFETCH(QByteArray, content);
+    QFETCH(bool, unreadable);
     QFETCH(QString, kind);
     QFETCH(QString, title);
     QFETCH(QString, text);
+    QVERIFY(!content.isEmpty());
     QVERIFY(!store({driver("Acme", "W8", 32)}).isEmpty());
-    if (content != "-") QVERIFY(writeFile(path("in.csv"), content));
+    if (content == "/")
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("in.csv")));
+    else if (content != "-")
+        QVERIFY(writeFile(path("in.csv"), content));
     m_prompt.fileAnswers = {path("in.csv")};
     QSignalSpy changed(m_page.get(), &DriverListWidget::deleteRequested);
+    if (unreadable) {
+        QVERIFY(QFile::setPermissions(path("in.csv"), QFileDevice::Permissions()));
+        if (geteuid() == 0) {
+            // Root reads whatever the mode says: import as an ordinary user in a child process,
+            // which may pass through the folder but not read the file.
+            QVERIFY(QFile::setPermissions(m_dir->path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther));
+            const pid_t pid = fork();
+            QVERIFY(pid >= 0);
+            if (pid == 0) {
+                if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+                click("driverImport");
+                const bool named = m_prompt.calls.size() == 2 && m_prompt.calls[1].kind == kind &&
+                                   m_prompt.calls[1].title == title &&
+                                   m_prompt.calls[1].text == text;
+                _exit(named ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 3) QSKIP("cannot switch to an unprivileged user here");
+            QCOMPARE(WEXITSTATUS(status), 0);
+            QCOMPARE(m_db->driverCount(), 1);
+            return;
+        }
+    }
     click("driverImport");
     QCOMPARE(m_prompt.calls.size(), 2);
     QCOMPARE(m_prompt.calls[1].kind, kind);
@@ -417,13 +675,14 @@ void TestDriverListCsv::unreadableValuesAskFirst_data() {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("expected");
     // Fields 5.. of a line are re, fs, zmax, f1, f2, deltam_kg, fo, dd_m, zmin, f3, z12, r0,
-    // qms, qes, qts; the first ones hold the unreadable cell.
+    // qms, qes, qts, mms_kg; the first ones but fs (which a driver needs) hold the unreadable
+    // cell.
     QTest::newRow("one") << 1 << "x"
                          << "1 value could not be read and would be imported as 0:\n\n"
                             "• row 1, column 're': \"x\"\n\nImport anyway?";
     QString fifteen = "15 values could not be read and would be imported as 0:\n\n";
-    const QStringList keys = {"re", "fs",   "zmax", "f1", "f2",  "deltam_kg",
-                              "fo", "dd_m", "zmin", "f3", "z12", "r0"};
+    const QStringList keys = {"re",   "zmax", "f1", "f2",  "deltam_kg", "fo",
+                              "dd_m", "zmin", "f3", "z12", "r0",        "qms"};
     for (const QString& k : keys)
         fifteen += QStringLiteral("• row 1, column '%1': \"x\"\n").arg(k);
     fifteen += "…and 3 more.\n\nImport anyway?";
@@ -442,7 +701,7 @@ void TestDriverListCsv::unreadableValuesAskFirst() {
     QFETCH(QString, expected);
     QStringList fields = fieldsOf(driver("New", "N1", 40));
     for (int i = 0; i < unreadable; ++i)
-        fields[5 + i] = cell;
+        fields[i == 0 ? 5 : 6 + i] = cell;
     const QString csv = header() + fields.join(QLatin1Char(',')) + QLatin1Char('\n');
 
     importText(csv, 0, QMessageBox::Cancel);
@@ -471,6 +730,10 @@ void TestDriverListCsv::fileBytesAsTheyAre_data() {
     QTest::newRow("CR LF, quoted line break")
         << head + "\r\nAcme,W1,6,30,0.4,\"first\r\nsecond\"\r\nAcme,W2,6,30,0.4,b\r\n"
         << QStringList({"Acme W1", "Acme W2"}) << "first\r\nsecond" << QStringList();
+    QTest::newRow("UTF-16 with byte-order mark")
+        << fixture("drivers_utf16le_bom.csv")
+        << QStringList({"Acme T25", QString::fromUtf8("Møller Akustik W16-8")}) << ""
+        << QStringList();
     QTest::newRow("UTF-8 with byte-order mark")
         << "\xEF\xBB\xBF" + head + "\nM\xC3\xBCller,W1,6,30,0.4,\xC2\xBD inch\n"
         << QStringList({QString::fromUtf8("Müller W1")}) << QString::fromUtf8("½ inch")
