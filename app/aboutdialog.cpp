@@ -1,9 +1,11 @@
 #include "aboutdialog.h"
 
 #include "releasenotes.h"
+#include "theme.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -102,6 +104,8 @@ QDialog* createDialog(QWidget* parent, const QString& version, bool whatsNew) {
     layout->addWidget(tabs);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dlg);
+    // The platform's close icon is dark ink that vanishes on the dark theme.
+    buttons->button(QDialogButtonBox::Close)->setIcon(Theme::instance().clearIcon());
     QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
     layout->addWidget(buttons);
     return dlg;

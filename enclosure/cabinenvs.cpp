@@ -150,6 +150,8 @@ CabinManagerDialog::CabinManagerDialog(Prompt& prompt, QWidget* parent)
     layout->addLayout(row);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // The platform's close icon is dark ink that vanishes on the dark theme.
+    box->button(QDialogButtonBox::Close)->setIcon(Theme::instance().clearIcon());
     layout->addWidget(box);
 
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);

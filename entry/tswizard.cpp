@@ -1,7 +1,6 @@
 #include "tswizard.h"
 
 #include "screenfit.h"
-#include "theme.h"
 #include "wizardmeasuring.h"
 #include "wizardpages.h"
 #include "wizardresults.h"
@@ -26,11 +25,6 @@ TSWizard::TSWizard(QWidget* parent) : QWizard(parent) {
     addPage(m_results);
 
     setButtonText(QWizard::FinishButton, QStringLiteral("Continue to Entry"));
-    // Next stays the default button while a page holds it back, and the application's sheet
-    // fills a default button with the accent, which can win over its disabled look.
-    setStyleSheet(themed(
-        QStringLiteral("QPushButton:default:disabled { background: transparent; color: %disabled%; "
-                       "border-color: %border%; }")));
 
     const char* const fields[] = {"Dd_mm", "Re",   "vmeas", "rs",         "voltageMode", "fs",
                                   "Vpeak", "f1",   "f2",    "Zmin",       "f3",          "deltaM_g",

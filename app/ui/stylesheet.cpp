@@ -152,6 +152,11 @@ QPushButton:default:pressed {
     background: %accentPr%;
     border-color: %accentPr%;
 }
+QPushButton:default:disabled {
+    background: transparent;
+    color: %disabled%;
+    border-color: %border%;
+}
 
 /* ---- Radio buttons and check boxes ------------------------------------ */
 QRadioButton, QCheckBox {
