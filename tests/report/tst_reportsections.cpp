@@ -148,7 +148,7 @@ void TestReportSections::captions() {
     QVERIFY(specOf(plain, QStringLiteral("pv"))
                 ->caption.endsWith(QStringLiteral("starts to make audible noise.")));
     QVERIFY(specOf(plain, QStringLiteral("imp"))
-                ->caption.endsWith(QStringLiteral("follow from it (see Results).")));
+                ->caption.endsWith(QStringLiteral("largest at that lowest point (see Results).")));
 }
 
 void TestReportSections::legend_data() {
