@@ -11,7 +11,6 @@
 #include <complex>
 #include <limits>
 
-using pp::driveVoltage;
 using pp::kPi;
 namespace cx = pp::cx;
 using cd = std::complex<double>;
@@ -44,7 +43,7 @@ double sealedDisplacement(const BoxModel& m, double f, double power) {
     const double w = 2 * kPi * f;
     const double xm = w * mms - 1 / (w * cmc);
     const double n = std::max(1, m.numDrivers);
-    const double perDriver = driveVoltage(m, power) / (m.wiringMode == 0 ? n : 1.0);
+    const double perDriver = pp::driveVoltage(m, power) / (m.wiringMode == 0 ? n : 1.0);
     const double zmMag = cx::mag(cd(rmc + m.BL * m.BL / m.Re, xm));
     if (!(zmMag > 0)) return 0;
     return pp::kPeakPerRms * m.BL * perDriver / m.Re / (w * zmMag) * 1000;
