@@ -139,9 +139,9 @@ QWidget* EnclosureWidget::buildPlotPanel() {
         const char* tip;
     } tabs[] = {
         {"SPL", "Level against frequency at the applied power"},
-        {"EXCURSION", "How far the cone travels at the applied power, against Xmax"},
-        {"PORT SPEED", "Air speed in the port at the applied power, against its noise limit"},
-        {"AMP LOAD", "Voltage, current and impedance the amplifier sees"},
+        {"EXCURSION", "How far the cone travels (peak) at the applied power, against Xmax"},
+        {"PORT SPEED", "Peak air speed in the port at the applied power, against its noise limit"},
+        {"AMP LOAD", "Amplifier voltage at the applied power (flat), its current, the impedance"},
         {"GROUP DELAY", "How late each frequency arrives"},
         {"MAX SPL", "The loudest the system can play before Xmax, port noise or heat"}};
     for (int i = 0; i < 6; ++i) {

@@ -173,7 +173,8 @@ BandpassResult bandpassSolve(const BoxModel& m, double f, double power) {
     BandpassCircuit c;
     if (!hasTypeData(m) || !buildCircuit(m, f, sixthOrder, c)) return none;
 
-    const double ampPower = m.wiringMode == 2 ? power / std::max(1.0, double(m.numDrivers)) : power;
+    // One voltage at every frequency; the port speeds are the peaks of the sine.
+    const double v = kPeakPerRms * driveVoltage(m, power);
     const double rearArea = rearGroupArea(m);
     const double frontArea = frontGroupArea(m);
 
@@ -182,7 +183,6 @@ BandpassResult bandpassSolve(const BoxModel& m, double f, double power) {
     BandpassFlows at{};
     for (int round = 1; round <= 24; ++round) {
         at = evaluate(c, ur, uf, m.Re);
-        const double v = (at.zMag > 0 && ampPower > 0) ? std::sqrt(ampPower * at.zMag) : 0.0;
         const double rearTarget = sixthOrder ? v * cx::mag(at.rear) / rearArea : 0.0;
         const double frontTarget = v * cx::mag(at.front) / frontArea;
         urNext = (rearTarget + ur) / 2;

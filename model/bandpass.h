@@ -19,8 +19,8 @@ struct BandpassResult {
     std::complex<double> rear;
     std::complex<double> front;
     double zMag;
-    double rearSpeed;  // air speed in each rear port, m/s
-    double frontSpeed; // air speed in each front port, m/s
+    double rearSpeed;  // peak air speed in each rear port, m/s
+    double frontSpeed; // peak air speed in each front port, m/s
 };
 
 struct BandpassResponse {

@@ -25,17 +25,14 @@ bool isBandpass(const BoxModel& m) {
     return m.encType == 3 || m.encType == 4;
 }
 
-// Power one amplifier delivers: with separate amplifiers each gets an equal share.
-double amplifierPower(const BoxModel& m, double power) {
-    return m.wiringMode == 2 ? power / std::max(1.0, double(m.numDrivers)) : power;
+// Peak cone travel from the combined cone flow per volt: √2·|U|/Sd·V/ω, in mm.
+double travelFromFlow(double flowPerVolt, double sd, double volts, double w) {
+    if (!(sd > 0)) return 0;
+    return pp::kPeakPerRms * flowPerVolt / sd * volts / w * 1000;
 }
 
-// Cone travel from the combined cone flow per volt: |U|/Sd·V/ω, in mm.
-double travelFromFlow(double flowPerVolt, double sd, double zMag, double ampPower, double w) {
-    if (!(zMag > 0) || !(sd > 0)) return 0;
-    return flowPerVolt / sd * std::sqrt(zMag * ampPower) / w * 1000;
-}
-
+// One driver on its closed-box suspension: u = (BL·v/Re)/(Zm + BL²/Re), with v the driver's
+// share of the amplifier voltage (a series string splits it).
 double sealedDisplacement(const BoxModel& m, double f, double power) {
     if (!hasSystemZData(m)) return 0;
     const double mms = m.mms_g * 0.001;
@@ -45,10 +42,11 @@ double sealedDisplacement(const BoxModel& m, double f, double power) {
     const double rmc = wc * mms / qmc;
     const double w = 2 * kPi * f;
     const double xm = w * mms - 1 / (w * cmc);
-    const double zmMag = std::sqrt(rmc * rmc + xm * xm);
-    const double zinMag = cx::mag(m.Re + m.BL * m.BL * cx::recip(cd(rmc, xm)));
-    if (!(zinMag > 0) || !(zmMag > 0)) return 0;
-    return m.BL * std::sqrt(power / (zinMag * std::max(1, m.numDrivers))) / (w * zmMag) * 1000;
+    const double n = std::max(1, m.numDrivers);
+    const double perDriver = pp::driveVoltage(m, power) / (m.wiringMode == 0 ? n : 1.0);
+    const double zmMag = cx::mag(cd(rmc + m.BL * m.BL / m.Re, xm));
+    if (!(zmMag > 0)) return 0;
+    return pp::kPeakPerRms * m.BL * perDriver / m.Re / (w * zmMag) * 1000;
 }
 
 // Radiated output per volt at power 0 of a bandpass: 2πf·|front| (4th order) or |front − rear|.
@@ -75,27 +73,25 @@ template <typename Within> double largestPower(Within within) {
 double coneDisplacement_mm(const BoxModel& m, double f, double power) {
     const double w = 2 * kPi * f;
     if (!(power > 0) || !(w >= 1e-10) || !std::isfinite(w) || !std::isfinite(power)) return 0;
+    const double volts = pp::driveVoltage(m, power);
     double x = 0;
     if (m.encType == 1) {
         if (!pp::hasPortedData(m)) return 0;
         const pp::PortedResult r = pp::portedSolve(m, f, power);
-        x = travelFromFlow(cx::mag(r.cone), pp::driverScaling(m).sd_m2, r.zMag,
-                           amplifierPower(m, power), w);
+        x = travelFromFlow(cx::mag(r.cone), pp::driverScaling(m).sd_m2, volts, w);
     } else if (isBandpass(m)) {
         if (!(m.encType == 4 ? pp::hasBP6Data(m) : pp::hasBP4Data(m))) return 0;
         const pp::BandpassResult r = pp::bandpassSolve(m, f, power);
-        x = travelFromFlow(cx::mag(r.cone), pp::driverScaling(m).sd_m2, r.zMag,
-                           amplifierPower(m, power), w);
+        x = travelFromFlow(cx::mag(r.cone), pp::driverScaling(m).sd_m2, volts, w);
     } else if (m.encType == 5) {
         if (!pp::hasLineData(m)) return 0;
         const pp::LineResult r = pp::lineSolve(m, f);
         if (m.lineDualDriver != 0) {
-            // The larger of the two drivers' travel; each coil pair takes the whole power.
-            x = travelFromFlow(std::max(cx::mag(r.cone), cx::mag(r.mouth)), m.Sd_cm2 * 1e-4, r.zMag,
-                               power, w);
+            // The larger of the two drivers' travel.
+            x = travelFromFlow(std::max(cx::mag(r.cone), cx::mag(r.mouth)), m.Sd_cm2 * 1e-4, volts,
+                               w);
         } else {
-            x = travelFromFlow(cx::mag(r.cone), pp::driverScaling(m).sd_m2, r.zMag,
-                               amplifierPower(m, power), w);
+            x = travelFromFlow(cx::mag(r.cone), pp::driverScaling(m).sd_m2, volts, w);
         }
     } else {
         x = sealedDisplacement(m, f, power);

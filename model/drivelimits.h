@@ -23,7 +23,8 @@ inline double portAirSpeedLimit(qint32 flare) {
     return flare == 1 ? 22.0 : flare == 2 ? 28.0 : 17.0;
 }
 
-// Peak cone displacement in mm at f (Hz) and the model's total power (W); 0 without data.
+// Peak cone displacement in mm at f (Hz) and the model's total power (W), driven by
+// pp::driveVoltage; 0 without data.
 double coneDisplacement_mm(const BoxModel& m, double f, double power);
 
 SplContext makeSplContext(const BoxModel& m);

@@ -141,6 +141,7 @@ ModelSummary summarise(const BoxModel& model, double power, bool perDriver) {
     const double P = perDriver ? n * power : power;
     s.power = P;
     s.powerPerAmp = m.wiringMode == 2 ? P / n : P;
+    s.volts = pp::driveVoltage(m, P);
     s.xmax = m.xmax_mm;
     s.xlim = m.xlim_mm;
     s.ratedPower = m.pe_W > 0 ? n * m.pe_W : 0;

@@ -34,6 +34,7 @@ struct ModelSummary {
     bool isobaric = false;
     double power = 0;                                        // W, total
     double powerPerAmp = 0;                                  // W, what one amplifier delivers
+    double volts = 0;                                        // V RMS one amplifier holds
     double level = std::numeric_limits<double>::quiet_NaN(); // dB at 1 m at power
     double peakTravel = 0;                                   // mm
     double peakTravelHz = 0;                                 // Hz

@@ -55,7 +55,6 @@ PortedResult portedSolve(const BoxModel& m, double f, double power) {
     if (!hasPortedData(m) || !(f > 0) || !std::isfinite(f) || m.numDrivers < 1) return none;
 
     const double c0 = g_C;
-    const double n = m.numDrivers;
     const DriverScale ds = driverScaling(m);
 
     VentedCircuit c;
@@ -76,15 +75,15 @@ PortedResult portedSolve(const BoxModel& m, double f, double power) {
     const double s = std::max(portArea_m2(m.portShape, m.portWidth_mm, m.portHeight_mm), 1e-9);
     c.area = s * std::max(1, m.numPorts);
 
-    const double ampPower = m.wiringMode == 2 ? power / std::max(1.0, n) : power;
+    // One voltage at every frequency; the port speed is the peak of the sine.
+    const double vPeak = kPeakPerRms * driveVoltage(m, power);
 
     double u = 0;
     double uNext = 0;
     CircuitPoint at{};
     for (int round = 1; round <= 24; ++round) {
         at = evaluate(c, u, m.Re);
-        const double v = (at.zMag > 0 && ampPower > 0) ? std::sqrt(ampPower * at.zMag) : 0.0;
-        const double target = cx::mag(at.port) * v / c.area;
+        const double target = cx::mag(at.port) * vPeak / c.area;
         uNext = (target + u) / 2;
         const double step = std::abs(uNext - u);
         const bool converged = uNext < 1 ? step <= 1e-4 : step <= 1e-4 * uNext;

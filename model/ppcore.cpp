@@ -1,6 +1,7 @@
 #include "ppcore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace pp {
@@ -53,6 +54,33 @@ DriverScale driverScaling(const BoxModel& m) {
         break;
     }
     return s;
+}
+
+double amplifierPower(const BoxModel& m, double power) {
+    const bool dualLine = m.encType == 5 && m.lineDualDriver != 0;
+    if (m.wiringMode == 2 && !dualLine) return power / std::max(1, m.numDrivers);
+    return power;
+}
+
+double amplifierResistance(const BoxModel& m) {
+    // A dual-driver line wires its two coils in parallel (mode 1) or else in series.
+    if (m.encType == 5 && m.lineDualDriver != 0) return m.wiringMode == 1 ? m.Re / 2 : 2 * m.Re;
+    const double n = std::max(1, m.numDrivers);
+    switch (m.wiringMode) {
+    case 1:
+        return m.Re / n;
+    case 2:
+        return m.Re;
+    default:
+        return n * m.Re;
+    }
+}
+
+double driveVoltage(const BoxModel& m, double power) {
+    const double r = amplifierResistance(m);
+    const double p = amplifierPower(m, power);
+    if (!(r > 0) || !(p > 0) || !std::isfinite(r * p)) return 0;
+    return std::sqrt(p * r);
 }
 
 ChamberPort frontChamberPort(const BoxModel& m) {

@@ -33,6 +33,16 @@ struct ChamberPort {
 // Folds numDrivers drivers and their wiring into one equivalent driver.
 DriverScale driverScaling(const BoxModel& m);
 
+// The amplifier is a voltage source: at an applied power it holds one voltage over the band,
+// the one that puts that power into the DC resistance it sees. With separate amplifiers each
+// delivers its share of the power into one driver; a dual-driver line has its own two coils.
+double amplifierPower(const BoxModel& m, double power);
+double amplifierResistance(const BoxModel& m);        // ohm, the wired Re one amplifier sees
+double driveVoltage(const BoxModel& m, double power); // V RMS, the same at every frequency
+
+// A sine's peak over its RMS value: the drive is RMS, excursion and port air speed are peak.
+inline constexpr double kPeakPerRms = 1.41421356237309504880;
+
 // Port of a bandpass front chamber: the main port on a 4th-order bandpass, else the front port.
 ChamberPort frontChamberPort(const BoxModel& m);
 

@@ -72,9 +72,10 @@ Load loadAt(const BoxModel& m, double modelPower, double f) {
         break;
     }
     if (!(z > 0)) return {};
-    // With one amplifier per driver, each delivers its share into its own driver.
-    const double amp = m.wiringMode == 2 ? p / driverCount(m) : p;
-    return {std::sqrt(z * amp), std::sqrt(amp / z), z};
+    // A voltage source: the voltage that puts the power into the wired Re, and the current
+    // the load then draws.
+    const double v = pp::driveVoltage(m, p);
+    return {v, v / z, z};
 }
 
 // Re as the amplifier sees it through the wiring.

@@ -85,8 +85,9 @@ QList<PlotSpec> plotSpecs(const QList<Entry>& entries, const PdfReportOptions& o
         QString imp = QStringLiteral(
             "The electrical load the amplifier sees. The peaks are the system's resonances "
             "&mdash; in a vented box the dip between the two peaks marks the tuning frequency "
-            "&mdash; and the lowest point is the load the amplifier must be able to drive. The "
-            "voltage and current needed for a given power follow from it (see Results).");
+            "&mdash; and the lowest point is the load the amplifier must be able to drive. At a "
+            "given power the amplifier holds one voltage at every frequency; the current it must "
+            "deliver is largest at that lowest point (see Results).");
         if (anySeparateAmps)
             imp +=
                 QStringLiteral(" Models wired to separate amplifiers show one amplifier channel.");

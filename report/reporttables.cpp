@@ -317,15 +317,16 @@ QList<Row> resultRows(const PdfReportOptions& options) {
          QStringLiteral("Lowest load one amplifier sees (about the coil resistance as wired)"),
          [](const Entry& e) { return positive(e.summary.minZ, 1); }},
         {QStringLiteral("Amplifier voltage (V RMS)"),
-         QStringLiteral("Needed to put the applied power into that load"),
+         QStringLiteral("Puts the applied power into the coil resistance as wired; the same at "
+                        "every frequency"),
          [](const Entry& e) {
-             const double z = e.summary.minZ;
-             return z > 0 ? positive(std::sqrt(z * e.summary.powerPerAmp), 1) : emptyCell();
+             return e.summary.minZ > 0 ? positive(e.summary.volts, 1) : emptyCell();
          }},
-        {QStringLiteral("Amplifier current (A RMS)"), QStringLiteral("Drawn at that load"),
+        {QStringLiteral("Amplifier current (A RMS)"),
+         QStringLiteral("Drawn at that voltage by the minimum impedance"),
          [](const Entry& e) {
              const double z = e.summary.minZ;
-             return z > 0 ? positive(std::sqrt(e.summary.powerPerAmp / z), 1) : emptyCell();
+             return z > 0 ? positive(e.summary.volts / z, 1) : emptyCell();
          }},
         {QStringLiteral("Rated power, all drivers (W)"),
          QStringLiteral("Continuous power the voice coils are rated for"),

@@ -146,8 +146,10 @@ void TestBandpass::portSpeedsAreTheFixedPoint_data() {
     QTest::newRow("bp6 separate amps x2") << 4 << 2 << 2;
 }
 
-// Converged speeds satisfy u = V·|U|/A with V = √(P·|Z|) (P per amplifier), each port group's
-// total area A = count·π·(d/2)².
+// Converged speeds are the peaks the drive implies: u = √2·V·|U|/A, where the amplifier holds
+// V = √(P·R) at every frequency, P what one amplifier delivers and R the Re it sees as wired
+// (one driver: 6 Ω; two on separate amplifiers: each 6 Ω at P/2); each port group's total area
+// A = count·π·(d/2)².
 void TestBandpass::portSpeedsAreTheFixedPoint() {
     QFETCH(int, encType);
     QFETCH(int, wiringMode);
@@ -158,17 +160,17 @@ void TestBandpass::portSpeedsAreTheFixedPoint() {
     m.numPorts = 2;
     const double power = 50;
     const double ampPower = wiringMode == 2 ? power / numDrivers : power;
+    const double v = std::sqrt(ampPower * 6); // 17.32 V, or 12.25 V per amplifier
     const double mainArea = 2 * kPi * 0.0375 * 0.0375;
     const double frontArea = encType == 3 ? mainArea : kPi * 0.0375 * 0.0375;
     for (double f : {30.0, 45.0, 70.0}) {
         const pp::BandpassResult r = pp::bandpassSolve(m, f, power);
-        const double v = std::sqrt(ampPower * r.zMag);
-        const double front = v * std::abs(r.front) / frontArea;
+        const double front = std::sqrt(2.0) * v * std::abs(r.front) / frontArea;
         QVERIFY(r.frontSpeed > 0.5);
         QVERIFY2(std::abs(r.frontSpeed / front - 1) < 2e-3,
                  qPrintable(QString("%1 vs %2").arg(r.frontSpeed).arg(front)));
         if (encType == 4) {
-            const double rear = v * std::abs(r.rear) / mainArea;
+            const double rear = std::sqrt(2.0) * v * std::abs(r.rear) / mainArea;
             QVERIFY(std::abs(r.rearSpeed / rear - 1) < 2e-3);
         }
     }

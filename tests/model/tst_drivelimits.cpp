@@ -66,6 +66,37 @@ double db(double v) {
     return 20 * std::log10(v);
 }
 
+// A 12-inch woofer: fs 28 Hz, Mms 95 g, BL 14 T·m, Re 5.6 Ω, Sd 480 cm², Qms 4. Its Qes and Vas
+// follow: Qes = 2π·fs·Mms·Re/BL² = 0.4765, Cms = 1/((2π·fs)²·Mms) = 3.401e-4 m/N,
+// Vas = ρc²·Sd²·Cms = 111.3 L (c = 344 m/s).
+BoxModel twelveInch() {
+    BoxModel m;
+    m.fs = 28;
+    m.mms_g = 95;
+    m.BL = 14;
+    m.Re = 5.6;
+    m.Sd_cm2 = 480;
+    m.Qms = 4;
+    m.Qes = 2 * kPi * 28 * 0.095 * 5.6 / (14.0 * 14.0);
+    m.Qts = m.Qms * m.Qes / (m.Qms + m.Qes);
+    const double cms = 1 / (std::pow(2 * kPi * 28, 2) * 0.095);
+    m.Vas_L = 1.2 * 344 * 344 * 0.048 * 0.048 * cms * 1000;
+    m.xmax_mm = 8;
+    return m;
+}
+
+// The woofer sealed in 40 L with its derived block as the enclosure page fills it:
+// alpha = Vas/Vb = 2.78, fc = fs·√(1 + alpha) = 54.45 Hz, Qtc = Qts·√(1 + alpha) = 0.830.
+BoxModel twelveInchSealed() {
+    BoxModel m = twelveInch();
+    m.encType = 0;
+    m.volumeL = 40;
+    m.alpha = m.Vas_L / 40;
+    m.fc = m.fs * std::sqrt(1 + m.alpha);
+    m.Qtc = m.Qts * std::sqrt(1 + m.alpha);
+    return m;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(BoxModel)
@@ -75,6 +106,10 @@ class TestDriveLimits : public QObject {
 private slots:
     void sealedResponse();
     void sealedExcursionAtLowFrequency();
+    void sealedPeakExcursionIsTextbook();
+    void ventedPortSpeedPeaksOnceNearTuning();
+    void oneDriveForLevelExcursionAndPortSpeed_data();
+    void oneDriveForLevelExcursionAndPortSpeed();
     void excursionAtResonance_data();
     void excursionAtResonance();
     void excursionMassControlled_data();
@@ -117,19 +152,130 @@ void TestDriveLimits::sealedResponse() {
     QVERIFY2(std::abs(slope - 12.04) < 0.05, qPrintable(QString::number(slope)));
 }
 
-// Far below fc the cone is stiffness-controlled: x = BL·√(P/Re)·Cmc, Cmc = 1/((2π·fc)²·Mms).
+// Far below fc the cone is stiffness-controlled: the peak x = √2·BL·(V/Re)·Cmc with the
+// amplifier's V = √(P·Re) and Cmc = 1/((2π·fc)²·Mms).
 void TestDriveLimits::sealedExcursionAtLowFrequency() {
     const BoxModel m = sealed();
     const double cmc = 1 / (std::pow(2 * kPi * m.fc, 2) * 0.05);
-    const double statik = m.BL * std::sqrt(10 / m.Re) * cmc * 1000;
+    const double statik = std::sqrt(2.0) * m.BL * std::sqrt(10 * m.Re) / m.Re * cmc * 1000;
     const double x = coneDisplacement_mm(m, 0.01 * m.fc, 10);
     QVERIFY2(std::abs(x / statik - 1) < 1e-3, qPrintable(QString("%1 vs %2").arg(x).arg(statik)));
     // Four times the power doubles it.
     QVERIFY(std::abs(coneDisplacement_mm(m, 0.01 * m.fc, 40) / x - 2) < 1e-12);
-    // Two drivers share the power: each moves 1/√2 as far.
+    // Two drivers in series share the voltage √(P·2Re): each moves 1/√2 as far.
     BoxModel two = m;
     two.numDrivers = 2;
     QVERIFY(std::abs(coneDisplacement_mm(two, 0.01 * m.fc, 10) * std::sqrt(2.0) / x - 1) < 1e-12);
+}
+
+// The amplifier holds V = √(P·Re) = √(100·5.6) = 23.66 V RMS at every frequency; the cone's peak is
+// √2·(BL·V/Re)/(ω·|Rms + BL²/Re + j(ω·Mms − 1/(ω·Cmc))|), Cmc = Cms/(1 + Vas/Vb). Far below fc
+// that is √2·(BL·V/Re)·Cmc = 7.53 mm; at fc it is Qtc times that, 6.25 mm, with no spike.
+void TestDriveLimits::sealedPeakExcursionIsTextbook() {
+    const BoxModel m = twelveInchSealed();
+    const double mms = 0.095, re = 5.6, bl = 14;
+    const double cms = 1 / (std::pow(2 * kPi * 28, 2) * mms);
+    const double vas = 1.2 * 344 * 344 * 0.048 * 0.048 * cms; // m³
+    const double cmc = cms / (1 + vas / 0.040);
+    const double rms = 2 * kPi * 28 * mms / 4;
+    const double volts = std::sqrt(100 * re);
+    auto textbook = [&](double f) {
+        const double w = 2 * kPi * f;
+        const double z = std::hypot(rms + bl * bl / re, w * mms - 1 / (w * cmc));
+        return std::sqrt(2.0) * (bl * volts / re) / (w * z) * 1000;
+    };
+    for (double f = 5; f <= 2 * m.fc; f *= 1.05) {
+        const double x = coneDisplacement_mm(m, f, 100);
+        QVERIFY2(std::abs(x / textbook(f) - 1) < 0.01,
+                 qPrintable(QString("%1 Hz: %2 vs %3 mm").arg(f).arg(x).arg(textbook(f))));
+    }
+    const double low = std::sqrt(2.0) * bl * volts / re * cmc * 1000;
+    QVERIFY2(std::abs(low - 7.53) < 0.01, qPrintable(QString::number(low)));
+    const double qtc = 2 * kPi * m.fc * mms / (rms + bl * bl / re);
+    QVERIFY(std::abs(qtc / m.Qtc - 1) < 1e-3);
+    const double atFc = coneDisplacement_mm(m, m.fc, 100);
+    QVERIFY2(std::abs(atFc / (qtc * low) - 1) < 0.01, qPrintable(QString::number(atFc)));
+    // Below fc the travel only grows towards the stiffness limit: no peak at the resonance.
+    QVERIFY(coneDisplacement_mm(m, m.fc / 2, 100) > atFc);
+}
+
+// With one voltage over the band the port's air is fastest just below the box tuning, where the
+// port carries the output; the cone barely moves at the tuning. The impedance peaks at 16.3 and
+// 51.2 Hz carry no hump. Worked out on the linear circuit (Rap = ωb·Map/QL, no speed loss) at
+// 1 % steps: |Up| per volt peaks at 24.8 Hz, |Uc|/ω dips at 30.1 Hz; the speed loss at 100 W
+// moves the port's peak by well under 3 %.
+void TestDriveLimits::ventedPortSpeedPeaksOnceNearTuning() {
+    BoxModel m = twelveInch();
+    m.encType = 1;
+    m.volumeL = 73;
+    m.fb = 30;
+    m.QL = 7;
+    m.portWidth_mm = 100;
+    QList<double> speed, travel, freq;
+    for (double f = 8; f <= 300; f *= 1.01) {
+        freq << f;
+        speed << pp::portedSolve(m, f, 100).portSpeed;
+        travel << coneDisplacement_mm(m, f, 100);
+    }
+    QList<double> speedPeaks, travelDips;
+    for (qsizetype i = 1; i + 1 < freq.size(); ++i) {
+        if (speed[i] > speed[i - 1] && speed[i] >= speed[i + 1]) speedPeaks << freq[i];
+        if (travel[i] < travel[i - 1] && travel[i] <= travel[i + 1]) travelDips << freq[i];
+    }
+    QCOMPARE(speedPeaks.size(), 1);
+    QVERIFY2(std::abs(speedPeaks[0] / 24.8 - 1) < 0.03, qPrintable(QString::number(speedPeaks[0])));
+    QCOMPARE(travelDips.size(), 1);
+    QVERIFY2(std::abs(travelDips[0] / m.fb - 1) < 0.05, qPrintable(QString::number(travelDips[0])));
+}
+
+void TestDriveLimits::oneDriveForLevelExcursionAndPortSpeed_data() {
+    QTest::addColumn<int>("numDrivers");
+    QTest::addColumn<int>("wiringMode");
+    QTest::addColumn<double>("ampOhms");  // Re as the amplifier sees it
+    QTest::addColumn<double>("ampShare"); // share of the power one amplifier delivers
+    QTest::newRow("one driver") << 1 << 0 << 6.0 << 1.0;
+    QTest::newRow("two in series") << 2 << 0 << 12.0 << 1.0;
+    QTest::newRow("two in parallel") << 2 << 1 << 3.0 << 1.0;
+    QTest::newRow("two on separate amplifiers") << 2 << 2 << 6.0 << 0.5;
+}
+
+// The response plot reads sensitivity + 10·log10(P), the nominal power P into the wired Re. The
+// drive behind excursion and port speed must be that same one: V = √(P_amp·R_amp). At 1 kHz the
+// cone is mass-controlled, and the circuit driven at V radiates, in half space at 1 m,
+// p = ρ·ω·|Uc − Up|·V/(2π), which must read the textbook 10·log10(n·η0·P·ρc/(2π·p0²)) with
+// η0 = ρ·BL²·Sd²/(2π·c·Re·Mms²) of one driver.
+void TestDriveLimits::oneDriveForLevelExcursionAndPortSpeed() {
+    QFETCH(int, numDrivers);
+    QFETCH(int, wiringMode);
+    QFETCH(double, ampOhms);
+    QFETCH(double, ampShare);
+    BoxModel m = vented();
+    m.numDrivers = numDrivers;
+    m.wiringMode = wiringMode;
+    m.volumeL *= numDrivers;
+    m.numPorts = numDrivers;
+    const double power = 40;
+    const double volts = std::sqrt(power * ampShare * ampOhms);
+    QVERIFY(std::abs(pp::driveVoltage(m, power) / volts - 1) < 1e-12);
+
+    const double rho = 1.2, c = 344, p0 = 2e-5, f = 1000, w = 2 * kPi * f;
+    const double eta0 = rho * m.BL * m.BL * 0.05 * 0.05 / (2 * kPi * c * m.Re * 0.05 * 0.05);
+    const double textbook =
+        10 * std::log10(numDrivers * eta0 * power * rho * c / (2 * kPi * p0 * p0));
+    const pp::PortedResult r = pp::portedSolve(m, f, power);
+    const double level = db(rho * w * std::abs(r.cone - r.port) * volts / (2 * kPi * p0));
+    QVERIFY2(std::abs(level - textbook) < 0.05,
+             qPrintable(QString("%1 vs %2 dB").arg(level).arg(textbook)));
+
+    // The excursion and port speed are the peaks of that drive.
+    const double sd = 0.05 * numDrivers;
+    const double travel = std::sqrt(2.0) * std::abs(r.cone) / sd * volts / w * 1000;
+    QVERIFY(std::abs(coneDisplacement_mm(m, f, power) / travel - 1) < 1e-9);
+    const pp::PortedResult slow = pp::portedSolve(m, 40, power);
+    const double area = numDrivers * kPi * 0.0375 * 0.0375;
+    const double speed = std::sqrt(2.0) * std::abs(slow.port) * volts / area;
+    QVERIFY2(std::abs(slow.portSpeed / speed - 1) < 1e-3,
+             qPrintable(QString("%1 vs %2 m/s").arg(slow.portSpeed).arg(speed)));
 }
 
 void TestDriveLimits::excursionAtResonance_data() {
@@ -138,8 +284,8 @@ void TestDriveLimits::excursionAtResonance_data() {
     QTest::newRow("infinite baffle") << 2;
 }
 
-// At fc the mechanical reactance vanishes: |Zm| = Rmc = ωc·Mms/Qmc and |Zin| = Re + BL²/Rmc, so
-// x = BL·√(P/|Zin|)/(ωc·Rmc). Qmc = Qms·√(1 + alpha) in a box, Qms on a baffle.
+// At fc the mechanical reactance vanishes and the peak x = √2·(BL·V/Re)/(ωc·(Rmc + BL²/Re)), with
+// V = √(P·Re) and Rmc = ωc·Mms/Qmc; Qmc = Qms·√(1 + alpha) in a box, Qms on a baffle.
 void TestDriveLimits::excursionAtResonance() {
     QFETCH(int, encType);
     BoxModel m = sealed();
@@ -148,8 +294,8 @@ void TestDriveLimits::excursionAtResonance() {
     const double wc = 2 * kPi * m.fc;
     const double qmc = encType == 2 ? m.Qms : m.Qms * std::sqrt(3.0);
     const double rmc = wc * 0.05 / qmc;
-    const double zin = m.Re + m.BL * m.BL / rmc;
-    const double want = m.BL * std::sqrt(5 / zin) / (wc * rmc) * 1000;
+    const double force = m.BL * std::sqrt(5 * m.Re) / m.Re;
+    const double want = std::sqrt(2.0) * force / (wc * (rmc + m.BL * m.BL / m.Re)) * 1000;
     QVERIFY(std::abs(coneDisplacement_mm(m, m.fc, 5) / want - 1) < 1e-9);
 }
 
@@ -164,13 +310,14 @@ void TestDriveLimits::excursionMassControlled_data() {
     QTest::newRow("vented, two drivers on separate amplifiers") << twoSeparate;
 }
 
-// Far above resonance every box is mass-controlled and |Z| → Re: x = BL·√(P/Re)/(ω²·Mms), with
-// the power per amplifier and per driver.
+// Far above resonance every box is mass-controlled: the peak x = √2·BL·(V/Re)/(ω²·Mms), with
+// V = √(P·Re) of the power per amplifier and per driver.
 void TestDriveLimits::excursionMassControlled() {
     QFETCH(BoxModel, model);
     const double f = 5000, w = 2 * kPi * f; // the chambers' stiffness is 0.05 % of ωMms here
     const double perDriver = 10.0 / model.numDrivers;
-    const double want = model.BL * std::sqrt(perDriver / model.Re) / (w * w * 0.05) * 1000;
+    const double want = std::sqrt(2.0) * model.BL * std::sqrt(perDriver * model.Re) / model.Re /
+                        (w * w * 0.05) * 1000;
     const double x = coneDisplacement_mm(model, f, 10);
     QVERIFY2(std::abs(x / want - 1) < 1e-3, qPrintable(QString("%1 vs %2").arg(x).arg(want)));
 }
@@ -191,8 +338,8 @@ void TestDriveLimits::ventedExcursionMinimumAtTuning() {
 }
 
 // Two drivers at the ends of a closed 1.20 m line in phase: far below c/(2L) each cone compresses
-// half the line's volume. Parallel coils, |Z| → Re/2, and each pair of coils takes the whole
-// power: x = BL·√(P·Re/2)/Re / (1/Cms + 2·Sd²/Cab), Cab = S·L/(ρc²).
+// half the line's volume. Parallel coils hold the voltage √(P·Re/2) that puts the whole power into
+// their Re/2: the peak x = √2·BL·√(P·Re/2)/Re / (1/Cms + 2·Sd²/Cab), Cab = S·L/(ρc²).
 void TestDriveLimits::dualLineExcursionTakesWholePower() {
     BoxModel m = line();
     m.lineDualDriver = 1;
@@ -200,8 +347,8 @@ void TestDriveLimits::dualLineExcursionTakesWholePower() {
     m.numDrivers = 2; // not used by a dual line
     const double cms = 1 / (4 * kPi * kPi * 30 * 30 * 0.05);
     const double cab = kPi * 0.05 * 0.05 * 1.2 / (1.2 * 344 * 344);
-    const double want =
-        m.BL * std::sqrt(10 * m.Re / 2) / m.Re / (1 / cms + 2 * 0.05 * 0.05 / cab) * 1000;
+    const double want = std::sqrt(2.0) * m.BL * std::sqrt(10 * m.Re / 2) / m.Re /
+                        (1 / cms + 2 * 0.05 * 0.05 / cab) * 1000;
     const double x = coneDisplacement_mm(m, 1, 10);
     // The wall loss of the narrow line adds a few per cent at 1 Hz.
     QVERIFY2(std::abs(x / want - 1) < 0.05, qPrintable(QString("%1 vs %2").arg(x).arg(want)));
@@ -301,11 +448,18 @@ void TestDriveLimits::splNaNWithoutData() {
     QVERIFY(std::isnan(splSmallSignalDb(model, makeSplContext(model), f)));
 }
 
-// Excursion grows as √P, so the limit is (Xmax / x at 1 W)² wherever it lies below 20000 W.
+// Excursion grows as √P, so the limit is (Xmax / x at 1 W)² wherever it lies below 20000 W; x at
+// 1 W is the peak √2·(BL·V/Re)/(ω·|Rms + BL²/Re + j(ω·Mms − 1/(ω·Cmc))|) with V = √(1 W·Re),
+// Rms = 2π·fs·Mms/Qms and Cmc = 1/((2π·fc)²·Mms).
 void TestDriveLimits::sealedPowerLimitIsExcursion() {
     const BoxModel m = sealed();
+    const double mms = 0.05, rms = 2 * kPi * 30 * mms / 5;
+    const double cmc = 1 / (std::pow(2 * kPi * m.fc, 2) * mms);
     for (double f : {10.0, 25.0, 52.0, 120.0}) {
-        const double want = std::pow(m.xmax_mm / coneDisplacement_mm(m, f, 1), 2);
+        const double w = 2 * kPi * f;
+        const double zm = std::hypot(rms + m.BL * m.BL / m.Re, w * mms - 1 / (w * cmc));
+        const double x1 = std::sqrt(2.0) * m.BL * std::sqrt(m.Re) / m.Re / (w * zm) * 1000;
+        const double want = std::pow(m.xmax_mm / x1, 2);
         const PowerLimit p = maxPowerAt(m, f);
         QCOMPARE(p.limiter, 0);
         QVERIFY2(std::abs(p.watts / want - 1) < 1e-4,

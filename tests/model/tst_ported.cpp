@@ -200,12 +200,13 @@ void TestPorted::powerRaisesPortSpeedAndLowersPortShare() {
 }
 
 void TestPorted::portSpeedIsSelfConsistent() {
-    // At convergence the reported speed is the speed the port flow implies: |Up|·V/A.
+    // At convergence the reported speed is the peak speed the port flow implies: √2·|Up|·V/A,
+    // with the amplifier's V = √(P·Re) the same at every frequency (Re 6 Ω, one driver).
     const BoxModel m = vented();
     const double area = M_PI * 0.0375 * 0.0375;
     for (double p : {1.0, 50.0}) {
         const pp::PortedResult r = pp::portedSolve(m, 32, p);
-        const double implied = std::abs(r.port) * std::sqrt(p * r.zMag) / area;
+        const double implied = std::sqrt(2.0) * std::abs(r.port) * std::sqrt(p * 6) / area;
         QVERIFY2(std::abs(r.portSpeed / implied - 1) < 1e-3,
                  qPrintable(QString("%1 vs %2").arg(r.portSpeed).arg(implied)));
     }

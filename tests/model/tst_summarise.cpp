@@ -50,16 +50,17 @@ BoxModel ventedWoofer() {
     return m;
 }
 
-// Closed-form peak cone travel of a sealed box in mm, one driver's values, power P shared by
-// n drivers: x = BL·√(P/(|Zin|·n)) / (ω·|Zm|), with Zm = Rmc + j(ωMms − 1/(ωCmc)),
-// Cmc = 1/(ωc²·Mms), Rmc = ωc·Mms/(Qms·√(1 + α)) and Zin = Re + BL²/Zm.
+// Closed-form peak cone travel of a sealed box in mm, one driver's values. The amplifier holds
+// the voltage that puts P into the wired Re, which leaves each of n drivers v = √(P·Re/n):
+// x = √2·(BL·v/Re) / (ω·|Zm + BL²/Re|), with Zm = Rmc + j(ωMms − 1/(ωCmc)),
+// Cmc = 1/(ωc²·Mms) and Rmc = ωc·Mms/(Qms·√(1 + α)).
 double sealedTravel(const BoxModel& m, double f, double P) {
     const double mms = m.mms_g / 1000, wc = 2 * kPi * m.fc, w = 2 * kPi * f;
     const double cmc = 1 / (wc * wc * mms);
     const double rmc = wc * mms / (m.Qms * std::sqrt(1 + m.alpha));
     const std::complex<double> zm(rmc, w * mms - 1 / (w * cmc));
-    const double zin = std::abs(m.Re + m.BL * m.BL / zm);
-    return m.BL * std::sqrt(P / (zin * std::max(1, m.numDrivers))) / (w * std::abs(zm)) * 1000;
+    const double v = std::sqrt(P * m.Re / std::max(1, m.numDrivers));
+    return std::sqrt(2.0) * (m.BL * v / m.Re) / (w * std::abs(zm + m.BL * m.BL / m.Re)) * 1000;
 }
 
 // |Z| of the same box for one driver: Re + BL²/Zm.
@@ -165,12 +166,13 @@ void TestSummarise::sealedTravelAgainstClosedForm() {
     m.hpfFreq = 45;
     auto x = [&](double f) { return sealedTravel(m, f, power * hpfGain2(hpfOrder, 45, f)); };
 
-    // Below resonance the stiffness holds the cone at BL·√(P/Re)/(ωc²·Mms) = 0.827 mm at 1 W;
-    // it rises to about 2.2 mm at 50 Hz, where only the mechanical resistance limits it.
+    // Below resonance the stiffness holds the cone at √2·BL·√(P/Re)/(ωc²·Mms) = 1.170 mm at
+    // 1 W; at fc = 50 Hz it is Q = ωc·Mms/(Rmc + BL²/Re) = 15.708/18.481 = 0.850 times that,
+    // 0.994 mm: the coil's damping holds it.
     if (power == 1 && hpfOrder == 0) {
-        QVERIFY(std::abs(x(1) - 10 * std::sqrt(1 / 6.0) / (std::pow(2 * kPi * 50, 2) * 0.05) *
-                                    1000) < 1e-3);
-        QVERIFY(x(50) > 2.0);
+        QVERIFY(std::abs(x(1) - std::sqrt(2.0) * 10 * std::sqrt(1 / 6.0) /
+                                    (std::pow(2 * kPi * 50, 2) * 0.05) * 1000) < 1e-3);
+        QVERIFY2(std::abs(x(50) - 0.994) < 2e-3, qPrintable(QString::number(x(50))));
     }
     const report::ModelSummary s = report::summarise(m, power, false);
     double peak = 0, peakHz = 0;
@@ -186,9 +188,9 @@ void TestSummarise::sealedTravelAgainstClosedForm() {
     compareBands(s.overXmax, referenceBands(x, 1.0));
     compareBands(s.overXlim, referenceBands(x, 2.0));
     QVERIFY(!s.overXmax.isEmpty());
-    // At 4 W the stiffness-held travel, 2·0.827 mm, is over Xmax from 20 Hz up, unless the
-    // filter takes the low end away; at 1 W the band lies around the resonance.
-    const bool fromStart = power == 4 && hpfOrder == 0;
+    // At 1 W and 4 W the stiffness-held travel, 1.17 and 2.34 mm, is over Xmax from 20 Hz up,
+    // unless the filter takes the low end away.
+    const bool fromStart = hpfOrder == 0;
     QCOMPARE(s.overXmax.first().from == 20.0, fromStart);
     QCOMPARE(report::bandsText(s.overXmax, 20, 1000).startsWith(QStringLiteral("below ")),
              fromStart);
@@ -303,7 +305,9 @@ void TestSummarise::noXmaxStillFindsPeak() {
     const report::ModelSummary s = report::summarise(m, 1, false);
     QVERIFY(s.overXmax.isEmpty());
     QVERIFY(s.overXlim.isEmpty());
-    QVERIFY(s.peakTravel > 2.0);
+    // Q 0.850 peaks where (f/fc)² = 1 − 1/(2Q²) = 0.308, at 27.7 Hz, 1/√(0.692² + 0.308/0.7225)
+    // = 1.051 times the 1.170 mm stiffness-held travel: 1.23 mm.
+    QVERIFY2(std::abs(s.peakTravel - 1.23) < 0.01, qPrintable(QString::number(s.peakTravel)));
     QVERIFY(report::findings(s).first().startsWith(QStringLiteral("No Xmax on record")));
 }
 

@@ -95,11 +95,16 @@ inline SealedDrive sealedDrive(const BoxModel& m, double f) {
     return {zm, m.Re + m.BL * m.BL / zm};
 }
 
-// Peak cone travel in mm: velocity BL·I/|Zm| over ω, the current of P watts into |Zin|.
+// The amplifier's RMS voltage at P watts: the same at every frequency, P into the coil's Re.
+inline double driveVolts(const BoxModel& m, double watts) {
+    return std::sqrt(watts * m.Re);
+}
+
+// Peak cone travel in mm: √2 times the velocity (BL·V/Re)/|Zm + BL²/Re| over ω.
 inline double sealedExcursion(const BoxModel& m, double f, double watts) {
     const SealedDrive d = sealedDrive(m, f);
-    const double amps = std::sqrt(watts / std::abs(d.zin));
-    return m.BL * amps / std::abs(d.zm) / (2 * kPi * f) * 1000;
+    const double force = m.BL * driveVolts(m, watts) / m.Re;
+    return std::sqrt(2.0) * force / std::abs(d.zm + m.BL * m.BL / m.Re) / (2 * kPi * f) * 1000;
 }
 
 // The vented box's linear lumped circuit (valid where the port air speed is so low that its
@@ -129,11 +134,11 @@ inline VentedDrive ventedDrive(const BoxModel& m, double f) {
     return {cone, cone * zbox / zp, std::abs(m.Re + m.BL * m.BL / (zm + sd * sd * zbox))};
 }
 
-// Port air speed of the vented box at low power.
+// Peak port air speed of the vented box at low power.
 inline double ventedPortSpeed(const BoxModel& m, double f, double watts) {
     const VentedDrive d = ventedDrive(m, f);
     const double area = kPi * std::pow(m.portWidth_mm / 2000, 2);
-    return std::abs(d.port) * std::sqrt(watts * d.zin) / area;
+    return std::sqrt(2.0) * std::abs(d.port) * driveVolts(m, watts) / area; // peak
 }
 
 // Level of the vented box: the sensitivity belongs to the output ω·|cone − port| at 1 kHz.

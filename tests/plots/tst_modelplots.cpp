@@ -24,6 +24,7 @@ private slots:
     void responseAllPointsCut();
     void groupDelayCurve();
     void impedanceCurve();
+    void loadVoltageIsFlat();
     void excursionCurve();
     void portSpeedCurve();
     void maxSplCurve();
@@ -199,6 +200,25 @@ void TestModelPlots::impedanceCurve() {
     QVERIFY(countTinted(img, QRect(280, y6 - 1, 60, 3), Theme::instance().plotDimLine()) > 10);
 }
 
+// The amplifier is a voltage source: at 10 W into the coil's 6 Ω it holds √60 = 7.75 V RMS at
+// every frequency, through the impedance peak at fc (52 Hz) as well.
+void TestModelPlots::loadVoltageIsFlat() {
+    const BoxModel m = sealed();
+    VoltagePlot plot;
+    plot.setPower(10);
+    plot.setModels({m}, 0);
+    plot.setAxisRange(AxisId::Left, axisscale::Range{0, 10});
+    // Current and impedance pressed to the bottom, away from the voltage.
+    plot.setAxisRange(AxisId::InnerRight, axisscale::Range{0, 100});
+    plot.setAxisRange(AxisId::OuterRight, axisscale::Range{0, 1000});
+    const QImage img = render(plot);
+    const QRectF area(kArea.left(), kArea.top(), kW - 146, kArea.height());
+    for (double f : {15.0, 40.0, 52.0, 70.0, 300.0}) {
+        const int x = int(area.left() + area.width() * std::log10(f / 10) / 2);
+        verifyPasses(img, x, area.top() + area.height() * (10 - std::sqrt(60.0)) / 10, kRed);
+    }
+}
+
 void TestModelPlots::excursionCurve() {
     BoxModel m = sealed();
     ExcursionPlot plot;
@@ -304,7 +324,7 @@ void TestModelPlots::filterPerPlot() {
                                    : sectionDelay(fx, corner, 1.3065629648763764) +
                                          sectionDelay(fx, corner, 0.541196100146197);
         }
-        if (kind == "load") expected = std::sqrt(std::abs(sealedDrive(m, fx).zin) * passed);
+        if (kind == "load") expected = driveVolts(m, passed);
         if (kind == "excursion") expected = sealedExcursion(m, fx, passed);
         if (kind == "port") expected = ventedPortSpeed(m, fx, passed);
         QVERIFY(expected > 0.03 * top && expected < 0.95 * top);
@@ -426,6 +446,8 @@ void TestModelPlots::printModeOtherPlots() {
     if (kind == "port") second.fb = 45;
     const std::unique_ptr<PlotBase> plot = makePlot(kind);
     if (kind == "load") static_cast<VoltagePlot*>(plot.get())->mode = 1;
+    // At 1 W the red 17 m/s limit line lies above the range and cannot pass for the first curve.
+    if (kind == "port") plot->setPower(1);
     plot->setModels({first, second}, 0);
     const QImage screen = render(*plot);
     plot->setPrintMode(true);

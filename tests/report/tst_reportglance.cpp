@@ -274,9 +274,11 @@ void TestReportGlance::limits_data() {
 
     QTest::newRow("sealed, within") << reportfixture::sealed() << 1.0 << within.arg(8)
                                     << QStringLiteral("^%1$").arg(kDash) << kOk;
-    // At 50 W the sealed box peaks near 12 mm, over its 8 mm.
+    // At 60 W the amplifier holds V = √(60·3.4) = 14.3 V and the sealed box (fc 48.5 Hz, its Q
+    // ωc·Mms/(Rms + BL²/Re) = 0.531) travels √2·(BL·V/Re)·Cmc/|1 − r² + j·r/Q| = 8.4 mm at
+    // 20 Hz (r = 0.412), over its 8 mm.
     QTest::newRow("sealed, over Xmax")
-        << reportfixture::sealed() << 50.0 << over.arg(8) << QStringLiteral("^%1$").arg(kDash)
+        << reportfixture::sealed() << 60.0 << over.arg(8) << QStringLiteral("^%1$").arg(kDash)
         << red.arg(QStringLiteral("X<sub>max</sub>"));
     QTest::newRow("one port, within")
         << reportfixture::vented() << 1.0 << within.arg(8) << within.arg(17) << kOk;

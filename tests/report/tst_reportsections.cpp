@@ -148,7 +148,7 @@ void TestReportSections::captions() {
     QVERIFY(specOf(plain, QStringLiteral("pv"))
                 ->caption.endsWith(QStringLiteral("starts to make audible noise.")));
     QVERIFY(specOf(plain, QStringLiteral("imp"))
-                ->caption.endsWith(QStringLiteral("follow from it (see Results).")));
+                ->caption.endsWith(QStringLiteral("largest at that lowest point (see Results).")));
 }
 
 void TestReportSections::legend_data() {
@@ -287,9 +287,10 @@ void TestReportSections::findings_data() {
     QTest::addColumn<QList<int>>("listed"); // 1-based model numbers with findings
     QTest::addColumn<bool>("note");
 
-    // At 50 W the 10-inch driver in 30 L peaks near 12 mm: over an Xmax of 2 or 8 mm, not 20.
-    QTest::newRow("two of three") << QList<double>{2, 20, 8} << 50.0 << QList<int>{1, 3} << true;
-    QTest::newRow("all three") << QList<double>{2, 3, 8} << 50.0 << QList<int>{1, 2, 3} << false;
+    // At 60 W (14.3 V into its 3.4 Ω) the 10-inch driver in 30 L travels 8.4 mm peak at 20 Hz:
+    // over an Xmax of 2, 3 or 8 mm, not 20.
+    QTest::newRow("two of three") << QList<double>{2, 20, 8} << 60.0 << QList<int>{1, 3} << true;
+    QTest::newRow("all three") << QList<double>{2, 3, 8} << 60.0 << QList<int>{1, 2, 3} << false;
     QTest::newRow("none") << QList<double>{2, 3, 8} << 0.1 << QList<int>{} << false;
 }
 

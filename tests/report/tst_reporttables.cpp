@@ -435,13 +435,14 @@ void TestReportTables::resultRows() {
              (QStringList{QStringLiteral("8"), QStringLiteral("8")}));
     QVERIFY(results.contains(QStringLiteral("&nbsp;&nbsp;Total for all drivers, with 8 W per "
                                             "model</font>")));
-    // V = √(Z · P), I = √(P / Z) at the lowest impedance.
+    // The amplifier holds V = √(P·Re) = √(8 W · 3.4 Ω) = 5.22 V at every frequency; the current
+    // is largest at the lowest impedance, I = V/Zmin.
     const double z = entries[0].summary.minZ;
     QVERIFY(z > 3.4 && z < 4); // about the coil resistance
     QCOMPARE(rowValues(results, QStringLiteral("Amplifier voltage (V RMS)")).value(0),
-             QString::number(std::sqrt(z * 8), 'f', 1));
+             QStringLiteral("5.2"));
     QCOMPARE(rowValues(results, QStringLiteral("Amplifier current (A RMS)")).value(0),
-             QString::number(std::sqrt(8 / z), 'f', 1));
+             QString::number(std::sqrt(8 * 3.4) / z, 'f', 1));
     // Two port checks: each line starts with the port's first word in lower case.
     const QStringList speeds = rowValues(results, QStringLiteral("Peak port air speed (m/s)"));
     QCOMPARE(speeds.value(0), kDash);
