@@ -53,7 +53,8 @@ void TestEnclosureDerived::sealedBoxAtAlphaTwo() {
 void TestEnclosureDerived::efficiencyAndSensitivity() {
     // fs 30 Hz, Vas 50 L, Qes 0.4, one driver, c = 344 m/s:
     // eta0 = 4π²·30³·0.05/(344³·0.4) = 53295.9/16283034 = 0.0032731 (0.33 %);
-    // sensitivity = 10·log10(0.0032731) + 112.02 = −24.851 + 112.02 = 87.17 dB.
+    // sensitivity = 10·log10(0.0032731) + 10·log10(ρc/(2π·(20 µPa)²)) = −24.850 + 112.155
+    // = 87.305 dB.
     DriverRecord r = storedWoofer();
     r.Qes = 0.4;
     r.Qms = 7.6;
@@ -62,13 +63,13 @@ void TestEnclosureDerived::efficiencyAndSensitivity() {
     makePage();
     page->addDriverModel(id);
     QVERIFY(std::abs(active().eta0 - 0.0032731) < 1e-6);
-    QVERIFY(std::abs(active().sensitivity_dB - 87.17) < 0.01);
+    QVERIFY(std::abs(active().sensitivity_dB - 87.305) < 0.01);
 
     // Two drivers: twice the compliance volume, +3 dB.
     type(quantity(), QStringLiteral("2"));
     QCOMPARE(active().numDrivers, 2);
     QVERIFY(std::abs(active().eta0 - 2 * 0.0032731) < 2e-6);
-    QVERIFY(std::abs(active().sensitivity_dB - (87.17 + 3.0103)) < 0.01);
+    QVERIFY(std::abs(active().sensitivity_dB - (87.305 + 3.0103)) < 0.01);
 }
 
 void TestEnclosureDerived::isobaricPairsHalveTheCompliance() {

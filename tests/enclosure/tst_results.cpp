@@ -116,14 +116,15 @@ void TestResults::rowsPerType() {
 void TestResults::sealedBoxValues() {
     // 25 L: α = 50/25 = 2, fc = 30·√3 = 51.96 Hz, Qtc = 0.4·√3 = 0.6928;
     // f3: h = 1/Qtc² − 2 = 0.0833, k = (h + √(h² + 4))/2 = 1.0425, f3 = fc·√k = 53.05 Hz;
-    // η0 = 4π²·30³·0.05/(344³·0.45) = 0.002909, 10·log10(η0) + 112.02 = 86.66 dB.
+    // η0 = 4π²·30³·0.05/(344³·0.45) = 0.002909, 10·log10(η0) + 112.155 = 86.79 dB (112.155 =
+    // 10·log10(ρc/(2π·(20 µPa)²)), 1 W into half space at 1 m).
     BoxModel m = withDriver(0);
     m.volumeL = 25;
     open(m);
     QCOMPARE(row(0), (QStringList{"Plays down to", "53.1", "Hz"}));
     QCOMPARE(row(1), (QStringList{"Resonance F<sub>c</sub>", "52.0", "Hz"}));
     QCOMPARE(row(2), (QStringList{"System Q<sub>tc</sub>", "0.693", ""}));
-    QCOMPARE(row(3), (QStringList{"Sensitivity", "86.7", "dB"}));
+    QCOMPARE(row(3), (QStringList{"Sensitivity", "86.8", "dB"}));
     QCOMPARE(row(4), (QStringList{kSub0, "0.291", "%"}));
     QCOMPARE(row(5), (QStringList{"Compliance ratio α", "2.00", ""}));
     for (int c = 0; c < 3; ++c)

@@ -179,13 +179,14 @@ void TestDerivedResults::efficiency_data() {
     QTest::addColumn<double>("sensitivity");
 
     // eta0 = 4π²·fs³·n·Vas/(c³·Qes) = 39.478·27000·0.05/(344³·0.4) = 0.0032731;
-    // 10·log10(0.0032731) + 112.02 = 87.17 dB. Two drivers or a dual-driver line: twice the
-    // efficiency, +3.01 dB.
-    QTest::newRow("sealed, one driver") << 0 << 1 << 0 << 0.0032731 << 87.170;
-    QTest::newRow("baffle, one driver") << 2 << 1 << 0 << 0.0032731 << 87.170;
-    QTest::newRow("sealed, two drivers") << 0 << 2 << 0 << 0.0065462 << 90.180;
-    QTest::newRow("line, single driver") << 5 << 1 << 0 << 0.0032731 << 87.170;
-    QTest::newRow("line, dual driver") << 5 << 1 << 1 << 0.0065462 << 90.180;
+    // 1 W into half space at 1 m: 10·log10(ρc/(2π·(20 µPa)²)) = 10·log10(1.2·344/(2π·4e-10))
+    // = 112.155 dB, so 10·log10(0.0032731) + 112.155 = −24.850 + 112.155 = 87.305 dB. Two
+    // drivers or a dual-driver line: twice the efficiency, +3.01 dB.
+    QTest::newRow("sealed, one driver") << 0 << 1 << 0 << 0.0032731 << 87.305;
+    QTest::newRow("baffle, one driver") << 2 << 1 << 0 << 0.0032731 << 87.305;
+    QTest::newRow("sealed, two drivers") << 0 << 2 << 0 << 0.0065462 << 90.315;
+    QTest::newRow("line, single driver") << 5 << 1 << 0 << 0.0032731 << 87.305;
+    QTest::newRow("line, dual driver") << 5 << 1 << 1 << 0.0065462 << 90.315;
 }
 
 void TestDerivedResults::efficiency() {
