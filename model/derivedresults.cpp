@@ -206,11 +206,18 @@ double portEffectiveLength_m(const portgeo::PortSpec& p) {
     return std::max(p.count, 1) * area * c * c / (w * w * p.volume);
 }
 
-double portPipeResonance(const BoxModel& m) {
-    const portgeo::PortSpec p = portgeo::mainPort(m);
+double pipeResonance(const portgeo::PortSpec& p) {
     if (!p.present) return 0;
+    // A port too short to cut for its tuning has no tube to ring.
+    const double length = portgeo::portLength(p);
+    if (!(length > 0) || !std::isfinite(length)) return 0;
     const double leff = portEffectiveLength_m(p);
-    return leff > 0 && std::isfinite(leff) ? g_C / leff : 0;
+    // Open at both ends: the first mode is where the tube is half a wavelength long.
+    return leff > 0 && std::isfinite(leff) ? g_C / (2 * leff) : 0;
+}
+
+double portPipeResonance(const BoxModel& m) {
+    return pipeResonance(portgeo::mainPort(m));
 }
 
 bool lineIsDamped(const BoxModel& m) {

@@ -16,8 +16,12 @@ void computeDerivedResults(BoxModel& m);
 // count·A·c²/((2π·tuning)²·volume); 0 when the volume, tuning or area is not above 0.
 double portEffectiveLength_m(const portgeo::PortSpec& p);
 
-// First pipe resonance of the model's main port, c / Leff (Hz); 0 for sealed boxes, infinite
-// baffles and lines, and when the port has no effective length.
+// First pipe mode of a port, open at both ends: c / (2·Leff) (Hz); 0 when the port is absent,
+// has no effective length, or is too short to be cut for its tuning.
+double pipeResonance(const portgeo::PortSpec& p);
+
+// The first pipe mode of the model's main port (Hz); 0 for sealed boxes, infinite baffles and
+// lines, and as `pipeResonance` says.
 double portPipeResonance(const BoxModel& m);
 
 // A single-driver, open, stuffed line whose stuffing has damped the quarter-wave peak away: it

@@ -215,7 +215,9 @@ QList<Row> enclosureRows() {
                      return emptyCell();
                  }),
         modelRow("Port ends", "Flared ends tolerate a higher air speed", portEnds),
-        modelRow("Port 2nd harmonic (Hz)", "Pipe resonance of the port; keep it above the passband",
+        modelRow("Port pipe resonance (Hz)",
+                 "First organ-pipe mode of the port, c / (2&middot;L<sub>eff</sub>); keep it "
+                 "above the passband",
                  [](const BoxModel& m) {
                      return m.encType == 1 || isBandpass(m) ? positive(pp::portPipeResonance(m), 0)
                                                             : emptyCell();

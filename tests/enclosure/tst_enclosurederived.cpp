@@ -132,7 +132,7 @@ void TestEnclosureDerived::ventedPortPipeResonance() {
     // 40 L tuned to 35 Hz with one round 75 mm port, c = 344 m/s:
     // A = π·0.0375² = 4.4179e-3 m², ω = 2π·35 = 219.91 /s,
     // Leff = A·c²/(V·ω²) = 4.4179e-3·118336/(0.04·48361) = 0.27026 m,
-    // pipe resonance = c/Leff = 344/0.27026 = 1272.8 Hz.
+    // the tube open at both ends first rings at c/(2·Leff) = 344/0.54052 = 636.4 Hz.
     const int id = store(storedWoofer());
     makePage();
     page->addDriverModel(id);
@@ -144,7 +144,7 @@ void TestEnclosureDerived::ventedPortPipeResonance() {
     QCOMPARE(active().volumeL, 40.0);
     QCOMPARE(active().fb, 35.0);
     QCOMPARE(active().portWidth_mm, 75.0);
-    QVERIFY2(std::abs(active().portPipeResonance - 1272.8) < 1.0,
+    QVERIFY2(std::abs(active().portPipeResonance - 636.4) < 0.5,
              qPrintable(QString::number(active().portPipeResonance)));
     QCOMPARE(active().fc, 35.0);
     QCOMPARE(active().Qtc, 0.0);

@@ -29,6 +29,7 @@ BoxModel withDriver(int encType) {
 }
 
 const QString kSub0 = QStringLiteral("Efficiency η<sub>0</sub>");
+const QString kDash = QStringLiteral("–");
 
 } // namespace
 
@@ -54,6 +55,9 @@ private slots:
     void lineGeometry();
     void dampedLine();
     void noActiveModelHidesEveryRow();
+    void pipeResonance();
+    void incompleteDriverShowsDashes_data();
+    void incompleteDriverShowsDashes();
 
 private:
     QLabel* label(int row, int column) const {
@@ -84,11 +88,13 @@ void TestResults::rowsPerType_data() {
     const QString f = QStringLiteral("Resonance F<sub>c</sub>");
     const QString g = QStringLiteral("System Q<sub>tc</sub>");
     QTest::newRow("sealed") << 0 << QStringList{a, f, g, b, kSub0, d};
+    const QString pipe = QStringLiteral("Pipe resonance");
     QTest::newRow("vented") << 1
-                            << QStringList{a, QStringLiteral("Tuning f<sub>b</sub>"), b, kSub0, d};
+                            << QStringList{a,   QStringLiteral("Tuning f<sub>b</sub>"), b, kSub0, d,
+                                           pipe};
     QTest::newRow("infinite baffle") << 2 << QStringList{a, f, g, b, kSub0};
     const QStringList bandpass = {QStringLiteral("Passband"), QStringLiteral("Ripple"),
-                                  QStringLiteral("Peak level")};
+                                  QStringLiteral("Peak level"), pipe};
     QTest::newRow("4th-order bandpass") << 3 << bandpass;
     QTest::newRow("6th-order bandpass") << 4 << bandpass;
     QTest::newRow("transmission line") << 5
@@ -254,15 +260,58 @@ void TestResults::noActiveModelHidesEveryRow() {
         for (int c = 0; c < 3; ++c)
             QVERIFY(label(r, c)->isHidden());
     open(withDriver(1));
-    QCOMPARE(shownCaptions().size(), 5);
-    choose(typeCombo(), 2); // 4th-order bandpass: three rows
-    QCOMPARE(shownCaptions().size(), 3);
-    for (int r = 3; r < 7; ++r)
+    QCOMPARE(shownCaptions().size(), 6);
+    choose(typeCombo(), 2); // 4th-order bandpass: four rows
+    QCOMPARE(shownCaptions().size(), 4);
+    for (int r = 4; r < 7; ++r)
         QVERIFY(label(r, 0)->isHidden());
     click(QStringLiteral("Remove"));
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 3; ++c)
             QVERIFY(label(r, c)->isHidden());
+}
+
+void TestResults::pipeResonance() {
+    // The default port, one Ø75 mm tube in 40 L tuned to 35 Hz, c = 344 m/s. Helmholtz:
+    // fb = c/(2π)·√(A/(V·Leff)), so Leff = A·c²/(V·(2π·fb)²) = 4.4179e-3·118336/(0.04·48361.2)
+    // = 0.27026 m (the 215 mm tube plus its end correction 0.732·75 mm). Open at both ends, the
+    // tube first rings at c/(2·Leff) = 344/0.54052 = 636.4 Hz.
+    open(withDriver(1));
+    QCOMPARE(row(5), (QStringList{"Pipe resonance", "636", "Hz"}));
+    QVERIFY(label(5, 0)->toolTip().contains(QStringLiteral("c / (2·Leff)")));
+    // A Ø10 mm port: Leff = 4.8 mm, shorter than its own end correction of 7.3 mm; it cannot
+    // be cut, and has no pipe resonance.
+    BoxModel narrow = withDriver(1);
+    narrow.portWidth_mm = 10;
+    open(narrow);
+    QCOMPARE(row(5), (QStringList{"Pipe resonance", kDash, "Hz"}));
+}
+
+void TestResults::incompleteDriverShowsDashes_data() {
+    QTest::addColumn<int>("encType");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("sealed") << 0 << QStringList{kDash, kDash, kDash, kDash, kDash, kDash};
+    // The tuning is the model's own input, and the pipe resonance the port's.
+    QTest::newRow("vented") << 1 << QStringList{kDash, "35.0", kDash, kDash, kDash, "636"};
+}
+
+void TestResults::incompleteDriverShowsDashes() {
+    // fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm²; no Qes, Qms, Mms or BL: no efficiency,
+    // so nothing the results need can be worked out.
+    QFETCH(int, encType);
+    QFETCH(QStringList, values);
+    BoxModel m;
+    m.encType = encType;
+    m.fs = 45;
+    m.Qts = 0.35;
+    m.Vas_L = 20;
+    m.Re = 6;
+    m.Sd_cm2 = 132;
+    open(m);
+    QStringList shown;
+    for (int r = 0; r < values.size(); ++r)
+        shown << label(r, 1)->text();
+    QCOMPARE(shown, values);
 }
 
 QTEST_MAIN(TestResults)
