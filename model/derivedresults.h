@@ -7,7 +7,8 @@ namespace pp {
 
 // Writes the eleven derived results (alpha, fc, Qtc, f3, eta0, sensitivity_dB,
 // portPipeResonance, passbandLow, passbandHigh, ripple_dB, peakLevel_dB) into `m`, computed
-// from its effective driver at the current speed of sound. Every result is recomputed from the
+// from its effective driver at the current speed of sound (eta0 and sensitivity_dB in the fixed
+// air of sensitivity.h, that of the driver's Vas). Every result is recomputed from the
 // inputs alone: one that cannot be computed or does not apply to the type is 0, and when the
 // driver or box inputs are missing all eleven are 0. Allocates nothing.
 void computeDerivedResults(BoxModel& m);
