@@ -1,6 +1,7 @@
 #include "aboutdialog.h"
 
 #include "releasenotes.h"
+#include "sensitivity.h"
 #include "theme.h"
 
 #include <QDialog>
@@ -62,15 +63,19 @@ QString aboutHtml(const QString& version, const QString& date) {
 }
 
 QString formulasHtml() {
+    // The air and the reference level are the calculator's own.
     return QStringLiteral(
-        "<p><b>Formulae implemented:</b><br>Z₁₂ = √(Rₑ·Zmax)<br>R₀ = Zmax/Rₑ<br>Qms = "
-        "fₛ/(f₂−f₁)·√R₀<br>Qes = Qms/(R₀−1)<br>Qts = Qms·Qes/(Qms+Qes)<br>mms = "
-        "Δm/((fₛ/f₀)²−1)<br>Rms = 2π·fₛ·mms/Qms<br>BL  = √((Zmax−Rₑ)·Rms)<br>Cms = "
-        "1/((2π·fₛ)²·mms)<br>Sᵈ  = π·(Dᵈ/2)²<br>Vas = Cms·ρ·c²·Sᵈ²  (ρ=1.2 kg/m³, c=344 "
-        "m/s)<br>Lₑ  = [(Rₑ·20000/(2π·f₃))+0.5]·10⁻³/20<br>η₀  = 4π²·fₛ³·Vas/(c³·Qes),  SPL = "
-        "112.02 + 10·log₁₀(η₀)  (1 W / 1 m)<br>SPL₂.₈₃ᵥ = SPL₁ᵂ + 10·log₁₀(8/Rₑ)<br>fLe = f₃  "
-        "(frequency the Lₑ figure applies at)<br>Znom ≈ Rₑ/0.75 → nearest standard rating  "
-        "(1/2/4/6/8/16/32 Ω)</p>");
+               "<p><b>Formulae implemented:</b><br>Z₁₂ = √(Rₑ·Zmax)<br>R₀ = Zmax/Rₑ<br>Qms = "
+               "fₛ/(f₂−f₁)·√R₀<br>Qes = Qms/(R₀−1)<br>Qts = Qms·Qes/(Qms+Qes)<br>mms = "
+               "Δm/((fₛ/f₀)²−1)<br>Rms = 2π·fₛ·mms/Qms<br>BL  = √((Zmax−Rₑ)·Rms)<br>Cms = "
+               "1/((2π·fₛ)²·mms)<br>Sᵈ  = π·(Dᵈ/2)²<br>Vas = Cms·ρ·c²·Sᵈ²  (ρ=%1 kg/m³, c=%2 "
+               "m/s)<br>Lₑ  = [(Rₑ·20000/(2π·f₃))+0.5]·10⁻³/20<br>η₀  = 4π²·fₛ³·Vas/(c³·Qes),  "
+               "SPL = %3 + 10·log₁₀(η₀)  (1 W / 1 m, half space; %3 = 10·log₁₀(ρ·c/(2π·p₀²)), "
+               "p₀ = 20 µPa)<br>SPL₂.₈₃ᵥ = SPL₁ᵂ + 10·log₁₀(8/Rₑ)<br>fLe = f₃  (frequency the "
+               "Lₑ figure applies at)<br>Znom ≈ Rₑ/0.75 → nearest standard rating  "
+               "(1/2/4/6/8/16/32 Ω)</p>")
+        .arg(QString::number(sensitivity::kRho, 'g', 3), QString::number(sensitivity::kC, 'f', 0),
+             QString::number(sensitivity::kLevelAt1W_dB, 'f', 3));
 }
 
 QString shortcutsHtml() {

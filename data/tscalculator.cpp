@@ -1,5 +1,7 @@
 #include "tscalculator.h"
 
+#include "sensitivity.h"
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -8,10 +10,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kFourPiSq = 4.0 * std::numbers::pi * std::numbers::pi;
-constexpr double kRho = 1.2;        // kg/m³
-constexpr double kC = 344.0;        // m/s
-constexpr double kSplAt1W = 112.02; // dB: 10·log10(η0) + this = SPL at 1 W / 1 m
+constexpr double kRho = sensitivity::kRho;
+constexpr double kC = sensitivity::kC;
 
 // Standard nominal ratings in ohm.
 constexpr std::array<double, 7> kStd{1, 2, 4, 6, 8, 16, 32};
@@ -90,8 +90,8 @@ void TSCalculator::calculate(DriverRecord& r) {
 
     // A sensitivity from a datasheet or typed by hand is never overwritten.
     if (!(r.spl > 0) && r.Vas > 0 && r.fs > 0 && r.Qes > 0) {
-        const double eta0 = kFourPiSq * r.fs * r.fs * r.fs * r.Vas / (r.Qes * kC * kC * kC);
-        if (eta0 > 0) r.spl = kSplAt1W + 10.0 * std::log10(eta0);
+        const double eta0 = sensitivity::referenceEfficiency(r.fs, r.Vas, r.Qes);
+        if (eta0 > 0) r.spl = sensitivity::levelAt1W_dB(eta0);
     }
 
     // Nearest standard rating by ratio to Re/0.75; on a tie the lower rating stays.

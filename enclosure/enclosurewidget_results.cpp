@@ -176,9 +176,15 @@ void EnclosureWidget::updateResults() {
             QStringLiteral("0.707 is flattest. Below 0.5 the bass is overdamped (tight, but\n"
                            "falling early); above 1.1 it peaks.")};
 
+        // From the port alone, as the PORT tab shows it, whatever the driver lacks.
+        const Line pipe = {QStringLiteral("Pipe resonance"), value(pp::portPipeResonance(*m), 0),
+                           QStringLiteral("Hz"),
+                           QStringLiteral("The port's first organ-pipe mode, c / (2·Leff).\n"
+                                          "Keep it well above the range you use.")};
+
         switch (m->encType) {
         case 1:
-            lines = {playsDown, tuning, sensitivity, efficiency, compliance};
+            lines = {playsDown, tuning, sensitivity, efficiency, compliance, pipe};
             break;
         case 2:
             lines = {playsDown, resonance, systemQ, sensitivity, efficiency};
@@ -196,7 +202,8 @@ void EnclosureWidget::updateResults() {
                  QStringLiteral("dB"),
                  QStringLiteral("How uneven the middle of the passband is; 0 is flat")},
                 {QStringLiteral("Peak level"), value(m->peakLevel_dB, 1), QStringLiteral("dB"),
-                 QStringLiteral("Loudest point at 1 m with 1 W")}};
+                 QStringLiteral("Loudest point at 1 m with 1 W")},
+                pipe};
             break;
         }
         case 5: {

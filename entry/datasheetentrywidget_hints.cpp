@@ -148,12 +148,12 @@ void DatasheetEntryWidget::updateHints() {
     else if (bl > 0 && re > 0 && mms > 0 && sd > 0)
         eta0 = kRho * bl * bl * sd * sd / (kTwoPiC * mms * mms * re);
     if (eta0 > 0) {
-        const double v = 10.0 * std::log10(eta0) + kL0;
+        const double v = sensitivity::levelAt1W_dB(eta0);
         updateSuggestBtn(m_sugSpl, v, spl, 1, QStringLiteral("%1 dB").arg(num(v, 1)));
     } else {
         noSuggestion(m_sugSpl);
     }
-    const double eta = spl > 0 ? std::pow(10.0, (spl - kL0) / 10.0) : 0.0;
+    const double eta = spl > 0 ? sensitivity::efficiencyAt(spl) : 0.0;
     if (spl > 0 && fs > 0 && vas > 0) {
         const double v = kFourPiSq * fs * fs * fs * vas / (eta * kC3);
         updateSuggestBtn(m_sugQesSpl, v, qes, 3, num(v, 3));

@@ -1,5 +1,6 @@
 #include "datasheetentrywidget.h"
 
+#include "datasheetair.h"
 #include "entryform.h"
 #include "spinboxes.h"
 #include "theme.h"
@@ -373,12 +374,17 @@ void DatasheetEntryWidget::buildUi() {
     // Sensitivity
     QGroupBox* sensitivity = mkGroup(QStringLiteral("Sensitivity"), form);
     m_spl = mkSpin(0, 200, 1, 0.1, QStringLiteral(" dB"));
+    // The air and the reference level the suggestions below use.
+    const QString level = QString::number(datasheetair::kL0, 'f', 3);
     form->addRow(mkFormLabel(QStringLiteral("SPL – reference sensitivity:")),
                  mkFieldRow(m_spl, m_sugSpl, label,
-                            QStringLiteral("= 112.1 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))")));
-    form->addRow(mkNote(QStringLiteral(
-        "1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or click ← to "
-        "compute. Blue buttons on Qes, Vas and BL derive those values from this SPL.")));
+                            QStringLiteral("= %1 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))").arg(level)));
+    form->addRow(mkNote(
+        QStringLiteral("1W / 1m  (half-space, ρ=%1 kg/m³, c=%2 m/s). Enter from datasheet or "
+                       "click ← to compute. Blue buttons on Qes, Vas and BL derive those values "
+                       "from this SPL.")
+            .arg(QString::number(datasheetair::kRho, 'g', 3),
+                 QString::number(datasheetair::kC, 'f', 0))));
     root->addWidget(sensitivity);
 
     // Additional linear

@@ -4,6 +4,7 @@
 #include "bandpass.h"
 #include "ported.h"
 #include "ppcore.h"
+#include "sensitivity.h"
 #include "tline.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace pp {
 namespace {
 
 constexpr double kMinus3dB = 0.7079457843841379; // 10^(-3/20)
-constexpr double kFourPiSq = 39.47841760435743;
 // 20·log10(ρ / (2π·20 µPa)): volume acceleration per volt to SPL at 1 m.
 constexpr double kSplAt1m = 79.59942764051057;
 
@@ -33,7 +33,7 @@ void clearResults(BoxModel& m) {
 }
 
 double sensitivityFrom(double eta0) {
-    return 10 * std::log10(std::max(eta0, 1e-30)) + 112.02;
+    return sensitivity::levelAt1W_dB(std::max(eta0, 1e-30));
 }
 
 // -3 dB point of a second-order high-pass with resonance f0 and quality Q.
@@ -153,8 +153,8 @@ void computeDerivedResults(BoxModel& m) {
     const bool driverInputs = e.fs > 0 && e.Qts > 0 && e.Qes > 0 && e.Vas_L > 0;
     if (!driverInputs || (!ib && !(vb > 0))) return;
 
-    const double c = g_C;
-    m.eta0 = kFourPiSq * e.fs * e.fs * e.fs * nVas / (c * c * c * e.Qes);
+    // In the driver's own air (the one its Vas is given in), as its measured sensitivity.
+    m.eta0 = sensitivity::referenceEfficiency(e.fs, nVas, e.Qes);
     m.sensitivity_dB = sensitivityFrom(m.eta0);
 
     switch (e.encType) {
@@ -206,11 +206,18 @@ double portEffectiveLength_m(const portgeo::PortSpec& p) {
     return std::max(p.count, 1) * area * c * c / (w * w * p.volume);
 }
 
-double portPipeResonance(const BoxModel& m) {
-    const portgeo::PortSpec p = portgeo::mainPort(m);
+double pipeResonance(const portgeo::PortSpec& p) {
     if (!p.present) return 0;
+    // A port too short to cut for its tuning has no tube to ring.
+    const double length = portgeo::portLength(p);
+    if (!(length > 0) || !std::isfinite(length)) return 0;
     const double leff = portEffectiveLength_m(p);
-    return leff > 0 && std::isfinite(leff) ? g_C / leff : 0;
+    // Open at both ends: the first mode is where the tube is half a wavelength long.
+    return leff > 0 && std::isfinite(leff) ? g_C / (2 * leff) : 0;
+}
+
+double portPipeResonance(const BoxModel& m) {
+    return pipeResonance(portgeo::mainPort(m));
 }
 
 bool lineIsDamped(const BoxModel& m) {

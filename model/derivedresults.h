@@ -7,7 +7,8 @@ namespace pp {
 
 // Writes the eleven derived results (alpha, fc, Qtc, f3, eta0, sensitivity_dB,
 // portPipeResonance, passbandLow, passbandHigh, ripple_dB, peakLevel_dB) into `m`, computed
-// from its effective driver at the current speed of sound. Every result is recomputed from the
+// from its effective driver at the current speed of sound (eta0 and sensitivity_dB in the fixed
+// air of sensitivity.h, that of the driver's Vas). Every result is recomputed from the
 // inputs alone: one that cannot be computed or does not apply to the type is 0, and when the
 // driver or box inputs are missing all eleven are 0. Allocates nothing.
 void computeDerivedResults(BoxModel& m);
@@ -16,8 +17,12 @@ void computeDerivedResults(BoxModel& m);
 // count·A·c²/((2π·tuning)²·volume); 0 when the volume, tuning or area is not above 0.
 double portEffectiveLength_m(const portgeo::PortSpec& p);
 
-// First pipe resonance of the model's main port, c / Leff (Hz); 0 for sealed boxes, infinite
-// baffles and lines, and when the port has no effective length.
+// First pipe mode of a port, open at both ends: c / (2·Leff) (Hz); 0 when the port is absent,
+// has no effective length, or is too short to be cut for its tuning.
+double pipeResonance(const portgeo::PortSpec& p);
+
+// The first pipe mode of the model's main port (Hz); 0 for sealed boxes, infinite baffles and
+// lines, and as `pipeResonance` says.
 double portPipeResonance(const BoxModel& m);
 
 // A single-driver, open, stuffed line whose stuffing has damped the quarter-wave peak away: it

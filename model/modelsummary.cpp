@@ -46,6 +46,9 @@ QString bandsText(const QList<Band>& bands, double lo, double hi) {
 
 QStringList findings(const ModelSummary& s) {
     QStringList out;
+    if (!(s.peakTravel > 0) && s.power > 0)
+        out.append(QStringLiteral("Cone travel could not be worked out for this model, so it was "
+                                  "not checked."));
     if (s.peakTravel > 0) {
         if (!s.overXmax.isEmpty()) {
             QString sentence =

@@ -44,8 +44,7 @@ PortReadouts portReadouts(const BoxModel& m, bool front) {
                              (front ? m.portFrontExtraSurfArea_cm2 : m.portExtraSurfArea_cm2);
     }
 
-    const double leff = pp::portEffectiveLength_m(spec);
-    const double resonance = !front ? pp::portPipeResonance(m) : (leff > 0 ? pp::g_C / leff : 0.0);
+    const double resonance = pp::pipeResonance(spec);
     r.pipeResonance_Hz = resonance > 0 && std::isfinite(resonance) ? resonance : 0.0;
     return r;
 }

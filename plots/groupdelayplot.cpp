@@ -149,6 +149,10 @@ QString GroupDelayPlot::emptyMessage() const {
     return QStringLiteral("Add a model to see group delay.");
 }
 
+QString GroupDelayPlot::needsMessage(const BoxModel& m) const {
+    return pp::needsText(pp::missingInputs(m, pp::Need::Delay));
+}
+
 void GroupDelayPlot::drawCurves(QPainter& p, int k, bool highlighted) {
     const Sampled& s = sampled[size_t(k)];
     if (!s.takesPart) return;

@@ -103,6 +103,10 @@ QString MaxSplPlot::emptyMessage() const {
     return QStringLiteral("Set the driver's Xmax (large-signal data) to see the SPL ceiling.");
 }
 
+QString MaxSplPlot::needsMessage(const BoxModel& m) const {
+    return pp::needsText(pp::missingInputs(m, pp::Need::MaxSpl));
+}
+
 void MaxSplPlot::strokePoints(QPainter& p, const QList<QPointF>& points) {
     if (points.size() < 2) return;
     pts.clear();

@@ -89,7 +89,14 @@ double ModelPlot::drawFrame(QPainter& p, const Layout& l) {
     const Titles t = titles();
     drawTitles(p, area, t.left, t.right);
     if (!l.hasData) {
-        plotframe::drawEmptyMessage(p, area, emptyMessage());
+        // A listed model that cannot be drawn names what it lacks, the active one first.
+        QString text;
+        if (!models.isEmpty()) {
+            const qsizetype shown =
+                activeIndex >= 0 && activeIndex < models.size() ? activeIndex : 0;
+            text = needsMessage(models.at(shown));
+        }
+        plotframe::drawEmptyMessage(p, area, text.isEmpty() ? emptyMessage() : text);
         return 0;
     }
 

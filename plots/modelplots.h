@@ -2,6 +2,7 @@
 
 #include "cabingain.h"
 #include "levelranges.h"
+#include "modelneeds.h"
 #include "plotbase.h"
 #include "plotframe.h"
 #include "plotoverlays.h"
@@ -125,6 +126,11 @@ protected:
     virtual Layout layout(const axisscale::Range& fr) = 0;
     virtual Titles titles() const = 0;
     virtual QString emptyMessage() const = 0;
+    // What model m lacks for this plot ("Needs …"), or empty when it lacks nothing the plot
+    // can name.
+    virtual QString needsMessage(const BoxModel& m) const {
+        return pp::needsText(pp::missingInputs(m, pp::Need::Drive));
+    }
     // The items in paint order, legend and read-out, and the model each belongs to.
     virtual int itemCount() const { return int(models.size()); }
     virtual int itemModel(int k) const { return k; }
@@ -278,6 +284,7 @@ protected:
     Layout layout(const axisscale::Range& fr) override;
     Titles titles() const override;
     QString emptyMessage() const override;
+    QString needsMessage(const BoxModel& m) const override;
     void drawMarksOver(QPainter& p) const override;
     void drawCurves(QPainter& p, int k, bool highlighted) override;
     void legendRows(int k, LegendRows& rows) const override;
@@ -322,6 +329,7 @@ protected:
     Layout layout(const axisscale::Range& fr) override;
     Titles titles() const override;
     QString emptyMessage() const override;
+    QString needsMessage(const BoxModel& m) const override;
     void drawCurves(QPainter& p, int k, bool highlighted) override;
     void legendRows(int k, LegendRows& rows) const override;
     void readout(int k, double fh, ReadoutRows& rows) override;
@@ -428,6 +436,7 @@ protected:
     Layout layout(const axisscale::Range& fr) override;
     Titles titles() const override;
     QString emptyMessage() const override;
+    QString needsMessage(const BoxModel& m) const override;
     int itemCount() const override { return int(curves.size()); }
     int itemModel(int k) const override { return curves[k].modelIndex; }
     void drawAxisMarks(QPainter& p) const override;
@@ -472,6 +481,7 @@ protected:
     Layout layout(const axisscale::Range& fr) override;
     Titles titles() const override;
     QString emptyMessage() const override;
+    QString needsMessage(const BoxModel& m) const override;
     int itemCount() const override { return int(curves.size()); }
     int itemModel(int k) const override { return curves[k].modelIndex; }
     void drawCurves(QPainter& p, int k, bool highlighted) override;

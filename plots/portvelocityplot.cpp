@@ -119,6 +119,12 @@ QString PortVelocityPlot::emptyMessage() const {
     return QStringLiteral("Select a ported or bandpass enclosure to see port velocity.");
 }
 
+QString PortVelocityPlot::needsMessage(const BoxModel& m) const {
+    // Only a box with a port has a port speed to lack.
+    const bool ported = m.encType == 1 || m.encType == 3 || m.encType == 4;
+    return ported ? pp::needsText(pp::missingInputs(m, pp::Need::Drive)) : QString();
+}
+
 void PortVelocityPlot::drawAxisMarks(QPainter& p) const {
     // Noise limits of the highlighted curves, each port by its own flare.
     QList<double> limits;

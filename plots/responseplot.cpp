@@ -297,6 +297,10 @@ QString ResponsePlot::emptyMessage() const {
     return QStringLiteral("Add a model to see its frequency response.");
 }
 
+QString ResponsePlot::needsMessage(const BoxModel& m) const {
+    return pp::needsText(pp::missingInputs(m, pp::Need::Response));
+}
+
 void ResponsePlot::drawCurves(QPainter& p, int k, bool highlighted) {
     const BoxModel& m = models.at(k);
     const Sampled& s = sampled[size_t(k)];

@@ -14,6 +14,11 @@ QString fixed(double x, int decimals) {
     return QString::number(x, 'f', decimals);
 }
 
+// A result that could not be worked out reads as a dash, never as 0.
+QString known(double x, int decimals) {
+    return x > 0 && std::isfinite(x) ? fixed(x, decimals) : QStringLiteral("&ndash;");
+}
+
 QString headCell(const QString& label, const QString& align, const QString& width = {}) {
     return QStringLiteral("<td bgcolor='%1' align='%2'%3><b>%4</b></td>")
         .arg(QLatin1String(kHead), align,
@@ -49,14 +54,16 @@ QString enclosureCell(const BoxModel& m) {
     QString text;
     switch (m.encType) {
     case 0:
-        text = QStringLiteral("Sealed %1 L<br>F<sub>c</sub> %2 Hz, Q<sub>tc</sub> %3")
-                   .arg(trim(m.volumeL), fixed(m.fc, 0), fixed(m.Qtc, 2));
+        text = QStringLiteral("Sealed %1 L<br>F<sub>c</sub> %2, Q<sub>tc</sub> %3")
+                   .arg(trim(m.volumeL),
+                        m.fc > 0 ? QStringLiteral("%1 Hz").arg(fixed(m.fc, 0)) : known(0, 0),
+                        known(m.Qtc, 2));
         break;
     case 1:
         text = QStringLiteral("Vented %1 L<br>tuned to %2 Hz").arg(trim(m.volumeL), fixed(m.fb, 0));
         break;
     case 2:
-        text = QStringLiteral("Infinite baffle<br>Q<sub>ts</sub> %1").arg(fixed(m.Qtc, 2));
+        text = QStringLiteral("Infinite baffle<br>Q<sub>ts</sub> %1").arg(known(m.Qtc, 2));
         break;
     case 3:
         text = QStringLiteral("Bandpass 4th, %1 + %2 L<br>front tuned to %3 Hz")
@@ -99,7 +106,7 @@ QString portCellOf(const report::ModelSummary& s) {
     return lines.join(QStringLiteral("<br>"));
 }
 
-QString limitsCell(const report::ModelSummary& s) {
+QString limitsCell(const report::ModelSummary& s, bool hasPort) {
     QStringList over;
     if (!s.overXmax.isEmpty()) over << QStringLiteral("X<sub>max</sub>");
     for (const report::PortCheck& p : s.ports) {
@@ -109,10 +116,20 @@ QString limitsCell(const report::ModelSummary& s) {
         }
     }
     if (s.ratedPower > 0 && s.power > 1.001 * s.ratedPower) over << QStringLiteral("power");
-    if (over.isEmpty())
+    // What the model lacks the data to work out is not passed as within its limits.
+    QStringList unchecked;
+    if (!(s.peakTravel > 0)) unchecked << QStringLiteral("cone&nbsp;travel");
+    if (hasPort && s.ports.isEmpty()) unchecked << QStringLiteral("port&nbsp;speed");
+    QStringList parts;
+    if (!over.isEmpty())
+        parts << QStringLiteral("<font color='%1'><b>%2</b></font>")
+                     .arg(QLatin1String(kRed), over.join(QStringLiteral(",&nbsp;")));
+    if (!unchecked.isEmpty())
+        parts << QStringLiteral("<font color='%1'>not checked: %2</font>")
+                     .arg(QLatin1String(kGrey), unchecked.join(QStringLiteral(", ")));
+    if (parts.isEmpty())
         return QStringLiteral("<font color='%1'><b>OK</b></font>").arg(QLatin1String(kOk));
-    return QStringLiteral("<font color='%1'><b>%2</b></font>")
-        .arg(QLatin1String(kRed), over.join(QStringLiteral(",&nbsp;")));
+    return parts.join(QStringLiteral("<br>"));
 }
 
 } // namespace
@@ -150,7 +167,9 @@ QString glanceTable(const QList<Entry>& entries) {
                 .arg(e.colour.name(), shade, modelCell(e), enclosureCell(e.model), lowCell(e.model),
                      level, againstLimit(s.peakTravel, s.xmax, !s.overXmax.isEmpty()),
                      portCellOf(s), load);
-        html += QStringLiteral("<td%1>%2</td></tr>").arg(shade, limitsCell(s));
+        const int type = e.model.encType;
+        const bool hasPort = type == 1 || type == 3 || type == 4;
+        html += QStringLiteral("<td%1>%2</td></tr>").arg(shade, limitsCell(s, hasPort));
     }
     html += QStringLiteral("</table>");
     return html;

@@ -205,8 +205,9 @@ QString buildHtml(const QList<Entry>& entries, const PdfReportOptions& options, 
                 "every plot and table. <b>&minus;3&nbsp;dB</b>: how low it plays. <b>Level</b>: "
                 "passband level at 1 m with the applied power. <b>Cone travel</b> and <b>port "
                 "speed</b>: the highest value from %1 Hz up, then its limit. <b>Load</b>: the "
-                "lowest impedance one amplifier sees. <b>Limits</b>: OK, or what is exceeded at "
-                "this power (in red).</p>")
+                "lowest impedance one amplifier sees. <b>Limits</b>: OK, what is exceeded at "
+                "this power (in red), or what the model lacks the data to check (not "
+                "checked).</p>")
                 .arg(trim(20));
     html += findingsBlock(entries, options);
     html += QStringLiteral(

@@ -18,6 +18,7 @@ struct Row {
     QString label;
     QString hint;
     std::function<QString(const Entry&)> cell;
+    bool keptEmpty = false; // shown even when no model has a value: the value is missing
 };
 
 QString emptyCell() {
@@ -37,6 +38,14 @@ QString positive(double x, int decimals) {
 Row modelRow(const char* label, const char* hint, std::function<QString(const BoxModel&)> cell) {
     return {QString::fromUtf8(label), QString::fromUtf8(hint),
             [cell = std::move(cell)](const Entry& e) { return cell(e.model); }};
+}
+
+// A driver value every model needs: its row stays, with a dash, when it is missing.
+Row needed(const char* label, const char* hint, double BoxModel::*field, int decimals) {
+    Row row = modelRow(
+        label, hint, [field, decimals](const BoxModel& m) { return positive(m.*field, decimals); });
+    row.keptEmpty = true;
+    return row;
 }
 
 bool isBandpass(const BoxModel& m) {
@@ -87,24 +96,18 @@ QString valueAt(double value, double hz) {
 
 QList<Row> driverRows() {
     return {
-        modelRow("f<sub>s</sub> (Hz)", "Free-air resonance of the driver",
-                 [](const BoxModel& m) { return fixed(m.fs, 1); }),
-        modelRow("Q<sub>ts</sub>", "Total damping at resonance (lower = more damped)",
-                 [](const BoxModel& m) { return fixed(m.Qts, 3); }),
-        modelRow("Q<sub>es</sub>", "Electrical part of the damping (motor and coil)",
-                 [](const BoxModel& m) { return fixed(m.Qes, 3); }),
-        modelRow("Q<sub>ms</sub>", "Mechanical part of the damping (suspension)",
-                 [](const BoxModel& m) { return fixed(m.Qms, 3); }),
-        modelRow("V<sub>as</sub> (L)", "Air volume as stiff as the driver's suspension",
-                 [](const BoxModel& m) { return fixed(m.Vas_L, 2); }),
-        modelRow("R<sub>e</sub> (&Omega;)", "Voice-coil DC resistance",
-                 [](const BoxModel& m) { return fixed(m.Re, 2); }),
-        modelRow("BL (T&middot;m)", "Motor strength",
-                 [](const BoxModel& m) { return fixed(m.BL, 2); }),
-        modelRow("M<sub>ms</sub> (g)", "Moving mass of cone, coil and air load",
-                 [](const BoxModel& m) { return fixed(m.mms_g, 2); }),
-        modelRow("S<sub>d</sub> (cm&sup2;)", "Effective cone area",
-                 [](const BoxModel& m) { return fixed(m.Sd_cm2, 1); }),
+        needed("f<sub>s</sub> (Hz)", "Free-air resonance of the driver", &BoxModel::fs, 1),
+        needed("Q<sub>ts</sub>", "Total damping at resonance (lower = more damped)", &BoxModel::Qts,
+               3),
+        needed("Q<sub>es</sub>", "Electrical part of the damping (motor and coil)", &BoxModel::Qes,
+               3),
+        needed("Q<sub>ms</sub>", "Mechanical part of the damping (suspension)", &BoxModel::Qms, 3),
+        needed("V<sub>as</sub> (L)", "Air volume as stiff as the driver's suspension",
+               &BoxModel::Vas_L, 2),
+        needed("R<sub>e</sub> (&Omega;)", "Voice-coil DC resistance", &BoxModel::Re, 2),
+        needed("BL (T&middot;m)", "Motor strength", &BoxModel::BL, 2),
+        needed("M<sub>ms</sub> (g)", "Moving mass of cone, coil and air load", &BoxModel::mms_g, 2),
+        needed("S<sub>d</sub> (cm&sup2;)", "Effective cone area", &BoxModel::Sd_cm2, 1),
         modelRow("X<sub>max</sub> (mm)", "Clean, linear one-way cone travel",
                  [](const BoxModel& m) { return positive(m.xmax_mm, 2); }),
         modelRow("X<sub>lim</sub> (mm)", "Travel at which damage becomes likely",
@@ -199,11 +202,13 @@ QList<Row> enclosureRows() {
         modelRow(
             "&alpha; (V<sub>as</sub> / V<sub>b</sub>)",
             "Sealed: how stiff the box air is next to the suspension",
-            [](const BoxModel& m) { return m.encType == 0 ? fixed(m.alpha, 2) : emptyCell(); }),
-        modelRow("F<sub>c</sub> (Hz)", "Sealed: resonance of the driver in the box",
-                 [](const BoxModel& m) { return m.encType == 0 ? fixed(m.fc, 1) : emptyCell(); }),
-        modelRow("Q<sub>tc</sub>", "Sealed: damping in the box (0.71 is maximally flat)",
-                 [](const BoxModel& m) { return m.encType == 0 ? fixed(m.Qtc, 2) : emptyCell(); }),
+            [](const BoxModel& m) { return m.encType == 0 ? positive(m.alpha, 2) : emptyCell(); }),
+        modelRow(
+            "F<sub>c</sub> (Hz)", "Sealed: resonance of the driver in the box",
+            [](const BoxModel& m) { return m.encType == 0 ? positive(m.fc, 1) : emptyCell(); }),
+        modelRow(
+            "Q<sub>tc</sub>", "Sealed: damping in the box (0.71 is maximally flat)",
+            [](const BoxModel& m) { return m.encType == 0 ? positive(m.Qtc, 2) : emptyCell(); }),
         modelRow("Port", "Number, shape and inside size (bandpass 6th: rear port)",
                  [=](const BoxModel& m) {
                      return tuned(m) ? portCell(portgeo::mainPort(m)) : emptyCell();
@@ -215,7 +220,9 @@ QList<Row> enclosureRows() {
                      return emptyCell();
                  }),
         modelRow("Port ends", "Flared ends tolerate a higher air speed", portEnds),
-        modelRow("Port 2nd harmonic (Hz)", "Pipe resonance of the port; keep it above the passband",
+        modelRow("Port pipe resonance (Hz)",
+                 "First organ-pipe mode of the port, c / (2&middot;L<sub>eff</sub>); keep it "
+                 "above the passband",
                  [](const BoxModel& m) {
                      return m.encType == 1 || isBandpass(m) ? positive(pp::portPipeResonance(m), 0)
                                                             : emptyCell();
@@ -379,7 +386,7 @@ QString paramTable(const QString& title, const QList<Row>& rows, const QList<Ent
             values << row.cell(entries[i]);
             anyValue = anyValue || values.last() != QLatin1String(kEmptyCell);
         }
-        if (!anyValue) continue;
+        if (!anyValue && !row.keptEmpty) continue;
         const QString shade = written % 2 == 1
                                   ? QStringLiteral(" bgcolor='%1'").arg(QLatin1String(kShade))
                                   : QString();

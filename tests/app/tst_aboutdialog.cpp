@@ -105,6 +105,9 @@ void TestAboutDialog::dialogTabs() {
     QVERIFY(formulas.contains(QStringLiteral("Qts = Qms·Qes/(Qms+Qes)")));
     QVERIFY(about::formulasHtml().contains(
         QStringLiteral("<br>Vas = Cms·ρ·c²·Sᵈ²  (ρ=1.2 kg/m³, c=344 m/s)<br>")));
+    // The calculator's sensitivity: 1 W into half space at 1 m,
+    // 10·log10(ρc/(2π·(20 µPa)²)) = 10·log10(1.2·344/(2π·4e-10)) = 112.155 dB.
+    QVERIFY(formulas.contains(QStringLiteral("SPL = 112.155 + 10·log₁₀(η₀)")));
     const QString keys = plain(3);
     QVERIFY(keys.contains(QStringLiteral("Ctrl+, — Advanced settings")));
     QVERIFY(keys.contains(QStringLiteral("select multiple drivers (2–4) to compare")));

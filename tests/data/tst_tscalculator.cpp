@@ -189,7 +189,8 @@ void TestTSCalculator::workedExample() {
     QCOMPARE_REL(r.Vas, Vas);
     QCOMPARE_REL(r.Le, 6 / (2 * kPi * 300) + 25e-6);
     QCOMPARE(r.fLe, 300.0);
-    QCOMPARE_REL(r.spl, 112.02 + 10 * std::log10(eta0));
+    // 1 W into half space at 1 m: 10·log10(ρc/(2π·(20 µPa)²)) = 112.155 dB.
+    QCOMPARE_REL(r.spl, 10 * std::log10(1.2 * 344 / (2 * kPi * 4e-10)) + 10 * std::log10(eta0));
     QCOMPARE(r.Znom, 8.0);
 
     // The rounded figures quoted for this driver.
@@ -198,7 +199,7 @@ void TestTSCalculator::workedExample() {
     QVERIFY(std::fabs(r.BL - 7.81) < 0.005);
     QVERIFY(std::fabs(r.Vas * 1000 - 173.56) < 0.005);
     QVERIFY(std::fabs(r.Le * 1000 - 3.21) < 0.005);
-    QVERIFY(std::fabs(r.spl - 92.35) < 0.005);
+    QVERIFY(std::fabs(r.spl - 92.48) < 0.005);
 }
 
 void TestTSCalculator::textbookRelationsHold() {
@@ -217,7 +218,7 @@ void TestTSCalculator::textbookRelationsHold() {
     // Air volume of the same compliance, and the reference efficiency.
     QCOMPARE_REL(r.Vas, rho * c * c * r.Sd * r.Sd * r.Cms);
     const double eta0 = 4 * kPi * kPi / (c * c * c) * r.fs * r.fs * r.fs * r.Vas / r.Qes;
-    QCOMPARE_REL(r.spl, 112.02 + 10 * std::log10(eta0));
+    QCOMPARE_REL(r.spl, 10 * std::log10(rho * c / (2 * kPi * 4e-10)) + 10 * std::log10(eta0));
     // Motional impedance at resonance.
     QCOMPARE_REL(r.Re + r.BL * r.BL / r.Rms, r.Zmax);
     QCOMPARE(r.Znom, 8.0); // 5.6/0.75 ≈ 7.47

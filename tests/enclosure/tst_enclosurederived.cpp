@@ -53,7 +53,8 @@ void TestEnclosureDerived::sealedBoxAtAlphaTwo() {
 void TestEnclosureDerived::efficiencyAndSensitivity() {
     // fs 30 Hz, Vas 50 L, Qes 0.4, one driver, c = 344 m/s:
     // eta0 = 4π²·30³·0.05/(344³·0.4) = 53295.9/16283034 = 0.0032731 (0.33 %);
-    // sensitivity = 10·log10(0.0032731) + 112.02 = −24.851 + 112.02 = 87.17 dB.
+    // sensitivity = 10·log10(0.0032731) + 10·log10(ρc/(2π·(20 µPa)²)) = −24.850 + 112.155
+    // = 87.305 dB.
     DriverRecord r = storedWoofer();
     r.Qes = 0.4;
     r.Qms = 7.6;
@@ -62,13 +63,13 @@ void TestEnclosureDerived::efficiencyAndSensitivity() {
     makePage();
     page->addDriverModel(id);
     QVERIFY(std::abs(active().eta0 - 0.0032731) < 1e-6);
-    QVERIFY(std::abs(active().sensitivity_dB - 87.17) < 0.01);
+    QVERIFY(std::abs(active().sensitivity_dB - 87.305) < 0.01);
 
     // Two drivers: twice the compliance volume, +3 dB.
     type(quantity(), QStringLiteral("2"));
     QCOMPARE(active().numDrivers, 2);
     QVERIFY(std::abs(active().eta0 - 2 * 0.0032731) < 2e-6);
-    QVERIFY(std::abs(active().sensitivity_dB - (87.17 + 3.0103)) < 0.01);
+    QVERIFY(std::abs(active().sensitivity_dB - (87.305 + 3.0103)) < 0.01);
 }
 
 void TestEnclosureDerived::isobaricPairsHalveTheCompliance() {
@@ -131,7 +132,7 @@ void TestEnclosureDerived::ventedPortPipeResonance() {
     // 40 L tuned to 35 Hz with one round 75 mm port, c = 344 m/s:
     // A = π·0.0375² = 4.4179e-3 m², ω = 2π·35 = 219.91 /s,
     // Leff = A·c²/(V·ω²) = 4.4179e-3·118336/(0.04·48361) = 0.27026 m,
-    // pipe resonance = c/Leff = 344/0.27026 = 1272.8 Hz.
+    // the tube open at both ends first rings at c/(2·Leff) = 344/0.54052 = 636.4 Hz.
     const int id = store(storedWoofer());
     makePage();
     page->addDriverModel(id);
@@ -143,7 +144,7 @@ void TestEnclosureDerived::ventedPortPipeResonance() {
     QCOMPARE(active().volumeL, 40.0);
     QCOMPARE(active().fb, 35.0);
     QCOMPARE(active().portWidth_mm, 75.0);
-    QVERIFY2(std::abs(active().portPipeResonance - 1272.8) < 1.0,
+    QVERIFY2(std::abs(active().portPipeResonance - 636.4) < 0.5,
              qPrintable(QString::number(active().portPipeResonance)));
     QCOMPARE(active().fc, 35.0);
     QCOMPARE(active().Qtc, 0.0);

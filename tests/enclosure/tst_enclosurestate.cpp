@@ -536,9 +536,9 @@ void TestEnclosureState::speedOfSound() {
     page->addDriverModel(id);
     page->setSpeedOfSound(c);
     QCOMPARE(pp::g_C, expected);
-    // eta0 = 4π²·fs³·Vas/(c³·Qes) = 39.4784·27000·0.05/(c³·0.45): 0.002909 at 344 m/s, times
-    // (344/300)³ = 1.50766 at 300 m/s.
-    const double eta0 = 39.47841760435743 * 27000 * 0.05 / (std::pow(expected, 3) * 0.45);
+    // eta0 = 4π²·fs³·Vas/(c³·Qes) = 39.4784·27000·0.05/(344³·0.45) = 0.002909 at every speed
+    // of sound: the efficiency is the driver's, in the air its Vas is given in.
+    const double eta0 = 39.47841760435743 * 27000 * 0.05 / (std::pow(344.0, 3) * 0.45);
     QVERIFY2(std::abs(models()[0].eta0 - eta0) < 1e-6,
              qPrintable(QString::number(models()[0].eta0)));
 }

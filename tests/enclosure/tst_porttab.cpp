@@ -4,9 +4,9 @@
 // Worked numbers, c = 344 m/s, ω = 2π·fb:
 //   Leff = n·A·c²/(ω²·V); round end correction Δ = 0.732·d + q·(0.8216 − 0.732)·d with the
 //   inside share q = depth/(Leff − 0.732·d) (at most 1); slot Δ = 2·√(A/π)·k(walls);
-//   length L = Leff − Δ; pipe resonance c/Leff.
+//   length L = Leff − Δ; pipe resonance, the first mode of a tube open at both ends, c/(2·Leff).
 //   75 mm round, 40 L, 35 Hz: A = π·0.0375² = 44.179 cm², ω²V = 1934.44, A·c² = 522.79,
-//   Leff = 0.27026 m, L = 0.27026 − 0.0549 = 0.21536 m, c/Leff = 1272.9 Hz.
+//   Leff = 0.27026 m, L = 0.27026 − 0.0549 = 0.21536 m, c/(2·Leff) = 636.4 Hz.
 #include "formfixture.h"
 
 #include <QSignalSpy>
@@ -74,14 +74,14 @@ void TestPortTab::readouts_data() {
     QTest::addColumn<double>("limit"); // ⌊1000·L⌋ mm
     // Air 1000·A·L = 0.951 L; surface 10⁴·π·d·L = 507.4 cm².
     QTest::newRow("worked case") << vented() << QStringList{"215 mm", "44.2 cm²", "0.95 L",
-                                                            "0.00 L", "507 cm²",  "1273 Hz"}
+                                                            "0.00 L", "507 cm²",  "636 Hz"}
                                  << 0 << 215.0;
     // Two ports: Leff 0.54051, L 0.48561; air of both 2·1000·A·L = 4.291 L; surface of one
-    // 1144.2 cm²; c/Leff = 636.4 Hz.
+    // 1144.2 cm²; c/(2·Leff) = 318.2 Hz.
     BoxModel two = vented();
     two.numPorts = 2;
     QTest::newRow("two ports") << two << QStringList{"486 mm each", "44.2 cm²", "4.29 L",
-                                                     "0.00 L",      "1144 cm²", "636 Hz"}
+                                                     "0.00 L",      "1144 cm²", "318 Hz"}
                                << 0 << 485.0;
     // 100 mm inside: q = 0.1/0.21536 = 0.4644, Δ = 0.0549 + 0.4644·0.00672 = 0.05802,
     // L = 0.21224; taken 1000·π·(0.003 + 0.0375)²·0.1 = 0.515 L; slider 100/212 = 47 %;
@@ -90,7 +90,7 @@ void TestPortTab::readouts_data() {
     inside.portInsertDepth_mm = 100;
     inside.portExtraSurfArea_cm2 = 25;
     QTest::newRow("half inside, with bracing")
-        << inside << QStringList{"212 mm", "44.2 cm²", "0.94 L", "0.52 L", "525 cm²", "1273 Hz"}
+        << inside << QStringList{"212 mm", "44.2 cm²", "0.94 L", "0.52 L", "525 cm²", "636 Hz"}
         << 47 << 212.0;
 }
 
@@ -154,11 +154,8 @@ void TestPortTab::tooNarrowAPort() {
     QCOMPARE(c.takenFromBox->text(), QStringLiteral("–"));
     QCOMPARE(c.innerSurface->text(), QStringLiteral("–"));
     QCOMPARE(c.area->text(), QStringLiteral("0.8 cm²"));
-    const double a = M_PI * 0.005 * 0.005;
-    const double w = 2 * M_PI * 200;
-    const double leff = a * 344 * 344 / (w * w * 0.04);
-    const double pipe = c.pipeResonance->text().section(' ', 0, 0).toDouble();
-    QVERIFY2(std::abs(pipe - 344 / leff) < 1e-4 * 344 / leff, qPrintable(c.pipeResonance->text()));
+    // No tube to ring: c/(2·Leff) would read 1.2 MHz.
+    QCOMPARE(c.pipeResonance->text(), QStringLiteral("–"));
 
     // Wider and tuned lower: buildable, and the length takes the key style back.
     retype(c.diameter, QStringLiteral("75"));
@@ -167,6 +164,7 @@ void TestPortTab::tooNarrowAPort() {
     QCOMPARE(c.length->text(), QStringLiteral("215 mm"));
     QCOMPARE(c.length->property("role").toString(), QStringLiteral("key"));
     QVERIFY(c.insertDepth->isEnabled());
+    QCOMPARE(c.pipeResonance->text(), QStringLiteral("636 Hz"));
 }
 
 void TestPortTab::insertDepthBeyondTheLengthIsCapped() {

@@ -30,6 +30,7 @@ BoxModel withDriver(int encType) {
 }
 
 const QString kSub0 = QStringLiteral("Efficiency η<sub>0</sub>");
+const QString kDash = QStringLiteral("–");
 
 } // namespace
 
@@ -57,6 +58,9 @@ private slots:
     void noActiveModelHidesEveryRow();
     void longFiguresShowWhole_data();
     void longFiguresShowWhole();
+    void pipeResonance();
+    void incompleteDriverShowsDashes_data();
+    void incompleteDriverShowsDashes();
 
 private:
     QLabel* label(int row, int column) const {
@@ -87,11 +91,13 @@ void TestResults::rowsPerType_data() {
     const QString f = QStringLiteral("Resonance F<sub>c</sub>");
     const QString g = QStringLiteral("System Q<sub>tc</sub>");
     QTest::newRow("sealed") << 0 << QStringList{a, f, g, b, kSub0, d};
+    const QString pipe = QStringLiteral("Pipe resonance");
     QTest::newRow("vented") << 1
-                            << QStringList{a, QStringLiteral("Tuning f<sub>b</sub>"), b, kSub0, d};
+                            << QStringList{a,   QStringLiteral("Tuning f<sub>b</sub>"), b, kSub0, d,
+                                           pipe};
     QTest::newRow("infinite baffle") << 2 << QStringList{a, f, g, b, kSub0};
     const QStringList bandpass = {QStringLiteral("Passband"), QStringLiteral("Ripple"),
-                                  QStringLiteral("Peak level")};
+                                  QStringLiteral("Peak level"), pipe};
     QTest::newRow("4th-order bandpass") << 3 << bandpass;
     QTest::newRow("6th-order bandpass") << 4 << bandpass;
     QTest::newRow("transmission line") << 5
@@ -119,14 +125,15 @@ void TestResults::rowsPerType() {
 void TestResults::sealedBoxValues() {
     // 25 L: α = 50/25 = 2, fc = 30·√3 = 51.96 Hz, Qtc = 0.4·√3 = 0.6928;
     // f3: h = 1/Qtc² − 2 = 0.0833, k = (h + √(h² + 4))/2 = 1.0425, f3 = fc·√k = 53.05 Hz;
-    // η0 = 4π²·30³·0.05/(344³·0.45) = 0.002909, 10·log10(η0) + 112.02 = 86.66 dB.
+    // η0 = 4π²·30³·0.05/(344³·0.45) = 0.002909, 10·log10(η0) + 112.155 = 86.79 dB (112.155 =
+    // 10·log10(ρc/(2π·(20 µPa)²)), 1 W into half space at 1 m).
     BoxModel m = withDriver(0);
     m.volumeL = 25;
     open(m);
     QCOMPARE(row(0), (QStringList{"Plays down to", "53.1", "Hz"}));
     QCOMPARE(row(1), (QStringList{"Resonance F<sub>c</sub>", "52.0", "Hz"}));
     QCOMPARE(row(2), (QStringList{"System Q<sub>tc</sub>", "0.693", ""}));
-    QCOMPARE(row(3), (QStringList{"Sensitivity", "86.7", "dB"}));
+    QCOMPARE(row(3), (QStringList{"Sensitivity", "86.8", "dB"}));
     QCOMPARE(row(4), (QStringList{kSub0, "0.291", "%"}));
     QCOMPARE(row(5), (QStringList{"Compliance ratio α", "2.00", ""}));
     for (int c = 0; c < 3; ++c)
@@ -256,10 +263,10 @@ void TestResults::noActiveModelHidesEveryRow() {
         for (int c = 0; c < 3; ++c)
             QVERIFY(label(r, c)->isHidden());
     open(withDriver(1));
-    QCOMPARE(shownCaptions().size(), 5);
-    choose(typeCombo(), 2); // 4th-order bandpass: three rows
-    QCOMPARE(shownCaptions().size(), 3);
-    for (int r = 3; r < 7; ++r)
+    QCOMPARE(shownCaptions().size(), 6);
+    choose(typeCombo(), 2); // 4th-order bandpass: four rows
+    QCOMPARE(shownCaptions().size(), 4);
+    for (int r = 4; r < 7; ++r)
         QVERIFY(label(r, 0)->isHidden());
     click(QStringLiteral("Remove"));
     for (int r = 0; r < 7; ++r)
@@ -323,6 +330,49 @@ void TestResults::longFiguresShowWhole() {
         }
     }
     QVERIFY2(longOne, "a figure of six characters or more");
+}
+
+void TestResults::pipeResonance() {
+    // The default port, one Ø75 mm tube in 40 L tuned to 35 Hz, c = 344 m/s. Helmholtz:
+    // fb = c/(2π)·√(A/(V·Leff)), so Leff = A·c²/(V·(2π·fb)²) = 4.4179e-3·118336/(0.04·48361.2)
+    // = 0.27026 m (the 215 mm tube plus its end correction 0.732·75 mm). Open at both ends, the
+    // tube first rings at c/(2·Leff) = 344/0.54052 = 636.4 Hz.
+    open(withDriver(1));
+    QCOMPARE(row(5), (QStringList{"Pipe resonance", "636", "Hz"}));
+    QVERIFY(label(5, 0)->toolTip().contains(QStringLiteral("c / (2·Leff)")));
+    // A Ø10 mm port: Leff = 4.8 mm, shorter than its own end correction of 7.3 mm; it cannot
+    // be cut, and has no pipe resonance.
+    BoxModel narrow = withDriver(1);
+    narrow.portWidth_mm = 10;
+    open(narrow);
+    QCOMPARE(row(5), (QStringList{"Pipe resonance", kDash, "Hz"}));
+}
+
+void TestResults::incompleteDriverShowsDashes_data() {
+    QTest::addColumn<int>("encType");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("sealed") << 0 << QStringList{kDash, kDash, kDash, kDash, kDash, kDash};
+    // The tuning is the model's own input, and the pipe resonance the port's.
+    QTest::newRow("vented") << 1 << QStringList{kDash, "35.0", kDash, kDash, kDash, "636"};
+}
+
+void TestResults::incompleteDriverShowsDashes() {
+    // fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm²; no Qes, Qms, Mms or BL: no efficiency,
+    // so nothing the results need can be worked out.
+    QFETCH(int, encType);
+    QFETCH(QStringList, values);
+    BoxModel m;
+    m.encType = encType;
+    m.fs = 45;
+    m.Qts = 0.35;
+    m.Vas_L = 20;
+    m.Re = 6;
+    m.Sd_cm2 = 132;
+    open(m);
+    QStringList shown;
+    for (int r = 0; r < values.size(); ++r)
+        shown << label(r, 1)->text();
+    QCOMPARE(shown, values);
 }
 
 QTEST_MAIN(TestResults)

@@ -11,6 +11,7 @@
 
 #include <QScrollArea>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -96,6 +97,7 @@ private slots:
     void areaFromDiameterFeedsOnlyTheVolumeRows();
     void originColoursFollowTheLastEdit();
     void vdReadout();
+    void sensitivityNoteNamesTheFormsAir();
     void storedConsistentDriverShowsNoSuggestion();
     void appliedSuggestionKeepsItsPrecision();
     void typingOverTheDash_data();
@@ -287,6 +289,33 @@ void TestDatasheetSuggest::originColoursFollowTheLastEdit() {
     w.clear();
     for (const QString& label : {kQms, kQes, kQts})
         QCOMPARE(numberBox(&w, label)->styleSheet(), QString());
+}
+
+void TestDatasheetSuggest::sensitivityNoteNamesTheFormsAir() {
+    // The formula and the note beside the SPL box show the constant and the air the
+    // suggestions are worked with: 10·log10(1.2·344/(2π·4e-10)) = 112.155 dB, c = 344 m/s.
+    DatasheetEntryWidget w(m_db.get());
+    QStringList texts;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        texts << l->text();
+    const QString level = QString::number(kL0, 'f', 3);
+    QCOMPARE(level, QStringLiteral("112.155"));
+    QVERIFY(texts.contains(QStringLiteral("= %1 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))").arg(level)));
+    const QString note = QStringLiteral("1W / 1m  (half-space, ρ=1.2 kg/m³, c=344 m/s).");
+    QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                         [&note](const QString& t) { return t.startsWith(note); }),
+             qPrintable(texts.filter(QStringLiteral("half-space")).join(QLatin1Char('|'))));
+
+    // Its SPL suggestion uses that level: Qes 0.4, fs 30 Hz, Vas 50 L give
+    // η0 = 4π²·30³·0.05/(344³·0.4) = 0.0032731 and 10·log10(η0) + 112.155 = 87.3 dB.
+    w.show();
+    typeInto(numberBox(&w, kFs), QStringLiteral("30"));
+    typeInto(numberBox(&w, kQes), QStringLiteral("0.4"));
+    typeInto(numberBox(&w, kVas), QStringLiteral("50"));
+    QStringList spl;
+    for (auto* b : w.findChildren<QPushButton*>())
+        if (b->text().endsWith(QStringLiteral(" dB"))) spl << b->text();
+    QCOMPARE(spl, QStringList{QStringLiteral("87.3 dB")});
 }
 
 void TestDatasheetSuggest::vdReadout() {

@@ -32,9 +32,10 @@ struct Expected {
     double sd = kPi * 0.0825 * 0.0825;
     double vas = 1.2 * 344 * 344 * sd * sd * cms;
     double le = 6 / (2 * kPi * 400) + 25e-6;
-    // η₀ = 4π²·fₛ³·Vas / (c³·Qes); SPL = 112.02 dB + 10·log10(η₀).
-    double spl =
-        112.02 + 10 * std::log10(4 * kPi * kPi * std::pow(48, 3) * vas / (std::pow(344, 3) * qes));
+    // η₀ = 4π²·fₛ³·Vas / (c³·Qes); SPL = 10·log10(ρc/(2π·(20 µPa)²)) + 10·log10(η₀), the first
+    // term 112.155 dB.
+    double spl = 10 * std::log10(1.2 * 344 / (2 * kPi * 4e-10)) +
+                 10 * std::log10(4 * kPi * kPi * std::pow(48, 3) * vas / (std::pow(344, 3) * qes));
 };
 
 bool close(double got, double want, double rel = 1e-9) {

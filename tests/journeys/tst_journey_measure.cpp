@@ -82,7 +82,21 @@ QString fixed(double v, int decimals) {
     return QString::number(v, 'f', decimals);
 }
 
+// The suggestions the datasheet form offers: its enabled suggest buttons, by their text and the
+// formula beside them.
+QStringList offeredSuggestions(QWidget* form) {
+    QStringList out;
+    for (auto* b : form->findChildren<QPushButton*>()) {
+        const QString look = b->property("look").toString();
+        if ((look == QLatin1String("formula") || look == QLatin1String("spl")) && b->isEnabled())
+            out << QStringLiteral("%1 (%2)").arg(b->text(), b->property("cv").toString());
+    }
+    return out;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Readings)
 
 class TestJourneyMeasure : public QObject {
     Q_OBJECT
@@ -93,6 +107,8 @@ private slots:
 
     void quickFormToPaintedVentedCurve();
     void wizardAgreesWithQuickForm();
+    void measuredRecordNeedsNoSuggestion_data();
+    void measuredRecordNeedsNoSuggestion();
 
 private:
     // Types the readings into the quick form, with make and model.
@@ -143,7 +159,9 @@ void TestJourneyMeasure::compareReview(const Review& shown, const Expected& e, c
     QVERIFY2(std::abs(shown.vas_L - 1000 * e.vas_m3) < 6e-4, qPrintable(fixed(shown.vas_L, 4)));
     // Sensitivity from the efficiency η0 = 4π²·fs³·Vas / (c³·Qes) at 344 m/s.
     const double eta0 = 4 * kPi * kPi * std::pow(r.fs, 3) * e.vas_m3 / (std::pow(344.0, 3) * e.qes);
-    QVERIFY2(std::abs(shown.spl - (112.02 + 10 * std::log10(eta0))) < 0.051,
+    // 1 W into half space at 1 m: 10·log10(ρc/(2π·(20 µPa)²)) = 112.155 dB.
+    const double level = 10 * std::log10(1.2 * 344 / (2 * kPi * 4e-10));
+    QVERIFY2(std::abs(shown.spl - (level + 10 * std::log10(eta0))) < 0.051,
              qPrintable(fixed(shown.spl, 2)));
     // The nominal rating nearest to Re / 0.75: 8 Ω for 6 Ω (exactly 8), 4 Ω for 3.4 Ω (4.53).
     QCOMPARE(shown.znom, r.re == 6.0 ? 8.0 : 4.0);
@@ -176,6 +194,9 @@ void TestJourneyMeasure::quickFormToPaintedVentedCurve() {
     QCOMPARE(field<QLineEdit>(form, QStringLiteral("Model:"))->text(),
              QStringLiteral("W6 Journey"));
     compareReview(reviewOf(form), e, r);
+    // One set of relations behind both forms: the measured record is consistent as it stands.
+    QVERIFY2(offeredSuggestions(form).isEmpty(),
+             qPrintable(offeredSuggestions(form).join(QStringLiteral(", "))));
 
     // Saved, the driver sheet shows it.
     QVERIFY(click(button(form, QStringLiteral("Save to Database"))));
@@ -223,15 +244,17 @@ void TestJourneyMeasure::quickFormToPaintedVentedCurve() {
                    QStringLiteral("Vented (ported)")));
     QCOMPARE(list->item(0)->text(), QStringLiteral("Acme W6 Journey / 40 L / vented"));
 
-    // Results: the default 40 L tuned to 35 Hz. Sensitivity 112.02 dB + 10·log10 η0 with
-    // η0 = 4π²·fs³·Vas / (c³·Qes); c is the default air's 343.28 m/s.
-    const double c = 343.28;
+    // Results: the default 40 L tuned to 35 Hz. Sensitivity 112.155 dB + 10·log10 η0 with
+    // η0 = 4π²·fs³·Vas / (c³·Qes), in the driver's air (344 m/s, that of its Vas), as the
+    // measurement gave it.
+    const double c = 344;
     const double eta0 = 4 * kPi * kPi * std::pow(r.fs, 3) * e.vas_m3 / (std::pow(c, 3) * e.qes);
     const auto result = [page](int row) {
         return named<QLabel>(page, QStringLiteral("encResult%1").arg(row))->text();
     };
     QCOMPARE(result(1), QStringLiteral("35.0"));
-    QVERIFY2(std::abs(result(2).toDouble() - (112.02 + 10 * std::log10(eta0))) < 0.06,
+    QVERIFY2(std::abs(result(2).toDouble() - (10 * std::log10(1.2 * c / (2 * kPi * 4e-10)) +
+                                              10 * std::log10(eta0))) < 0.06,
              qPrintable(result(2)));
     QVERIFY2(std::abs(result(4).toDouble() - 1000 * e.vas_m3 / 40) < 0.006, qPrintable(result(4)));
 
@@ -325,6 +348,8 @@ void TestJourneyMeasure::wizardAgreesWithQuickForm() {
     QCOMPARE(field<QLineEdit>(form, QStringLiteral("Model:"))->text(), QStringLiteral("W6 Wizard"));
     const Review fromWizard = reviewOf(form);
     compareReview(fromWizard, e, r);
+    QVERIFY2(offeredSuggestions(form).isEmpty(),
+             qPrintable(offeredSuggestions(form).join(QStringLiteral(", "))));
 
     // The quick form, same readings.
     QVERIFY(newEntry(w, QStringLiteral("Quick Measurement")));
@@ -350,6 +375,68 @@ void TestJourneyMeasure::wizardAgreesWithQuickForm() {
     QCOMPARE(fromQuick.le_mH, fromWizard.le_mH);
     QCOMPARE(fromQuick.spl, fromWizard.spl);
     QCOMPARE(fromQuick.znom, fromWizard.znom);
+    QVERIFY(prompt.callsOf(QStringLiteral("critical")).isEmpty());
+}
+
+void TestJourneyMeasure::measuredRecordNeedsNoSuggestion_data() {
+    QTest::addColumn<Readings>("readings");
+    QTest::newRow("6.5-inch, Qes 0.94") << Readings{};
+    // A 12-inch woofer with a weak motor: Zmax = 50·0.75/0.25 = 150 Ω, R0 = 26.32,
+    // Qms = 24/(27 − 21.3)·√26.32 = 21.6, Qes = 21.6/25.32 = 0.853; mms = 40/((24/20)² − 1)
+    // = 90.9 g; Sd = π·0.13² = 530.9 cm²; Vas = ρc²·Sd²/((2π·fs)²·mms) = 193.6 L.
+    Readings weak;
+    weak.re = 5.7;
+    weak.fs = 24;
+    weak.vpeak = 0.75;
+    weak.f1 = 21.3;
+    weak.f2 = 27;
+    weak.dm_g = 40;
+    weak.fo = 20;
+    weak.dd_mm = 260;
+    weak.vmin = 0.11;
+    weak.f3 = 300;
+    QTest::newRow("12-inch, Qes 0.85") << weak;
+    // A small full-range driver measured at 2 V: Zmax = 50·1.2/0.8 = 75 Ω, R0 = 10.42,
+    // Qms = 85/33·√10.42 = 8.31, Qes = 0.883; mms = 4.22 g, Sd = 34.2 cm², Vas = 1.38 L.
+    Readings small;
+    small.vmeas = 2;
+    small.re = 7.2;
+    small.fs = 85;
+    small.vpeak = 1.2;
+    small.f1 = 70;
+    small.f2 = 103;
+    small.dm_g = 2;
+    small.fo = 70;
+    small.dd_mm = 66;
+    small.vmin = 0.3;
+    small.f3 = 1200;
+    QTest::newRow("3-inch at 2 V") << small;
+}
+
+void TestJourneyMeasure::measuredRecordNeedsNoSuggestion() {
+    // The calculator and the datasheet form share one sensitivity relation and one air, so a
+    // record fresh from the readings is consistent with every relation the form checks: no
+    // suggest button is offered (each one would change its box as shown).
+    QFETCH(Readings, readings);
+    RecordingPrompt prompt;
+    MainWindow w(&prompt);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* stack = w.findChild<QStackedWidget*>();
+    QVERIFY(newEntry(w, QStringLiteral("Quick Measurement")));
+    auto* quick = qobject_cast<QuickEntryWidget*>(stack->currentWidget());
+    QVERIFY(quick);
+    fillQuickForm(quick, readings, QStringLiteral("Acme"), QStringLiteral("Consistent"));
+    QVERIFY(click(button(quick, QStringLiteral("Calculate && Continue to Entry"))));
+    auto* form = qobject_cast<DatasheetEntryWidget*>(stack->currentWidget());
+    QVERIFY2(form, "the datasheet form is not shown after Calculate");
+    const Review shown = reviewOf(form);
+    const Expected e = workedOut(readings);
+    QVERIFY2(std::abs(shown.qes - e.qes) < 6e-4, qPrintable(fixed(shown.qes, 4)));
+    QVERIFY2(std::abs(shown.vas_L - 1000 * e.vas_m3) < 6e-4, qPrintable(fixed(shown.vas_L, 4)));
+    QVERIFY(shown.spl > 0 && shown.bl > 0);
+    QVERIFY2(offeredSuggestions(form).isEmpty(),
+             qPrintable(offeredSuggestions(form).join(QStringLiteral(", "))));
     QVERIFY(prompt.callsOf(QStringLiteral("critical")).isEmpty());
 }
 

@@ -119,9 +119,9 @@ void TestJourneyTuning::suggestedVentedSizeReachesPortAndPlot() {
         std::abs(length.chopped(3).toDouble() - 1000 * (leff - 0.732 * d)) <= 1.0,
         qPrintable(length + QStringLiteral(" against ") + fixed(1000 * (leff - 0.732 * d), 1)));
     QVERIFY(label(page, QStringLiteral("44.2 cm²")));
-    // The tube's own resonance c / Leff, about 932 Hz.
-    QVERIFY2(label(page, fixed(kDefaultC / leff, 0) + QStringLiteral(" Hz")),
-             qPrintable(fixed(kDefaultC / leff, 0)));
+    // The tube's own first mode, open at both ends: c / (2·Leff), about 466 Hz.
+    QVERIFY2(label(page, fixed(kDefaultC / (2 * leff), 0) + QStringLiteral(" Hz")),
+             qPrintable(fixed(kDefaultC / (2 * leff), 0)));
 
     // The response curve moved below the tuning and stayed put high up, where every vented box
     // of this driver plays alike.

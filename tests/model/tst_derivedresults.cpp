@@ -179,13 +179,14 @@ void TestDerivedResults::efficiency_data() {
     QTest::addColumn<double>("sensitivity");
 
     // eta0 = 4π²·fs³·n·Vas/(c³·Qes) = 39.478·27000·0.05/(344³·0.4) = 0.0032731;
-    // 10·log10(0.0032731) + 112.02 = 87.17 dB. Two drivers or a dual-driver line: twice the
-    // efficiency, +3.01 dB.
-    QTest::newRow("sealed, one driver") << 0 << 1 << 0 << 0.0032731 << 87.170;
-    QTest::newRow("baffle, one driver") << 2 << 1 << 0 << 0.0032731 << 87.170;
-    QTest::newRow("sealed, two drivers") << 0 << 2 << 0 << 0.0065462 << 90.180;
-    QTest::newRow("line, single driver") << 5 << 1 << 0 << 0.0032731 << 87.170;
-    QTest::newRow("line, dual driver") << 5 << 1 << 1 << 0.0065462 << 90.180;
+    // 1 W into half space at 1 m: 10·log10(ρc/(2π·(20 µPa)²)) = 10·log10(1.2·344/(2π·4e-10))
+    // = 112.155 dB, so 10·log10(0.0032731) + 112.155 = −24.850 + 112.155 = 87.305 dB. Two
+    // drivers or a dual-driver line: twice the efficiency, +3.01 dB.
+    QTest::newRow("sealed, one driver") << 0 << 1 << 0 << 0.0032731 << 87.305;
+    QTest::newRow("baffle, one driver") << 2 << 1 << 0 << 0.0032731 << 87.305;
+    QTest::newRow("sealed, two drivers") << 0 << 2 << 0 << 0.0065462 << 90.315;
+    QTest::newRow("line, single driver") << 5 << 1 << 0 << 0.0032731 << 87.305;
+    QTest::newRow("line, dual driver") << 5 << 1 << 1 << 0.0065462 << 90.315;
 }
 
 void TestDerivedResults::efficiency() {
@@ -298,13 +299,16 @@ void TestDerivedResults::portLength_data() {
     QTest::addColumn<int>("shape");
     QTest::addColumn<double>("leff");
     QTest::addColumn<double>("pipe");
-    // 40 L at 35 Hz, Ø75 mm: A = π·0.0375² = 4.418e-3 m²,
-    // Leff = A·344²/(0.04·(2π·35)²) = 522.8/1934.4 = 0.2703 m; 344/0.2703 = 1272.9 Hz.
-    QTest::newRow("one round port") << 1 << 0 << 0.2703 << 1272.9;
-    QTest::newRow("two round ports") << 2 << 0 << 0.5405 << 636.4;
-    QTest::newRow("no port count counts as one") << 0 << 0 << 0.2703 << 1272.9;
-    // Slot 75 × 50 mm: A = 3.75e-3 m², Leff = 0.2294 m, 1499.6 Hz.
-    QTest::newRow("one slot") << 1 << 1 << 0.2294 << 1499.6;
+    // 40 L at 35 Hz, Ø75 mm: A = π·0.0375² = 4.418e-3 m². The Helmholtz relation
+    // fb = c/(2π)·√(A/(V·Leff)) gives Leff = A·344²/(0.04·(2π·35)²) = 522.8/1934.4 = 0.2703 m,
+    // the 215 mm tube cut plus its end correction 0.732·75 mm = 54.9 mm. Open at both ends, the
+    // tube first rings where it is half a wavelength long: 344/(2·0.2703) = 636.4 Hz.
+    QTest::newRow("one round port") << 1 << 0 << 0.2703 << 636.4;
+    // Each of two ports carries half the air: twice as long, 344/(2·0.5405) = 318.2 Hz.
+    QTest::newRow("two round ports") << 2 << 0 << 0.5405 << 318.2;
+    QTest::newRow("no port count counts as one") << 0 << 0 << 0.2703 << 636.4;
+    // Slot 75 × 50 mm: A = 3.75e-3 m², Leff = 0.2294 m, 344/(2·0.2294) = 749.8 Hz.
+    QTest::newRow("one slot") << 1 << 1 << 0.2294 << 749.8;
 }
 
 void TestDerivedResults::portLength() {
@@ -334,18 +338,29 @@ void TestDerivedResults::portLength() {
     none = spec;
     none.width = 0;
     QCOMPARE(pp::portEffectiveLength_m(none), 0.0);
+
+    // Ø10 mm: Leff = π·0.005²·344²/1934.4 = 4.8 mm, less than its own end correction
+    // 0.732·10 = 7.3 mm. No tube can be cut, so none rings (c/(2·Leff) would be 35.8 kHz).
+    m.portShape = 0;
+    m.portWidth_mm = 10;
+    m.numPorts = 1;
+    QVERIFY(std::abs(pp::portEffectiveLength_m(portgeo::mainPort(m)) - 0.004805) < 1e-5);
+    QCOMPARE(pp::portPipeResonance(m), 0.0);
+    pp::computeDerivedResults(m);
+    QCOMPARE(m.portPipeResonance, 0.0);
 }
 
 void TestDerivedResults::pipeResonanceByType_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<double>("pipe");
     // Main port Ø75 mm; rear chamber 40 L at 35 Hz, front chamber 20 L at 70 Hz. The 4th-order
-    // port tunes the front chamber: Leff = A·344²/(0.02·(2π·70)²) = 0.1351 m, 2545.7 Hz.
+    // port tunes the front chamber: Leff = A·344²/(0.02·(2π·70)²) = 0.1351 m,
+    // 344/(2·0.1351) = 1272.9 Hz; the rear chamber's 0.2703 m gives 636.4 Hz.
     QTest::newRow("sealed") << 0 << 0.0;
-    QTest::newRow("vented") << 1 << 1272.9;
+    QTest::newRow("vented") << 1 << 636.4;
     QTest::newRow("baffle") << 2 << 0.0;
-    QTest::newRow("bandpass 4th") << 3 << 2545.7;
-    QTest::newRow("bandpass 6th") << 4 << 1272.9;
+    QTest::newRow("bandpass 4th") << 3 << 1272.9;
+    QTest::newRow("bandpass 6th") << 4 << 636.4;
     QTest::newRow("line") << 5 << 0.0;
 }
 
@@ -486,10 +501,11 @@ void TestDerivedResults::speedOfSound() {
     m.portWidth_mm = 75;
     pp::g_C = 300;
     pp::computeDerivedResults(m);
-    // eta0 ∝ 1/c³: 0.0032731·(344/300)³ = 0.0049348. Leff ∝ c², so c/Leff ∝ 1/c:
-    // 1272.9·344/300 = 1459.6 Hz.
-    QVERIFY2(std::abs(m.eta0 - 0.0049348) < 1e-6, qPrintable(QString::number(m.eta0, 'g', 8)));
-    QVERIFY2(std::abs(m.portPipeResonance - 1459.6) < 0.5,
+    // The efficiency is the driver's, in the air its Vas is given in (344 m/s), whatever the
+    // simulation's air: 0.0032731 as at 344 m/s. Leff ∝ c², so c/(2·Leff) ∝ 1/c:
+    // 636.4·344/300 = 729.8 Hz.
+    QVERIFY2(std::abs(m.eta0 - 0.0032731) < 1e-6, qPrintable(QString::number(m.eta0, 'g', 8)));
+    QVERIFY2(std::abs(m.portPipeResonance - 729.8) < 0.5,
              qPrintable(QString::number(m.portPipeResonance)));
 
     BoxModel line = woofer(5);

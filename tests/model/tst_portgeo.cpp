@@ -320,12 +320,13 @@ void TestPortGeo::readouts_data() {
     QTest::addColumn<double>("surface_cm2");
     QTest::addColumn<double>("pipe_Hz");
     // Worked by hand with c = 344 m/s: Leff = n·c²·S/(V·ω²); a 75 mm tube in 40 L at 35 Hz
-    // has S = 44.1786 cm² and Leff = 270.26 mm per port.
+    // has S = 44.1786 cm² and Leff = 270.26 mm per port. The pipe resonance is the first mode
+    // of a tube open at both ends, c/(2·Leff).
     BoxModel vented;
     vented.encType = 1;
     // Wholly outside: length Leff − 0.732·d; air n·S·length; surface π·d·length.
     QTest::newRow("one tube, outside") << vented << false << true << false << 44.1786 << 215.355
-                                       << 0.0 << 0.951409 << 0.0 << 507.418 << 1272.87;
+                                       << 0.0 << 0.951409 << 0.0 << 507.418 << 636.435;
     // Two tubes share one length of 2·Leff; 100 mm of it inside, the end correction moves by
     // 0.0896·d·100/(2·Leff − 0.732·d). Taken from the box: n·π·(wall + d/2)²·depth.
     BoxModel two = vented;
@@ -334,18 +335,18 @@ void TestPortGeo::readouts_data() {
     two.portWallThick_mm = 5;
     two.portExtraSurfArea_cm2 = 20;
     QTest::newRow("two tubes, 100 mm inside") << two << false << true << false << 44.1786 << 484.226
-                                              << 100.0 << 4.27849 << 1.13490 << 1160.93 << 636.436;
+                                              << 100.0 << 4.27849 << 1.13490 << 1160.93 << 318.218;
     // A depth beyond the tube: wholly inside (0.8216·d), the depth held to the 208 mm it has.
     BoxModel deep = vented;
     deep.portInsertDepth_mm = 5000;
     QTest::newRow("insert beyond the tube") << deep << false << true << true << 44.1786 << 208.635
-                                            << 208.0 << 0.921720 << 1.07182 << 491.584 << 1272.87;
-    // A 10 mm tube: Leff 4.80 mm is shorter than its end correction; only the area and the
-    // pipe resonance c/Leff stand.
+                                            << 208.0 << 0.921720 << 1.07182 << 491.584 << 636.435;
+    // A 10 mm tube: Leff 4.80 mm is shorter than its end correction; only the area stands, and
+    // no tube rings (c/(2·Leff) would be 35.8 kHz).
     BoxModel narrow = vented;
     narrow.portWidth_mm = 10;
     QTest::newRow("too narrow") << narrow << false << false << false << 0.785398 << 0.0 << 0.0
-                                << 0.0 << 0.0 << 0.0 << 71599.1;
+                                << 0.0 << 0.0 << 0.0 << 0.0;
     // The front slot of a 6th-order bandpass, 200 × 50 mm along one wall, 30 L at 60 Hz:
     // length Leff − 2·√(S/π)·0.8216, surface 2·(w + h)·length.
     BoxModel slot;
@@ -357,12 +358,12 @@ void TestPortGeo::readouts_data() {
     slot.volumeFront_L = 30;
     slot.fbFront = 60;
     QTest::newRow("front slot") << slot << true << true << false << 100.0 << 184.837 << 0.0
-                                << 1.84837 << 0.0 << 924.187 << 1239.44;
+                                << 1.84837 << 0.0 << 924.187 << 619.720;
     // A count no field allows: the figures are large but counted without overflow.
     BoxModel many = vented;
     many.numPorts = 2147483647;
     QTest::newRow("2147483647 tubes") << many << false << true << false << 44.1786 << 5.80368e11
-                                      << 0.0 << 5.50612e18 << 0.0 << 1.36746e12 << 5.92728e-7;
+                                      << 0.0 << 5.50612e18 << 0.0 << 1.36746e12 << 2.96364e-7;
     BoxModel sealed;
     QTest::newRow("sealed, no port")
         << sealed << false << false << false << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;

@@ -1,4 +1,6 @@
+#include "derivedresults.h"
 #include "modelplotfixture.h"
+#include "textrecorder.h"
 
 #include <QtTest>
 
@@ -18,6 +20,8 @@ private slots:
     void init();
     void emptyRanges_data();
     void emptyRanges();
+    void incompleteModelNamesWhatItLacks_data();
+    void incompleteModelNamesWhatItLacks();
     void responseCurve_data();
     void responseCurve();
     void responseVented();
@@ -88,6 +92,51 @@ void TestModelPlots::emptyRanges() {
         QVERIFY(countTinted(img, QRect(c.x() - 200, c.y() - 10, 400, 20),
                             Theme::instance().plotDimLine()) > 50);
     }
+}
+
+void TestModelPlots::incompleteModelNamesWhatItLacks_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("encType");
+    QTest::addColumn<QString>("message");
+    // The level of a closed box comes from fs, Qts, Qes and Vas; a vented box's from its circuit
+    // (fs, Qms, Re, Mms, BL, Sd) anchored to the sensitivity (Qes). Impedance, excursion and
+    // port speed drive the motor; the maximum SPL also takes Xmax.
+    QTest::newRow("sealed response") << "response" << 0 << "Needs Qes";
+    QTest::newRow("vented response") << "response" << 1 << "Needs Qes, Qms, Mms and BL";
+    QTest::newRow("sealed group delay") << "delay" << 0 << "Needs Qes";
+    QTest::newRow("vented group delay") << "delay" << 1 << "Needs Qms, Mms and BL";
+    QTest::newRow("sealed load") << "load" << 0 << "Needs Qes, Qms, Mms and BL";
+    QTest::newRow("vented excursion") << "excursion" << 1 << "Needs Qms, Mms and BL";
+    QTest::newRow("vented port speed") << "port" << 1 << "Needs Qms, Mms and BL";
+    QTest::newRow("sealed port speed")
+        << "port" << 0 << "Select a ported or bandpass enclosure to see port velocity.";
+    QTest::newRow("sealed maximum SPL") << "max" << 0 << "Needs Qes, Qms, Mms, BL and Xmax";
+}
+
+void TestModelPlots::incompleteModelNamesWhatItLacks() {
+    QFETCH(QString, kind);
+    QFETCH(int, encType);
+    QFETCH(QString, message);
+    // fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm²; no Qes, Qms, Mms or BL. Listed and
+    // active, it has no curve: the plot says what it lacks where the curve would be.
+    BoxModel m;
+    m.encType = encType;
+    m.fs = 45;
+    m.Qts = 0.35;
+    m.Vas_L = 20;
+    m.Re = 6;
+    m.Sd_cm2 = 132;
+    pp::computeDerivedResults(m);
+    const std::unique_ptr<PlotBase> plot = makePlot(kind);
+    plot->setModels({m}, 0);
+    plot->resize(kW, kH);
+    probe::TextRecorder rec(QSize(kW, kH));
+    plot->render(&rec);
+    QVERIFY2(rec.texts().contains(message), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QVERIFY(!rec.texts().contains(QStringLiteral("Add a model to see its frequency response.")));
+    // In the middle of the plot area.
+    for (const probe::TextRun& r : rec.runs())
+        if (r.text == message) QVERIFY(kArea.contains(r.box().center()));
 }
 
 void TestModelPlots::responseCurve_data() {

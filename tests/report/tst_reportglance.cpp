@@ -48,6 +48,22 @@ Row rowOf(const BoxModel& m, const PdfReportOptions& options = {}) {
     return rows.value(0);
 }
 
+// fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm², and no Qes, Qms, Mms or BL: nothing the
+// results or the limits need can be worked out.
+BoxModel incomplete(int encType) {
+    BoxModel m;
+    m.name = QStringLiteral("Incomplete");
+    m.encType = encType;
+    m.fs = 45;
+    m.Qts = 0.35;
+    m.Vas_L = 20;
+    m.Re = 6;
+    m.Sd_cm2 = 132;
+    m.xmax_mm = 5;
+    pp::computeDerivedResults(m);
+    return m;
+}
+
 BoxModel sixthOrder() {
     BoxModel m = reportfixture::bandpass4(QStringLiteral("Sixth"));
     m.encType = 4;
@@ -90,6 +106,7 @@ private slots:
     void limits_data();
     void limits();
     void inThePdf();
+    void incompleteModelInThePdf();
 };
 
 void TestReportGlance::initTestCase() {
@@ -302,6 +319,15 @@ void TestReportGlance::limits_data() {
     noXmax.xmax_mm = 0;
     QTest::newRow("no Xmax") << noXmax << 50.0 << QStringLiteral("^\\d+\\.\\d$")
                              << QStringLiteral("^%1$").arg(kDash) << kOk;
+    // What cannot be worked out is not passed: it reads "not checked", in grey.
+    const QString unchecked = QStringLiteral("<font color='#555555'>not checked: %1</font>");
+    QTest::newRow("sealed, no Qes, Qms, Mms or BL")
+        << incomplete(0) << 50.0 << QStringLiteral("^%1$").arg(kDash)
+        << QStringLiteral("^%1$").arg(kDash) << unchecked.arg(QStringLiteral("cone&nbsp;travel"));
+    QTest::newRow("vented, no Qes, Qms, Mms or BL")
+        << incomplete(1) << 50.0 << QStringLiteral("^%1$").arg(kDash)
+        << QStringLiteral("^%1$").arg(kDash)
+        << unchecked.arg(QStringLiteral("cone&nbsp;travel, port&nbsp;speed"));
 }
 
 void TestReportGlance::limits() {
@@ -341,6 +367,35 @@ void TestReportGlance::inThePdf() {
         QVERIFY2(first.contains(phrase), qPrintable(phrase));
     QVERIFY(first.contains(QStringLiteral("Xmax")));
     QVERIFY(first.contains(QStringLiteral("OK")));
+}
+
+void TestReportGlance::incompleteModelInThePdf() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("incomplete.pdf"));
+    QVERIFY(PdfReport::writeReport(path, {incomplete(0)}, atPower(50)));
+    const QString text = reportpdf::text(path);
+    const QString dash = QStringLiteral("–");
+    // The glance row, the driver table and the findings.
+    const QStringList phrases = {
+        QStringLiteral("Sealed 40 L Fc %1, Qtc %1").arg(dash),
+        QStringLiteral("Qes %1").arg(dash),
+        QStringLiteral("Qms %1").arg(dash),
+        QStringLiteral("BL (T·m) %1").arg(dash),
+        QStringLiteral("Mms (g) %1").arg(dash),
+        QStringLiteral(
+            "Cone travel could not be worked out for this model, so it was not checked."),
+    };
+    for (const QString& phrase : phrases)
+        QVERIFY2(text.contains(phrase), qPrintable(phrase + QStringLiteral("\n") + text));
+    // The narrow Limits column may break its words.
+    QVERIFY(
+        QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("notchecked:conetravel")));
+    // Nothing it could not work out reads as 0, and nothing passes unchecked: the one "OK" is
+    // the reading note's.
+    for (const QString& zero :
+         {QStringLiteral("Fc 0 Hz"), QStringLiteral("Qtc 0.00"), QStringLiteral("0.000")})
+        QVERIFY2(!text.contains(zero), qPrintable(zero + QStringLiteral("\n") + text));
+    QCOMPARE(text.count(QStringLiteral("OK")), 1);
 }
 
 QTEST_MAIN(TestReportGlance)

@@ -333,13 +333,14 @@ void TestReportTables::ports() {
     QCOMPARE(rowValues(enclosure, QStringLiteral("Port")).value(0, kDash), port);
     QCOMPARE(rowValues(enclosure, QStringLiteral("Front port")).value(0, kDash), frontPort);
     QCOMPARE(rowValues(enclosure, QStringLiteral("Port ends")).value(0), ends);
-    // The pipe resonance c / Leff, Leff = n·A·c² / ((2π·fb)²·Vb).
+    // The pipe resonance, the first mode of a tube open at both ends: c / (2·Leff), with
+    // Leff = n·A·c² / ((2π·fb)²·Vb).
     const portgeo::PortSpec spec = portgeo::mainPort(model);
     const double c = pp::g_C;
     const double w = 2 * std::numbers::pi * spec.tuning;
     const double leff = spec.count * portgeo::portArea(spec) * c * c / (w * w * spec.volume);
-    QCOMPARE(rowValues(enclosure, QStringLiteral("Port 2nd harmonic (Hz)")).value(0),
-             QString::number(c / leff, 'f', 0));
+    QCOMPARE(rowValues(enclosure, QStringLiteral("Port pipe resonance (Hz)")).value(0),
+             QString::number(c / (2 * leff), 'f', 0));
     QCOMPARE(reportdoc::portCell(portgeo::PortSpec{}), kDash);
 }
 

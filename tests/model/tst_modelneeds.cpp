@@ -1,0 +1,133 @@
+// What a model lacks for each kind of curve, named as the user enters it.
+#include "modelneeds.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(BoxModel)
+
+namespace {
+
+// fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm²; no Qes, Qms, Mms or BL. The box fields
+// keep their defaults (40 L, tuned to 35 Hz, QL 7; front chamber 40 L at 60 Hz).
+BoxModel incomplete(int encType) {
+    BoxModel m;
+    m.encType = encType;
+    m.fs = 45;
+    m.Qts = 0.35;
+    m.Vas_L = 20;
+    m.Re = 6;
+    m.Sd_cm2 = 132;
+    return m;
+}
+
+BoxModel complete(int encType) {
+    BoxModel m = incomplete(encType);
+    m.Qes = 0.4;
+    m.Qms = 2.8;
+    m.mms_g = 20;
+    m.BL = 7;
+    m.xmax_mm = 5;
+    return m;
+}
+
+} // namespace
+
+class TestModelNeeds : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missing_data();
+    void missing();
+    void completeModelLacksNothing_data();
+    void completeModelLacksNothing();
+    void boxInputs();
+    void text_data();
+    void text();
+};
+
+void TestModelNeeds::missing_data() {
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<int>("need");
+    QTest::addColumn<QStringList>("missing");
+    const int response = int(pp::Need::Response), delay = int(pp::Need::Delay),
+              drive = int(pp::Need::Drive), maxSpl = int(pp::Need::MaxSpl);
+    // A sealed box's level is its closed-box results (fs, Qts, Qes, Vas); its drive adds the
+    // motor and moving parts.
+    QTest::newRow("sealed level") << incomplete(0) << response << QStringList{"Qes"};
+    QTest::newRow("sealed delay") << incomplete(0) << delay << QStringList{"Qes"};
+    QTest::newRow("sealed drive") << incomplete(0) << drive
+                                  << QStringList{"Qes", "Qms", "Mms", "BL"};
+    QTest::newRow("sealed maximum SPL")
+        << incomplete(0) << maxSpl << QStringList{"Qes", "Qms", "Mms", "BL", "Xmax"};
+    QTest::newRow("baffle level") << incomplete(2) << response << QStringList{"Qes"};
+    // A vented box is its circuit (fs, Qms, Re, Mms, BL, Sd); its level is anchored to the
+    // sensitivity, which takes Qes.
+    QTest::newRow("vented level") << incomplete(1) << response
+                                  << QStringList{"Qes", "Qms", "Mms", "BL"};
+    QTest::newRow("vented delay") << incomplete(1) << delay << QStringList{"Qms", "Mms", "BL"};
+    QTest::newRow("vented drive") << incomplete(1) << drive << QStringList{"Qms", "Mms", "BL"};
+    // A bandpass's level is its own peak: no sensitivity needed.
+    QTest::newRow("bandpass level") << incomplete(3) << response << QStringList{"Qms", "Mms", "BL"};
+    QTest::newRow("line level") << incomplete(5) << response
+                                << QStringList{"Qes", "Qms", "Mms", "BL"};
+    BoxModel bare;
+    QTest::newRow("no driver at all")
+        << bare << drive << QStringList{"fs", "Qts", "Qes", "Qms", "Vas", "Re", "Mms", "BL"};
+}
+
+void TestModelNeeds::missing() {
+    QFETCH(BoxModel, model);
+    QFETCH(int, need);
+    QFETCH(QStringList, missing);
+    QCOMPARE(pp::missingInputs(model, pp::Need(need)), missing);
+}
+
+void TestModelNeeds::completeModelLacksNothing_data() {
+    QTest::addColumn<int>("encType");
+    for (int t = 0; t <= 5; ++t)
+        QTest::addRow("type %d", t) << t;
+}
+
+void TestModelNeeds::completeModelLacksNothing() {
+    QFETCH(int, encType);
+    for (pp::Need need : {pp::Need::Response, pp::Need::Delay, pp::Need::Drive, pp::Need::MaxSpl})
+        QCOMPARE(pp::missingInputs(complete(encType), need), QStringList{});
+}
+
+void TestModelNeeds::boxInputs() {
+    BoxModel vented = complete(1);
+    vented.volumeL = 0;
+    vented.fb = 0;
+    QCOMPARE(pp::missingInputs(vented, pp::Need::Drive), (QStringList{"box volume", "tuning"}));
+    BoxModel sixth = complete(4);
+    sixth.fbFront = 0;
+    sixth.QL = 0;
+    QCOMPARE(pp::missingInputs(sixth, pp::Need::Drive), (QStringList{"QL", "front tuning"}));
+    BoxModel line = complete(5);
+    line.lineShape = 1;
+    line.lineWidth_mm = 0;
+    line.lineLength_cm = 0;
+    QCOMPARE(pp::missingInputs(line, pp::Need::Drive), (QStringList{"line length", "line size"}));
+    // An infinite baffle has no box to lack.
+    BoxModel baffle = complete(2);
+    baffle.volumeL = 0;
+    QCOMPARE(pp::missingInputs(baffle, pp::Need::Response), QStringList{});
+}
+
+void TestModelNeeds::text_data() {
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QStringList{} << QString();
+    QTest::newRow("one") << QStringList{"Qes"} << "Needs Qes";
+    QTest::newRow("two") << QStringList{"Mms", "BL"} << "Needs Mms and BL";
+    QTest::newRow("four") << QStringList{"Qes", "Qms", "Mms", "BL"} << "Needs Qes, Qms, Mms and BL";
+}
+
+void TestModelNeeds::text() {
+    QFETCH(QStringList, missing);
+    QFETCH(QString, text);
+    QCOMPARE(pp::needsText(missing), text);
+}
+
+QTEST_MAIN(TestModelNeeds)
+#include "tst_modelneeds.moc"
