@@ -2,6 +2,7 @@
 // with a failing row left out. Faults come from the file itself: a trigger that refuses a
 // row, a file-size limit that makes the commit fail, another program holding the write lock.
 #include "driverdbfixture.h"
+#include "rlimits.h"
 
 #include <algorithm>
 #include <csignal>
@@ -35,31 +36,6 @@ QStringList snapshot(const QString& path) {
     QSqlDatabase::removeDatabase("tst_snapshot");
     return rows;
 }
-
-// Lowers the largest file this process may write, so that writing past it fails (EFBIG)
-// instead of raising SIGXFSZ; restores both on leaving.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 // A full disk: room for 16 KB more than the file and its log hold now, which five rows with
 // 16 KB of notes each do not fit. The rows wait in the page cache until the commit; with a

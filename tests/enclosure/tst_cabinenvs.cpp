@@ -1,4 +1,5 @@
 #include "cabinenvs.h"
+#include "rlimits.h"
 #include "spinboxes.h"
 #include "testsupport.h"
 
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <optional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -57,21 +57,6 @@ QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
-
-// Lets this process open no further file while it lives.
-class NoFileDescriptorsLeft {
-public:
-    NoFileDescriptorsLeft() {
-        getrlimit(RLIMIT_NOFILE, &m_old);
-        rlimit none = m_old;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_NOFILE, &none);
-    }
-    ~NoFileDescriptorsLeft() { setrlimit(RLIMIT_NOFILE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 QPushButton* button(QWidget* w, const QString& text) {
     for (QPushButton* b : w->findChildren<QPushButton*>())

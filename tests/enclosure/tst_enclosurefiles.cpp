@@ -2,6 +2,7 @@
 // every stored field, the load errors, the newer-format warning, and saves that fail.
 #include "boxmodelio.h"
 #include "pagefixture.h"
+#include "rlimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -36,42 +35,6 @@ QJsonObject storedFields(const BoxModel& m) {
     o.remove(QStringLiteral("color"));
     return o;
 }
-
-// Lowers the largest file this process may write; SIGXFSZ ignored, so the write comes up
-// short instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-};
-
-// Lets this process open no further file while it lives.
-class NoFileDescriptorsLeft {
-public:
-    NoFileDescriptorsLeft() {
-        getrlimit(RLIMIT_NOFILE, &m_old);
-        rlimit none = m_old;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_NOFILE, &none);
-    }
-    ~NoFileDescriptorsLeft() { setrlimit(RLIMIT_NOFILE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 } // namespace
 
