@@ -65,15 +65,9 @@ double amplifierPower(const BoxModel& m, double power) {
 double amplifierResistance(const BoxModel& m) {
     // A dual-driver line wires its two coils in parallel (mode 1) or else in series.
     if (m.encType == 5 && m.lineDualDriver != 0) return m.wiringMode == 1 ? m.Re / 2 : 2 * m.Re;
-    const double n = std::max(1, m.numDrivers);
-    switch (m.wiringMode) {
-    case 1:
-        return m.Re / n;
-    case 2:
-        return m.Re;
-    default:
-        return n * m.Re;
-    }
+    // The wired Re', and with separate amplifiers the one driver each of them drives.
+    const DriverScale s = driverScaling(m);
+    return s.re * s.zScale;
 }
 
 double driveVoltage(const BoxModel& m, double power) {
