@@ -72,7 +72,7 @@ QString storedNumber(double v) {
 QString heldTip(const DriverRecord& r, int column) {
     const NumberColumn& c = numberColumn(column);
     const QString unit = *c.unit ? QLatin1Char(' ') + QString::fromUtf8(c.unit) : QString();
-    return QStringLiteral("Stored as %1%2, beyond what the entry fields take (%3 to %4%2). The "
+    return QStringLiteral("Stored as %1%2, beyond what the entry fields take (%3 to %4%2).\nThe "
                           "list, the sheet and the enclosure models use the value held to that "
                           "range.")
         .arg(storedNumber(r.*c.field * c.scale), unit, storedNumber(c.range->low),

@@ -462,7 +462,6 @@ QTableView#driverTable {
 }
 QTableView#driverTable::item {
     padding: 4px 8px;
-    color: %text%;
     background: %panel%;
 }
 QTableView#driverTable::item:selected {

@@ -360,7 +360,7 @@ void TestDriverList::heldValuesAreMarked() {
         QCOMPARE(c.data().toString(), QString::fromUtf8(h.shown));
         QCOMPARE(c.data(Qt::ToolTipRole).toString(),
                  QString::fromUtf8(h.tip) +
-                     QStringLiteral(" The list, the sheet and the enclosure models use the value "
+                     QStringLiteral("\nThe list, the sheet and the enclosure models use the value "
                                     "held to that range."));
         QCOMPARE(c.data(Qt::ForegroundRole).value<QColor>(), warn);
     }
@@ -372,6 +372,23 @@ void TestDriverList::heldValuesAreMarked() {
         QVERIFY(!cell(t, w8, c).data(Qt::ToolTipRole).isValid());
         QVERIFY(!cell(t, w8, c).data(Qt::ForegroundRole).isValid());
     }
+    // Drawn so, through the application's style sheet: some pixel of the held fs cell is the
+    // warning colour, none of W8's fs cell is.
+    const QImage shot = t->viewport()->grab().toImage();
+    auto drawsIn = [&shot](const QRect& rect, const QColor& colour) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor p = shot.pixelColor(x, y);
+                if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                        std::abs(p.blue() - colour.blue()) <=
+                    24)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(drawsIn(t->visualRect(cell(t, row, 4)), warn));
+    QVERIFY(!drawsIn(t->visualRect(cell(t, w8, 4)), warn));
+
     // Deleted when nothing changed elsewhere: the row as stored is what the guard compares.
     clickRow(t, row);
     QTest::mouseClick(buttonOf(&page, "driverDelete"), Qt::LeftButton);
