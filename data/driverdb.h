@@ -117,8 +117,9 @@ public:
     std::optional<bool> hasDriver(int id) const;
     // 0, with lastError() set and *ok false, when the count cannot be read.
     int driverCount(bool* ok = nullptr) const;
-    // Newest date first, undated last; ties by make, then model. Empty, with *ok false, on
-    // failure.
+    // Newest date first, undated last; ties by make, then model, with the values held to the
+    // fields' ranges or as stored (`values`, as for the reads below). Empty, with *ok false,
+    // on failure.
     QList<DriverRecord> allDrivers(bool* ok = nullptr,
                                    DriverValues values = DriverValues::Held) const;
     // The drivers of allDrivers(), in its order, handed to `take` in pieces of at most
