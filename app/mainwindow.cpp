@@ -206,7 +206,7 @@ void MainWindow::onDriverSaved(int id) {
 
 void MainWindow::onDeleteRequested(int id) {
     // The driver the sheet shows: deleted only while the database still holds it as shown.
-    const DriverRecord rec = shownDriver.id == id ? shownDriver : db->loadDriver(id);
+    const DriverRecord rec = shownDriver.id == id ? shownDriver : db->loadDriverAsStored(id);
     const QString question = QStringLiteral("Permanently delete  %1 %2?").arg(rec.make, rec.model);
     if (!prompt->question(this, QStringLiteral("Delete driver"), question)) return;
     // No such row (the sheet never shows one): nothing to delete.

@@ -271,7 +271,7 @@ bool DriverDatabase::deleteDriver(int id) {
     return true;
 }
 
-GuardedWrite DriverDatabase::writeIfUnchanged(const DriverRecord& asRead, bool removes, bool orHeld,
+GuardedWrite DriverDatabase::writeIfUnchanged(const DriverRecord& asRead, bool removes,
                                               const std::function<int()>& write) {
     if (!requireWritable()) return GuardedWrite::Failed;
     if (asRead.id < 0) {
@@ -286,9 +286,7 @@ GuardedWrite DriverDatabase::writeIfUnchanged(const DriverRecord& asRead, bool r
         rollbackWrite();
         return GuardedWrite::Failed;
     }
-    const bool same = driverschema::sameRow(now, asRead) ||
-                      (orHeld && driverschema::sameRow(driverranges::heldToFields(now), asRead));
-    if (now.id != asRead.id || !same) {
+    if (now.id != asRead.id || !driverschema::sameRow(now, asRead)) {
         rollbackWrite();
         m_lastError = now.id != asRead.id
                           ? QStringLiteral("Driver %1 is no longer in the database.")
@@ -314,7 +312,7 @@ GuardedWrite DriverDatabase::updateIfUnchanged(const DriverRecord& rec,
         m_lastError = QStringLiteral("Only a stored driver can be updated.");
         return GuardedWrite::Failed;
     }
-    return writeIfUnchanged(asRead, false, false, [this, &rec] {
+    return writeIfUnchanged(asRead, false, [this, &rec] {
         QSqlQuery q(m_db);
         if (!prepare(q, driverschema::updateStatement())) return -1;
         driverschema::bindRecord(q, rec, true);
@@ -327,7 +325,7 @@ GuardedWrite DriverDatabase::updateIfUnchanged(const DriverRecord& rec,
 }
 
 GuardedWrite DriverDatabase::deleteIfUnchanged(const DriverRecord& asRead) {
-    return writeIfUnchanged(asRead, true, true, [this, &asRead] {
+    return writeIfUnchanged(asRead, true, [this, &asRead] {
         QSqlQuery q(m_db);
         if (!prepare(q, QStringLiteral("DELETE FROM drivers WHERE id=:id"))) return -1;
         q.bindValue(QStringLiteral(":id"), asRead.id);
@@ -481,7 +479,7 @@ DriverAddResult DriverDatabase::addDrivers(const QList<DriverRecord>& records,
 
 // Every row of `sql` (with `pattern`, when not null, bound to :p) into `out`, or none (false,
 // with lastError() set) when any step fails.
-bool DriverDatabase::readAll(const QString& sql, const QString& pattern,
+bool DriverDatabase::readAll(const QString& sql, const QString& pattern, DriverValues values,
                              QList<DriverRecord>& out) const {
     out.clear();
     QSqlQuery query(m_db);
@@ -493,8 +491,9 @@ bool DriverDatabase::readAll(const QString& sql, const QString& pattern,
         return false;
     }
     const driverschema::RowReader reader(query);
+    const bool held = values == DriverValues::Held;
     while (query.next())
-        out.append(reader.read(query));
+        out.append(held ? reader.read(query) : reader.readAsStored(query));
     if (query.lastError().isValid()) {
         m_lastError = query.lastError().text();
         out.clear();
@@ -559,31 +558,33 @@ const QString kListingOrder = QStringLiteral(" ORDER BY date_measured DESC, make
 // The rows of `where` in `order` (with `pattern`, when not null, bound to :p): from the row
 // cache where it holds them, read from the file otherwise.
 bool DriverDatabase::selectRows(const QString& where, const QString& order, const QString& pattern,
-                                QList<DriverRecord>& out) const {
-    return m_rowCache.select(m_db, where, order, pattern, out) ||
-           readAll(QStringLiteral("SELECT *") + where + order, pattern, out);
+                                DriverValues values, QList<DriverRecord>& out) const {
+    return m_rowCache.select(m_db, where, order, pattern, values, out) ||
+           readAll(QStringLiteral("SELECT *") + where + order, pattern, values, out);
 }
 
-QList<DriverRecord> DriverDatabase::allDrivers(bool* ok) const {
+QList<DriverRecord> DriverDatabase::allDrivers(bool* ok, DriverValues values) const {
     static const QString where = QStringLiteral(" FROM drivers");
     QList<DriverRecord> out;
-    const bool read = requireOpen() && selectRows(where, kListingOrder, QString(), out);
+    const bool read = requireOpen() && selectRows(where, kListingOrder, QString(), values, out);
     if (ok) *ok = read;
     return out;
 }
 
-QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text, bool* ok) const {
+QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text, bool* ok,
+                                                  DriverValues values) const {
     static const QString where =
         QStringLiteral(" FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p");
     static const QString order = QStringLiteral(" ORDER BY date_measured DESC");
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     QList<DriverRecord> out;
-    const bool read = requireOpen() && selectRows(where, order, pattern, out);
+    const bool read = requireOpen() && selectRows(where, order, pattern, values, out);
     if (ok) *ok = read;
     return out;
 }
 
-bool DriverDatabase::readAllInPieces(qsizetype pieceSize, const DriverPieceSink& take) const {
+bool DriverDatabase::readAllInPieces(qsizetype pieceSize, const DriverPieceSink& take,
+                                     DriverValues values) const {
     if (!requireOpen()) return false;
     pieceSize = std::max<qsizetype>(pieceSize, 1);
     // Commits of other connections and this connection's own changes: while neither moves,
@@ -634,7 +635,7 @@ bool DriverDatabase::readAllInPieces(qsizetype pieceSize, const DriverPieceSink&
         where += QLatin1Char(')');
         // In the order of the ids read above (sorting each piece again costs a second sort).
         QList<DriverRecord> rows;
-        if (!selectRows(where, QString(), QString(), rows)) return false;
+        if (!selectRows(where, QString(), QString(), values, rows)) return false;
         std::pair<qint64, qint64> now;
         if (!version(now)) return false;
         bool same = now == start && rows.size() == n;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "driverranges.h"
 #include "driverrecord.h"
 #include "driverrowcache.h"
 
@@ -88,10 +89,9 @@ public:
     GuardedWrite updateIfUnchanged(const DriverRecord& rec, const DriverRecord& asStored);
     // True also when no row had that id.
     bool deleteDriver(int id);
-    // Deletes row asRead.id only while it still holds `asRead`, as updateIfUnchanged; `asRead`
-    // may also be the record as a page shows it (loadDriver, a listing), which is compared
-    // with the row held to the fields' ranges.
-    GuardedWrite deleteIfUnchanged(const DriverRecord& asRead);
+    // Deletes row asStored.id only while it still holds exactly `asStored`, compared as
+    // updateIfUnchanged compares.
+    GuardedWrite deleteIfUnchanged(const DriverRecord& asStored);
     // Empties the table and restarts the ids at 1, or leaves everything as it was.
     bool clearAllDrivers();
     // Replaces every stored driver by `records`, inserted in list order as new drivers with
@@ -117,18 +117,22 @@ public:
     std::optional<bool> hasDriver(int id) const;
     // 0, with lastError() set and *ok false, when the count cannot be read.
     int driverCount(bool* ok = nullptr) const;
-    // Newest date first, undated last; ties by make, then model. Empty, with *ok false, on
-    // failure.
-    QList<DriverRecord> allDrivers(bool* ok = nullptr) const;
+    // Newest date first, undated last; ties by make, then model, with the values held to the
+    // fields' ranges or as stored (`values`, as for the reads below). Empty, with *ok false,
+    // on failure.
+    QList<DriverRecord> allDrivers(bool* ok = nullptr,
+                                   DriverValues values = DriverValues::Held) const;
     // The drivers of allDrivers(), in its order, handed to `take` in pieces of at most
     // `pieceSize` (none for an empty table). False, with lastError() set, when any piece
     // cannot be read, the drivers change while they are read (here or in another copy of the
     // program), or `take` stopped the read.
-    bool readAllInPieces(qsizetype pieceSize, const DriverPieceSink& take) const;
+    bool readAllInPieces(qsizetype pieceSize, const DriverPieceSink& take,
+                         DriverValues values = DriverValues::Held) const;
     // Make, model or measured-by containing `text` (ASCII case ignored; % and _ are
     // wildcards), newest date first. An empty text matches every row. Empty, with *ok
     // false, on failure.
-    QList<DriverRecord> searchDrivers(const QString& text, bool* ok = nullptr) const;
+    QList<DriverRecord> searchDrivers(const QString& text, bool* ok = nullptr,
+                                      DriverValues values = DriverValues::Held) const;
 
 private:
     // False, with lastError() saying so, while the connection is closed.
@@ -147,12 +151,13 @@ private:
     bool deleteAllRows();
     qint64 insertRow(QSqlQuery& insert, const DriverRecord& rec);
     bool createSchema();
-    bool readAll(const QString& sql, const QString& pattern, QList<DriverRecord>& out) const;
+    bool readAll(const QString& sql, const QString& pattern, DriverValues values,
+                 QList<DriverRecord>& out) const;
     bool selectRows(const QString& where, const QString& order, const QString& pattern,
-                    QList<DriverRecord>& out) const;
+                    DriverValues values, QList<DriverRecord>& out) const;
     // Runs `write` inside a write transaction once row asRead.id is found to hold `asRead`
-    // as stored (or, with `orHeld`, held to the fields' ranges).
-    GuardedWrite writeIfUnchanged(const DriverRecord& asRead, bool removes, bool orHeld,
+    // as stored.
+    GuardedWrite writeIfUnchanged(const DriverRecord& asRead, bool removes,
                                   const std::function<int()>& write);
 
     QString m_path;

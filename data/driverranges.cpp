@@ -59,16 +59,25 @@ std::span<const NumberRange> numbers() {
     return kNumbers;
 }
 
+double heldValue(const NumberRange& range, double stored) {
+    if (!std::isfinite(stored)) {
+        static const DriverRecord fresh;
+        return fresh.*range.field;
+    }
+    if (!(stored > 0)) return 0; // 0 or below stays "missing", 0
+    return std::clamp(stored, range.low * range.toRecord, range.high * range.toRecord);
+}
+
+const NumberRange* rangeOf(double DriverRecord::*field) {
+    for (const NumberRange& r : kNumbers)
+        if (r.field == field) return &r;
+    return nullptr;
+}
+
 DriverRecord heldToFields(DriverRecord rec) {
-    const DriverRecord fresh;
     for (const NumberRange& r : kNumbers) {
         double& v = rec.*r.field;
-        if (!std::isfinite(v))
-            v = fresh.*r.field;
-        else if (v > 0) // 0 or below stays "missing", 0
-            v = std::clamp(v, r.low * r.toRecord, r.high * r.toRecord);
-        else
-            v = 0;
+        v = heldValue(r, v);
     }
     rec.voltage_mode = std::clamp(rec.voltage_mode, 0, 1);
     rec.dvc_wiring = rec.dvc_wiring != 0 ? 1 : 0;

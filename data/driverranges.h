@@ -6,6 +6,10 @@
 
 #include <span>
 
+// How a read gives a record's numbers: held to the entry fields' ranges, as the pages and the
+// models use them (driverranges::heldToFields), or exactly as stored.
+enum class DriverValues { Held, AsStored };
+
 // The range of every number of a driver record, as the entry forms let a user type it, written
 // once. Records read from the database are held to it, so the pages, the enclosure models and
 // the report only ever see values a user could have entered.
@@ -25,6 +29,10 @@ std::span<const NumberRange> numbers();
 // wiring are 0 or 1. Values no form edits, the impedances and the checks worked out from the
 // readings, are held to finite values of 0 or more.
 DriverRecord heldToFields(DriverRecord rec);
+// One number of heldToFields: `stored` (record units) held to the range of `range`.
+double heldValue(const NumberRange& range, double stored);
+// The range of a record field; null for a field with none.
+const NumberRange* rangeOf(double DriverRecord::*field);
 
 // A number of a record as stored that heldToFields changes: beyond its field's range, below
 // 0 or not a number.

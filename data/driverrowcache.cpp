@@ -41,7 +41,7 @@ void DriverRowCache::keepAfterWrite(const QSqlDatabase& db, qint64 id, int chang
     } else {
         DriverRecord row;
         QString error;
-        if (!driverschema::loadRow(db, id, row, error) || row.id != id) {
+        if (!driverschema::loadRow(db, id, row, error, true) || row.id != id) {
             clear();
             return;
         }
@@ -63,7 +63,7 @@ bool DriverRowCache::check(const QSqlDatabase& db) {
 }
 
 bool DriverRowCache::select(QSqlDatabase db, const QString& where, const QString& order,
-                            const QString& pattern, QList<DriverRecord>& out) {
+                            const QString& pattern, DriverValues values, QList<DriverRecord>& out) {
     if (!db.isOpen() || !db.transaction()) return false;
     bool ok = check(db);
     QList<qint64> ids;
@@ -90,20 +90,21 @@ bool DriverRowCache::select(QSqlDatabase db, const QString& where, const QString
         const driverschema::RowReader reader(q);
         if (!reader.hasId()) ok = false;
         while (ok && q.next())
-            m_rows.insert(reader.id(q), reader.read(q));
+            m_rows.insert(reader.id(q), reader.readAsStored(q));
         if (q.lastError().isValid()) ok = false;
         q.finish();
     }
     out.clear();
     if (ok) {
         out.reserve(ids.size());
+        const bool held = values == DriverValues::Held;
         for (qint64 id : std::as_const(ids)) {
             const auto it = m_rows.constFind(id);
             if (it == m_rows.cend()) {
                 ok = false;
                 break;
             }
-            out.append(*it);
+            out.append(held ? driverranges::heldToFields(*it) : *it);
         }
     }
     if (!db.commit()) {

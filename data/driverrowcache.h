@@ -1,5 +1,6 @@
 #pragma once
 
+#include "driverranges.h"
 #include "driverrecord.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ public:
     // when not null, is bound to :p. False when anything failed (the caller then asks SQLite
     // directly).
     bool select(QSqlDatabase db, const QString& where, const QString& order, const QString& pattern,
-                QList<DriverRecord>& out);
+                DriverValues values, QList<DriverRecord>& out);
 
 private:
     bool readVersion(const QSqlDatabase& db, std::array<qint64, 3>& version) const;
@@ -35,5 +36,5 @@ private:
 
     bool m_valid = false;
     std::array<qint64, 3> m_version{};
-    QHash<qint64, DriverRecord> m_rows;
+    QHash<qint64, DriverRecord> m_rows; // as stored
 };

@@ -1,5 +1,7 @@
 #include "driverfilter.h"
 
+#include "driverranges.h"
+
 namespace {
 
 // Relative slack for the inclusive comparison, far below any step of the range boxes.
@@ -22,8 +24,16 @@ int DriverFilter::setCount() const {
 }
 
 bool DriverFilter::passes(const DriverRecord& rec) const {
-    return inside(rec.fs, fsFrom, fsTo) && inside(rec.Qts, qtsFrom, qtsTo) &&
-           inside(rec.Vas * 1000.0, vasFrom, vasTo) && inside(rec.Re, reFrom, reTo);
+    using driverranges::heldValue;
+    using driverranges::rangeOf;
+    static const driverranges::NumberRange* const fs = rangeOf(&DriverRecord::fs);
+    static const driverranges::NumberRange* const qts = rangeOf(&DriverRecord::Qts);
+    static const driverranges::NumberRange* const vas = rangeOf(&DriverRecord::Vas);
+    static const driverranges::NumberRange* const re = rangeOf(&DriverRecord::Re);
+    return inside(heldValue(*fs, rec.fs), fsFrom, fsTo) &&
+           inside(heldValue(*qts, rec.Qts), qtsFrom, qtsTo) &&
+           inside(heldValue(*vas, rec.Vas) * 1000.0, vasFrom, vasTo) &&
+           inside(heldValue(*re, rec.Re), reFrom, reTo);
 }
 
 QList<DriverRecord> DriverFilter::apply(const QList<DriverRecord>& records) const {

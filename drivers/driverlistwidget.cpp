@@ -197,7 +197,10 @@ void DriverListWidget::refresh() {
     QList<DriverRecord> drivers;
     bool read = true;
     const QString text = m_search->text().trimmed();
-    drivers = text.isEmpty() ? m_db->allDrivers(&read) : m_db->searchDrivers(text, &read);
+    // As stored: the table shows the values held and marks them, and a delete is guarded by
+    // the row as stored.
+    drivers = text.isEmpty() ? m_db->allDrivers(&read, DriverValues::AsStored)
+                             : m_db->searchDrivers(text, &read, DriverValues::AsStored);
     showRead(drivers, read);
 }
 
@@ -312,7 +315,8 @@ void DriverListWidget::onDeleteClicked() {
     const QModelIndexList rows = m_table->selectionModel()->selectedRows(0);
     if (rows.isEmpty() || !databaseOpen()) return;
     // The driver the row shows is the one the user chose: it is named in the question, and
-    // deleted only while the database still holds it as shown.
+    // deleted only while the database still holds it as it was read (as stored: another
+    // copy's change of a value shown held, 2500 to 2600 Hz both shown as 2000, is a change).
     const DriverRecord shown = m_model->driverAt(rows.first().row());
     const int id = shown.id;
     if (id < 0) return;

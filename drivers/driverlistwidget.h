@@ -82,7 +82,7 @@ private:
     void updateFilterButton();
     void restyleControls();
 
-    // The table (or "Database error") for what a read of the listing or search gave.
+    // The table (or "Database error") for what a read of the listing or search gave, as stored.
     void showRead(const QList<DriverRecord>& drivers, bool read);
     // `text` in place of the table, with no rows and no count.
     void showInsteadOfTable(const QString& text);

@@ -191,7 +191,8 @@ void DriverListWidget::onExportCsv() {
         WorkProgress progress(this, QStringLiteral("Export to CSV"),
                               QStringLiteral("Reading the drivers…"));
         read = m_db->readAllInPieces(
-            kExportPiece, [&](QList<DriverRecord>&& piece, qsizetype done, qsizetype total) {
+            kExportPiece,
+            [&](QList<DriverRecord>&& piece, qsizetype done, qsizetype total) {
                 if (exported == 0)
                     progress.setLabel(QStringLiteral("Writing %1 drivers…").arg(count(total)));
                 if (!write(drivercsv::exportRows(
@@ -202,7 +203,9 @@ void DriverListWidget::onExportCsv() {
                 exported = done;
                 cancelled = !progress.step(double(done) / double(total));
                 return !cancelled;
-            });
+            },
+            // As stored: a value beyond its field's range is written as it is, not held.
+            DriverValues::AsStored);
     }
     if (writeFailed) return fail();
     if (cancelled) {
@@ -398,12 +401,14 @@ void DriverListWidget::refreshWithProgress(const QString& title) {
         // The stored drivers stay as they are whatever the read does: nothing to cancel.
         WorkProgress progress(this, title, QStringLiteral("Reading the drivers back…"), false);
         read = m_db->readAllInPieces(
-            kExportPiece, [&](QList<DriverRecord>&& piece, qsizetype done, qsizetype total) {
+            kExportPiece,
+            [&](QList<DriverRecord>&& piece, qsizetype done, qsizetype total) {
                 if (drivers.isEmpty()) drivers.reserve(total);
                 drivers.append(std::move(piece));
                 progress.step(double(done) / double(total));
                 return true;
-            });
+            },
+            DriverValues::AsStored);
     }
     // A piece refused because the drivers changed meanwhile: read them again in one go.
     if (!read) return refresh();

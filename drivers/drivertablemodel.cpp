@@ -1,5 +1,8 @@
 #include "drivertablemodel.h"
 
+#include "driverranges.h"
+#include "theme.h"
+
 #include <QCollator>
 #include <QHash>
 
@@ -29,20 +32,51 @@ int decimalsOf(int column) {
     }
 }
 
-// Vas in litres, the others as stored.
+// The record field a number column shows, its unit, and its range, looked up once.
+struct NumberColumn {
+    double DriverRecord::*field;
+    double scale; // shown = record value × scale
+    const char* unit;
+    const driverranges::NumberRange* range;
+};
+
+const NumberColumn& numberColumn(int column) {
+    static const NumberColumn columns[] = {
+        {&DriverRecord::fs, 1, "Hz", driverranges::rangeOf(&DriverRecord::fs)},
+        {&DriverRecord::Qts, 1, "", driverranges::rangeOf(&DriverRecord::Qts)},
+        {&DriverRecord::Vas, 1000.0, "L", driverranges::rangeOf(&DriverRecord::Vas)},
+        {&DriverRecord::BL, 1, "Tm", driverranges::rangeOf(&DriverRecord::BL)},
+        {&DriverRecord::Re, 1, "Ω", driverranges::rangeOf(&DriverRecord::Re)},
+    };
+    return columns[column - DriverTableModel::Fs];
+}
+
+// The value a number column shows: the stored one held to its field's range, Vas in litres.
 double numberOf(const DriverRecord& r, int column) {
-    switch (column) {
-    case DriverTableModel::Fs:
-        return r.fs;
-    case DriverTableModel::Qts:
-        return r.Qts;
-    case DriverTableModel::Vas:
-        return r.Vas * 1000.0;
-    case DriverTableModel::BL:
-        return r.BL;
-    default:
-        return r.Re;
-    }
+    const NumberColumn& c = numberColumn(column);
+    return driverranges::heldValue(*c.range, r.*c.field) * c.scale;
+}
+
+// Whether the cell shows its value held: stored beyond the range, below 0 or not a number.
+bool isHeld(const DriverRecord& r, int column) {
+    const NumberColumn& c = numberColumn(column);
+    const double stored = r.*c.field;
+    return !(driverranges::heldValue(*c.range, stored) == stored);
+}
+
+// A stored value as written, without the table's rounding (2500, 150, -50, inf).
+QString storedNumber(double v) {
+    return QString::number(v, 'g', 10);
+}
+
+QString heldTip(const DriverRecord& r, int column) {
+    const NumberColumn& c = numberColumn(column);
+    const QString unit = *c.unit ? QLatin1Char(' ') + QString::fromUtf8(c.unit) : QString();
+    return QStringLiteral("Stored as %1%2, beyond what the entry fields take (%3 to %4%2).\nThe "
+                          "list, the sheet and the enclosure models use the value held to that "
+                          "range.")
+        .arg(storedNumber(r.*c.field * c.scale), unit, storedNumber(c.range->low),
+             storedNumber(c.range->high));
 }
 
 const QString& textOf(const DriverRecord& r, int column) {
@@ -109,9 +143,9 @@ void stableSortBy(std::vector<int>& order, const std::vector<Key>& key, Qt::Sort
 
 } // namespace
 
-void DriverTableModel::setDrivers(const QList<DriverRecord>& drivers) {
+void DriverTableModel::setDrivers(const QList<DriverRecord>& asStored) {
     beginResetModel();
-    m_records = drivers;
+    m_records = asStored;
     m_order.resize(size_t(m_records.size()));
     std::iota(m_order.begin(), m_order.end(), 0);
     arrange(m_order);
@@ -149,6 +183,12 @@ QVariant DriverTableModel::data(const QModelIndex& index, int role) const {
         return column == Date ? dateText(r.date_measured) : textOf(r, column);
     case Qt::TextAlignmentRole:
         if (isNumberColumn(column)) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::ForegroundRole:
+        if (isNumberColumn(column) && isHeld(r, column)) return Theme::instance().statusWarn();
+        return {};
+    case Qt::ToolTipRole:
+        if (isNumberColumn(column) && isHeld(r, column)) return heldTip(r, column);
         return {};
     case IdRole:
         return r.id;

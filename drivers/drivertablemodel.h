@@ -8,7 +8,9 @@
 #include <vector>
 
 // The rows of the driver table: make, model, date, measured by, fs, Qts, Vas, BL and Re of
-// the records it is given, read-only. A number of 0 or below (missing) shows as "–". Number
+// the records it is given as stored, read-only. A number shows held to its entry field's
+// range; a cell whose stored value is held is marked (the warning colour, and the stored value
+// and the range in its tool tip). A number of 0 or below (missing) shows as "–". Number
 // columns sort by value, missing after every number in ascending order; text columns in the
 // order of the default locale (QString::localeAwareCompare); a sort is stable, and a new
 // list of records is shown in the order of the last sort.
@@ -22,11 +24,12 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Replaces every row (a model reset): ties of the sort keep the list's order.
-    void setDrivers(const QList<DriverRecord>& drivers);
+    // Replaces every row (a model reset) by records as stored: ties of the sort keep the
+    // list's order.
+    void setDrivers(const QList<DriverRecord>& asStored);
     // -1 outside the rows.
     int idAt(int row) const;
-    // The record a row shows; a default record (id -1) outside the rows.
+    // The record a row shows, as stored; a default record (id -1) outside the rows.
     DriverRecord driverAt(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -168,6 +168,10 @@ private:
     static bool copyDriverInto(BoxModel& model, const DriverRecord& record, int driverId);
     // The record's driver values as a model takes them, held to the DRIVER tab's fields.
     static void takeDriverValues(BoxModel& model, const DriverRecord& record);
+    // After `model` took a driver read as `asStored`: the status line names every value the
+    // model uses other than stored (held to the entry fields' or the DRIVER tab's ranges), or
+    // a warning about an earlier driver is cleared.
+    void noteHeldDriverValues(const DriverRecord& asStored, const BoxModel& model);
     // Lets every model whose driver the database no longer holds go of it (values and shown
     // name kept); true when one did.
     bool releaseDeletedDrivers();

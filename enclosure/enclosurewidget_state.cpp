@@ -2,6 +2,7 @@
 
 #include "boxmodelranges.h"
 #include "driverdb.h"
+#include "driverranges.h"
 #include "formkit.h"
 #include "modelnames.h"
 #include "modelplots.h"
@@ -40,7 +41,63 @@ QString cannotModelText(const DriverRecord& r) {
         .arg(r.make, r.model, values, count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
+// A driver value as a model takes it: the record's field, and the model's in its unit.
+struct TakenValue {
+    const char* name;
+    const char* unit;
+    double DriverRecord::*stored;
+    double scale; // model value = record value × scale
+    double BoxModel::*used;
+};
+
+const TakenValue kTakenValues[] = {
+    {"fₛ", "Hz", &DriverRecord::fs, 1, &BoxModel::fs},
+    {"Vas", "L", &DriverRecord::Vas, 1000.0, &BoxModel::Vas_L},
+    {"Qts", "", &DriverRecord::Qts, 1, &BoxModel::Qts},
+    {"Qes", "", &DriverRecord::Qes, 1, &BoxModel::Qes},
+    {"Qms", "", &DriverRecord::Qms, 1, &BoxModel::Qms},
+    {"Rₑ", "Ω", &DriverRecord::Re, 1, &BoxModel::Re},
+    {"Mms", "g", &DriverRecord::mms, 1000.0, &BoxModel::mms_g},
+    {"BL", "Tm", &DriverRecord::BL, 1, &BoxModel::BL},
+    {"Sd", "cm²", &DriverRecord::Sd, 10000.0, &BoxModel::Sd_cm2},
+    {"Xmax", "mm", &DriverRecord::Xmax, 1, &BoxModel::xmax_mm},
+    {"Xlim", "mm", &DriverRecord::Xlim, 1, &BoxModel::xlim_mm},
+    {"Pe", "W", &DriverRecord::Pe, 1, &BoxModel::pe_W},
+};
+
+// "fₛ stored 2500 Hz, used as 2000 Hz" for each value `m` took other than stored; empty when
+// it took every one as stored.
+QStringList heldInModel(const DriverRecord& asStored, const BoxModel& m) {
+    QStringList named;
+    for (const TakenValue& t : kTakenValues) {
+        const double stored = asStored.*t.stored * t.scale;
+        const double used = m.*t.used;
+        if (stored == used) continue;
+        const QString unit = *t.unit ? QLatin1Char(' ') + QString::fromUtf8(t.unit) : QString();
+        const QString storedText = QString::number(stored, 'g', 10) + unit;
+        named << (used > 0 ? QStringLiteral("%1 stored %2, used as %3")
+                                 .arg(QString::fromUtf8(t.name), storedText,
+                                      QString::number(used, 'g', 10) + unit)
+                           : QStringLiteral("%1 stored %2, not used")
+                                 .arg(QString::fromUtf8(t.name), storedText));
+    }
+    return named;
+}
+
 } // namespace
+
+void EnclosureWidget::noteHeldDriverValues(const DriverRecord& asStored, const BoxModel& m) {
+    const QStringList held = heldInModel(asStored, m);
+    if (!held.isEmpty()) {
+        setStatus(QStringLiteral("%1 %2: values stored beyond what the fields take are used held "
+                                 "to their ranges: %3.")
+                      .arg(asStored.make, asStored.model, held.join(QStringLiteral("; "))),
+                  "warn");
+        return;
+    }
+    // A warning about an earlier driver no longer applies.
+    if (statusLabel->property("role").toString() == QLatin1String("warn")) setStatus({}, "warn");
+}
 
 bool EnclosureWidget::copyDriverInto(BoxModel& m, const DriverRecord& r, int driverId) {
     if (r.make.isEmpty() || r.model.isEmpty() || !(r.fs > 0) || !(r.Qts > 0) || !(r.Vas > 0))
@@ -155,14 +212,15 @@ void EnclosureWidget::forgetDriverBindings() {
 
 void EnclosureWidget::addDriverModel(int driverId) {
     if (!m_db || !m_db->isOpen()) return;
-    const DriverRecord record = m_db->loadDriver(driverId);
+    // As stored, so that the values the model takes held can be named.
+    const DriverRecord asStored = m_db->loadDriverAsStored(driverId);
+    const DriverRecord record = driverranges::heldToFields(asStored);
     BoxModel m;
     if (!copyDriverInto(m, record, driverId)) {
         setStatus(cannotModelText(record), "warn");
         return;
     }
-    // A warning about an earlier driver that could not be modelled no longer applies.
-    if (statusLabel->property("role").toString() == QLatin1String("warn")) setStatus({}, "warn");
+    noteHeldDriverValues(asStored, m);
     m.color = nextColor();
     models.append(m);
     m_modelFiles.append(QString());
@@ -187,7 +245,9 @@ void EnclosureWidget::onDriverChanged(int row) {
         return;
     }
     if (!m_db || !m_db->isOpen()) return;
-    if (!copyDriverInto(*m, m_db->loadDriver(id), id)) return;
+    const DriverRecord asStored = m_db->loadDriverAsStored(id);
+    if (!copyDriverInto(*m, driverranges::heldToFields(asStored), id)) return;
+    noteHeldDriverValues(asStored, *m);
     loadModelIntoFields(activeIndex);
     activeModelEdited();
 }

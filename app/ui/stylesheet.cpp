@@ -467,7 +467,6 @@ QTableView#driverTable {
 }
 QTableView#driverTable::item {
     padding: 4px 8px;
-    color: %text%;
     background: %panel%;
 }
 QTableView#driverTable::item:selected {

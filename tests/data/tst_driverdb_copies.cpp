@@ -27,6 +27,7 @@ private slots:
     void guardFollowsEachWrite();
     void heldValuesGuardedAsStored_data();
     void heldValuesGuardedAsStored();
+    void listingsReadHeldOrAsStored();
     void connectionsAreIndependent();
 
 private:
@@ -184,8 +185,9 @@ void TestDriverDbCopies::heldValuesGuardedAsStored_data() {
     QTest::newRow("update, held") << "update" << false << false << false;
     QTest::newRow("delete, as stored") << "delete" << true << false << true;
     QTest::newRow("delete, as stored, 2500 -> 2600 elsewhere") << "delete" << true << true << false;
-    // A listing's row is held: the delete compares it with the row held.
-    QTest::newRow("delete, held") << "delete" << false << false << true;
+    // Nor is it for a delete: compared as stored, 2000 is not the 2500 stored (a held record
+    // would let a change 2000 -> 2500 elsewhere pass unseen).
+    QTest::newRow("delete, held") << "delete" << false << false << false;
 }
 
 void TestDriverDbCopies::heldValuesGuardedAsStored() {
@@ -234,6 +236,45 @@ void TestDriverDbCopies::heldValuesGuardedAsStored() {
         QCOMPARE(after.fs, 2500.0); // as stored, untouched
     } else {
         QCOMPARE(after.id, -1);
+    }
+}
+
+void TestDriverDbCopies::listingsReadHeldOrAsStored() {
+    // Another copy stores row 2 with fs 2500 Hz and Qts 150; this copy has listed the rows
+    // before, so the second pass reads them from its row cache.
+    QCOMPARE(m_db->allDrivers().size(), 3);
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("other_copy")));
+    QVERIFY(q.prepare(QStringLiteral("UPDATE drivers SET fs=?, Qts=? WHERE id=2")));
+    q.addBindValue(2500.0);
+    q.addBindValue(150.0);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    auto row2 = [](const QList<DriverRecord>& rows) {
+        for (const DriverRecord& r : rows)
+            if (r.id == 2) return r;
+        return DriverRecord();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        bool ok = false;
+        const DriverRecord held = row2(m_db->allDrivers(&ok));
+        QVERIFY(ok);
+        QCOMPARE(held.fs, 2000.0);
+        QCOMPARE(held.Qts, 100.0);
+        const DriverRecord stored = row2(m_db->allDrivers(&ok, DriverValues::AsStored));
+        QVERIFY(ok);
+        QCOMPARE(stored.fs, 2500.0);
+        QCOMPARE(stored.Qts, 150.0);
+        QCOMPARE(row2(m_db->searchDrivers(QStringLiteral("W8"), &ok, DriverValues::AsStored)).fs,
+                 2500.0);
+        QCOMPARE(row2(m_db->searchDrivers(QStringLiteral("W8"))).fs, 2000.0);
+        QList<DriverRecord> pieces;
+        QVERIFY(m_db->readAllInPieces(
+            2,
+            [&pieces](QList<DriverRecord>&& piece, qsizetype, qsizetype) {
+                pieces.append(piece);
+                return true;
+            },
+            DriverValues::AsStored));
+        QCOMPARE(row2(pieces).fs, 2500.0);
     }
 }
 

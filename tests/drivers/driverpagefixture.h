@@ -69,6 +69,20 @@ protected:
         return false;
     }
 
+    // Writes `value` into one column of row `id` as another tool would, past the fields'
+    // ranges if it likes, through the named connection.
+    static bool storeRaw(const QString& connection, int id, const char* column, double value) {
+        QSqlQuery q(QSqlDatabase::database(connection));
+        if (q.prepare(
+                QStringLiteral("UPDATE drivers SET %1=? WHERE id=?").arg(QLatin1String(column)))) {
+            q.addBindValue(value);
+            q.addBindValue(id);
+            if (q.exec() && q.numRowsAffected() == 1) return true;
+        }
+        qWarning() << q.lastError().text();
+        return false;
+    }
+
     template <class T> static T* child(QWidget* page, const char* name) {
         return page->findChild<T*>(QLatin1String(name));
     }

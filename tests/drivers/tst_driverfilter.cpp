@@ -73,6 +73,18 @@ void TestDriverFilter::passes_data() {
     QTest::newRow("Qts 0.1+0.2 to 0.3") << qtsTo03 << values(0, 0.1 + 0.2, 0, 0) << true;
     QTest::newRow("Qts 0.31 to 0.3") << qtsTo03 << values(0, 0.31, 0, 0) << false;
 
+    // A record as stored is filtered by the values the list shows, held to the entry fields'
+    // ranges: fs 2500 Hz shows as 2000 Hz, Qts 150 as 100.
+    DriverFilter fsTo2000;
+    fsTo2000.fsTo = 2000.0;
+    DriverFilter fsFrom2100;
+    fsFrom2100.fsFrom = 2100.0;
+    DriverFilter qtsTo100;
+    qtsTo100.qtsTo = 100.0;
+    QTest::newRow("fs stored 2500 to 2000") << fsTo2000 << values(2500, 0, 0, 0) << true;
+    QTest::newRow("fs stored 2500 from 2100") << fsFrom2100 << values(2500, 0, 0, 0) << false;
+    QTest::newRow("Qts stored 150 to 100") << qtsTo100 << values(0, 150, 0, 0) << true;
+
     DriverFilter reBand;
     reBand.reFrom = 3.0;
     reBand.reTo = 4.0;

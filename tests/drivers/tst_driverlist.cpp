@@ -1,5 +1,6 @@
 #include "driverlistwidget.h"
 #include "driverpagefixture.h"
+#include "drivertablemodel.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ private slots:
     void firstRunSortsByMakeAToZ();
     void lastSortIsKeptForTheNextRun();
     void rowShowsStoredValues();
+    void heldValuesAreMarked();
     void missingValuesSortAfterNumbers_data();
     void missingValuesSortAfterNumbers();
     void damagedDatabaseIsReportedNotShownEmpty();
@@ -320,6 +322,80 @@ void TestDriverList::rowShowsStoredValues() {
     QCOMPARE(cell(t, bare, 2).data().toString(), QString());
     for (int c = 4; c <= 8; ++c)
         QCOMPARE(column(t, c).at(bare), QStringLiteral("–"));
+}
+
+void TestDriverList::heldValuesAreMarked() {
+    const QList<int> ids =
+        store({driver("Acme", "T25", 900, 0.4, 30, 6), driver("Acme", "W8", 30)});
+    QVERIFY(!ids.isEmpty());
+    // Another tool stored values past the entry fields' ranges: fs to 2000 Hz, Qts to 100,
+    // and a Vas below 0 (-0.05 L = -0.00005 m³).
+    const QString connection = QStringLiteral("kalvex_conn");
+    QVERIFY(storeRaw(connection, ids[0], "fs", 2500));
+    QVERIFY(storeRaw(connection, ids[0], "Qts", 150));
+    QVERIFY(storeRaw(connection, ids[0], "Vas", -0.00005));
+    RecordingPrompt prompt;
+    prompt.answer = true;
+    DriverListWidget page(m_db.get());
+    page.setPrompt(&prompt);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView* t = tableOf(&page);
+    const int row = rowOfModel(t, "T25");
+    QVERIFY(row >= 0);
+
+    // Shown held, each marked with what is stored and the range.
+    const QColor warn = Theme::instance().statusWarn();
+    const struct {
+        int column;
+        const char* shown;
+        const char* tip;
+    } held[] = {
+        {4, "2000.0", "Stored as 2500 Hz, beyond what the entry fields take (0 to 2000 Hz)."},
+        {5, "100.000", "Stored as 150, beyond what the entry fields take (0 to 100)."},
+        {6, "–", "Stored as -0.05 L, beyond what the entry fields take (0 to 99999 L)."},
+    };
+    for (const auto& h : held) {
+        const QModelIndex c = cell(t, row, h.column);
+        QCOMPARE(c.data().toString(), QString::fromUtf8(h.shown));
+        QCOMPARE(c.data(Qt::ToolTipRole).toString(),
+                 QString::fromUtf8(h.tip) +
+                     QStringLiteral("\nThe list, the sheet and the enclosure models use the value "
+                                    "held to that range."));
+        QCOMPARE(c.data(Qt::ForegroundRole).value<QColor>(), warn);
+    }
+    // The values stored within their ranges, and every cell of the other row, are unmarked.
+    for (int c : {7, 8})
+        QVERIFY(!cell(t, row, c).data(Qt::ToolTipRole).isValid());
+    const int w8 = rowOfModel(t, "W8");
+    for (int c = 0; c < DriverTableModel::ColumnCount; ++c) {
+        QVERIFY(!cell(t, w8, c).data(Qt::ToolTipRole).isValid());
+        QVERIFY(!cell(t, w8, c).data(Qt::ForegroundRole).isValid());
+    }
+    // Drawn so, through the application's style sheet: some pixel of the held fs cell is the
+    // warning colour, none of W8's fs cell is.
+    const QImage shot = t->viewport()->grab().toImage();
+    auto drawsIn = [&shot](const QRect& rect, const QColor& colour) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor p = shot.pixelColor(x, y);
+                if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                        std::abs(p.blue() - colour.blue()) <=
+                    24)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(drawsIn(t->visualRect(cell(t, row, 4)), warn));
+    QVERIFY(!drawsIn(t->visualRect(cell(t, w8, 4)), warn));
+
+    // Deleted when nothing changed elsewhere: the row as stored is what the guard compares.
+    clickRow(t, row);
+    QTest::mouseClick(buttonOf(&page, "driverDelete"), Qt::LeftButton);
+    QCOMPARE(prompt.callsOf("question").size(), 1);
+    QVERIFY(prompt.callsOf("warning").isEmpty());
+    QCOMPARE(m_db->hasDriver(ids[0]), std::optional<bool>(false));
+    QCOMPARE(m_db->driverCount(), 1);
 }
 
 void TestDriverList::missingValuesSortAfterNumbers_data() {
@@ -607,6 +683,9 @@ void TestDriverList::driverChangedElsewhereIsNotDeleted_data() {
     QTest::newRow("overwrite import restarted the ids")
         << "replaced" << QStringList({"T25", "T28"});
     QTest::newRow("a value changed") << "changed" << QStringList({"T1", "W8"});
+    // Stored 2500 Hz by another tool and changed to 2600 Hz: both are shown as 2000 Hz.
+    QTest::newRow("a value shown held changed")
+        << "held value changed" << QStringList({"T1", "W8"});
     QTest::newRow("deleted") << "deleted" << QStringList({"T1"});
 }
 
@@ -615,6 +694,8 @@ void TestDriverList::driverChangedElsewhereIsNotDeleted() {
     QFETCH(QStringList, listed);
     const QList<int> ids = store({driver("Acme", "W8", 30), driver("Brand", "T1", 900)});
     QVERIFY(!ids.isEmpty());
+    if (elsewhere == "held value changed")
+        QVERIFY(storeRaw(QStringLiteral("kalvex_conn"), ids[0], "fs", 2500));
     RecordingPrompt prompt;
     prompt.answer = true;
     DriverListWidget page(m_db.get());
@@ -634,15 +715,21 @@ void TestDriverList::driverChangedElsewhereIsNotDeleted() {
         DriverRecord w8 = other.loadDriver(ids[0]);
         w8.Qts = 0.45;
         QVERIFY(other.saveDriver(w8));
+    } else if (elsewhere == "held value changed") {
+        QCOMPARE(cell(tableOf(&page), rowOfModel(tableOf(&page), "W8"), 4).data().toString(),
+                 QStringLiteral("2000.0"));
+        QVERIFY(storeRaw(QStringLiteral("copy_a"), ids[0], "fs", 2600));
     } else {
         QVERIFY(other.deleteDriver(ids[0]));
     }
-    const QStringList storedBefore = [&] {
+    auto storedRows = [&other] {
         QStringList m;
-        for (const DriverRecord& r : other.allDrivers())
-            m << QStringLiteral("%1 %2").arg(r.model, QString::number(r.Qts));
+        for (const DriverRecord& r : other.allDrivers(nullptr, DriverValues::AsStored))
+            m << QStringLiteral("%1 %2 %3")
+                     .arg(r.model, QString::number(r.Qts), QString::number(r.fs));
         return m;
-    }();
+    };
+    const QStringList storedBefore = storedRows();
 
     QTest::mouseClick(buttonOf(&page, "driverDelete"), Qt::LeftButton);
     // The question names the driver the row showed; nothing is deleted after Yes.
@@ -659,10 +746,7 @@ void TestDriverList::driverChangedElsewhereIsNotDeleted() {
     // Nothing deleted here, but the collection changed: the count shown elsewhere follows.
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(deleted.at(0).at(0).toInt(), -1);
-    QStringList storedAfter;
-    for (const DriverRecord& r : other.allDrivers())
-        storedAfter << QStringLiteral("%1 %2").arg(r.model, QString::number(r.Qts));
-    QCOMPARE(storedAfter, storedBefore);
+    QCOMPARE(storedRows(), storedBefore);
     QStringList shown = column(tableOf(&page), 1);
     shown.sort();
     QCOMPARE(shown, listed);

@@ -215,6 +215,7 @@ private slots:
     void exportThenAddDoublesTheDrivers();
     void exportThenOverwriteGivesBackEveryField();
     void heldValueAgreesEverywhere();
+    void storedBeyondRangesIsExportedAsStored();
     void badDateSaysTodayAndCoilSaysSingle();
     void skippedRowsAreNamedAndCounted();
     void exportOfAnEmptyDatabase();
@@ -360,6 +361,44 @@ void TestDriverListCsv::heldValueAgreesEverywhere() {
         drivercsv::parseCsv(QString::fromUtf8(readFile(path("out.csv"))));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1].value(rows[0].indexOf(QStringLiteral("fs"))), QStringLiteral("2000"));
+}
+
+void TestDriverListCsv::storedBeyondRangesIsExportedAsStored() {
+    const QList<int> ids = store({driver("Acme", "T25", 900), driver("Acme", "W8", 30)});
+    QVERIFY(!ids.isEmpty());
+    // Another tool stored values past the entry fields' ranges (Vas -0.05 L = -0.00005 m³).
+    const QString connection = QStringLiteral("kalvex_conn");
+    QVERIFY(storeRaw(connection, ids[0], "fs", 2500));
+    QVERIFY(storeRaw(connection, ids[0], "Qts", 150));
+    QVERIFY(storeRaw(connection, ids[0], "Xmax", 999));
+    QVERIFY(storeRaw(connection, ids[0], "Vas", -0.00005));
+    m_page->refresh();
+    m_prompt.fileAnswers = {path("out.csv")};
+    click("driverExport");
+    QCOMPARE(m_prompt.callsOf("critical").size(), 0);
+    const QList<QStringList> rows =
+        drivercsv::parseCsv(QString::fromUtf8(readFile(path("out.csv"))));
+    QCOMPARE(rows.size(), 3);
+    auto exported = [&rows](int row, const char* column) {
+        return rows[row].value(rows[0].indexOf(QLatin1String(column)));
+    };
+    // T25 sorts before W8; its values as stored, not the 2000 / 100 / 200 / 0 shown.
+    QCOMPARE(exported(1, "model"), QStringLiteral("T25"));
+    QCOMPARE(exported(1, "fs"), QStringLiteral("2500"));
+    QCOMPARE(exported(1, "Qts"), QStringLiteral("150"));
+    QCOMPARE(exported(1, "Xmax_mm"), QStringLiteral("999"));
+    QCOMPARE(exported(1, "Vas_m3"), QStringLiteral("-5e-05"));
+    QCOMPARE(exported(2, "fs"), QStringLiteral("30"));
+
+    // Imported again, the file's values are held and each one named.
+    importText(QString::fromUtf8(readFile(path("out.csv"))), 0, QMessageBox::Yes);
+    const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
+    QCOMPARE(ask.size(), 1);
+    for (const char* line : {"• row 1, column 'fs': \"2500\" stored as 2000\n",
+                             "• row 1, column 'qts': \"150\" stored as 100\n",
+                             "• row 1, column 'vas_m3': \"-5e-05\" stored as 0\n",
+                             "• row 1, column 'xmax_mm': \"999\" stored as 200\n"})
+        QVERIFY2(ask[0].text.contains(QString::fromUtf8(line)), qPrintable(ask[0].text));
 }
 
 void TestDriverListCsv::badDateSaysTodayAndCoilSaysSingle() {

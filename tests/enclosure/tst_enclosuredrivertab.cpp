@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -28,6 +30,7 @@ private slots:
     void databaseChangesReachTheState();
     void driverWithoutValuesSaysWhatIsMissing_data();
     void driverWithoutValuesSaysWhatIsMissing();
+    void heldDriverValuesAreNamed();
     void missingRecordValuesCompareAsMissing();
     void dashedFieldsStayMissingAfterAnUnrelatedEdit();
     void addedMassHint_data();
@@ -293,6 +296,49 @@ void TestEnclosureDriverTab::driverWithoutValuesSaysWhatIsMissing() {
     page->addDriverModel(store(storedWoofer()));
     QCOMPARE(models().size(), 1);
     QVERIFY(line->isHidden());
+}
+
+void TestEnclosureDriverTab::heldDriverValuesAreNamed() {
+    const int heldId = store(storedWoofer(QStringLiteral("Acme"), QStringLiteral("T25")));
+    const int plainId = store(storedWoofer());
+    // Another tool stored values past the fields' ranges: fs past the entry fields' 2000 Hz,
+    // Qts past their 100 and the DRIVER tab's 50, Xmax past 200 mm.
+    for (const auto& [column, value] : {std::pair{"fs", 2500.0}, {"Qts", 150.0}, {"Xmax", 999.0}}) {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("kalvex_conn")));
+        QVERIFY(q.prepare(
+            QStringLiteral("UPDATE drivers SET %1=? WHERE id=?").arg(QLatin1String(column))));
+        q.addBindValue(value);
+        q.addBindValue(heldId);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    makePage();
+    page->refreshDriverList();
+    auto* line = find<QLabel>(QStringLiteral("encStatus"));
+    const QString named =
+        QStringLiteral("Acme T25: values stored beyond what the fields take are used held to their "
+                       "ranges: fₛ stored 2500 Hz, used as 2000 Hz; Qts stored 150, used as 50; "
+                       "Xmax stored 999 mm, used as 200 mm.");
+    // Use for Enclosure.
+    page->addDriverModel(heldId);
+    QCOMPARE(models().size(), 1);
+    QCOMPARE(active().fs, 2000.0);
+    QCOMPARE(active().Qts, 50.0);
+    QCOMPARE(active().xmax_mm, 200.0);
+    QCOMPARE(line->text(), named);
+    QCOMPARE(line->property("role").toString(), QStringLiteral("warn"));
+    QVERIFY(!line->isHidden());
+    // A driver taken as stored takes the note away.
+    page->addDriverModel(plainId);
+    QVERIFY(line->isHidden());
+    // Chosen on the DRIVER tab, the held driver is named again.
+    QComboBox* combo = comboWith(QStringLiteral("(manual entry)"));
+    QVERIFY(combo);
+    const int row = combo->findText(QStringLiteral("Acme T25"), Qt::MatchStartsWith);
+    QVERIFY(row > 0);
+    combo->setCurrentIndex(row);
+    QCOMPARE(active().fs, 2000.0);
+    QCOMPARE(line->text(), named);
+    QVERIFY(!line->isHidden());
 }
 
 void TestEnclosureDriverTab::missingRecordValuesCompareAsMissing() {
