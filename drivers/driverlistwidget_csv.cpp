@@ -232,8 +232,16 @@ void DriverListWidget::onExportCsv() {
 }
 
 void DriverListWidget::onImportCsv() {
+    // Refused before the file is chosen: nothing could be stored.
     if (!databaseOpen()) {
-        m_prompt->critical(this, kImportError, kNotOpen);
+        QString text = kNotOpen;
+        if (m_db && !m_db->openError().isEmpty())
+            text = text.chopped(1) + QStringLiteral(":\n") + m_db->openError();
+        m_prompt->critical(this, kImportError, text);
+        return;
+    }
+    if (!m_db->checkFile()) {
+        m_prompt->critical(this, kImportError, m_db->lastError());
         return;
     }
     const QString path = filechooser::openFile(*m_prompt, this, QStringLiteral("Import CSV"),
@@ -292,6 +300,11 @@ void DriverListWidget::onImportCsv() {
             return;
     }
 
+    // The file may have gone while the user read the warnings.
+    if (!m_db->checkFile()) {
+        m_prompt->critical(this, kImportError, m_db->lastError());
+        return;
+    }
     const qsizetype k = result.drivers.size();
     bool counted = false;
     const int c = m_db->driverCount(&counted);
