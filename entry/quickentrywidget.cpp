@@ -47,7 +47,7 @@ QString zminHintText(double zmin) {
 QString f3TargetText(double target, const QString& unit, double zmin, double zf3) {
     return QStringLiteral(
                "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
-               "style='font-size:11pt;color:%5;'>%1 %2</span>  — Z<sub>f₃</sub> = √2 × %3 "
+               "style='font-size:11pt;color:%5;'>%1 %2</span>  — Z<sub>f3</sub> = √2 × %3 "
                "= %4 Ω.  Scan above the resonance peak until you first reach this "
                "voltage.")
         .arg(fixed(target, 4), unit, fixed(zmin, 3), fixed(zf3, 3), entryform::targetRed());
