@@ -175,6 +175,7 @@ public:
         const Ch* const d = m_data;
         const qsizetype n = m_size;
         qsizetype i = m_pos;
+        m_rowStart = i;
         while (i < n) {
             if (m_quoted) {
                 qsizetype j = i;
@@ -224,6 +225,7 @@ public:
                     return true;
                 }
                 cells.clear();
+                m_rowStart = i; // a blank line: the row begins on the next
             }
         }
         m_pos = n;
@@ -245,14 +247,24 @@ public:
     int openQuoteLine() const {
         int line = 1;
         for (qsizetype k = 0; k < m_quoteAt; ++k) {
-            if (m_data[k] == Ch('\n') ||
-                (m_data[k] == Ch('\r') && !(k + 1 < m_size && m_data[k + 1] == Ch('\n'))))
-                ++line;
+            if (endsLine(k)) ++line;
         }
         return line;
     }
+    // The line of the text (counted from 1) on which the last row handed out begins. Counted
+    // on from the last call: only for rows in order, and only where a row has a note.
+    int rowLine() {
+        for (; m_linePos < m_rowStart; ++m_linePos)
+            if (endsLine(m_linePos)) ++m_line;
+        return m_line;
+    }
 
 private:
+    // LF, CR LF and a lone CR each end a line.
+    bool endsLine(qsizetype k) const {
+        return m_data[k] == Ch('\n') ||
+               (m_data[k] == Ch('\r') && !(k + 1 < m_size && m_data[k + 1] == Ch('\n')));
+    }
     static bool special(Ch c) {
         return c == Ch('"') || c == Ch(',') || c == Ch('\n') || c == Ch('\r');
     }
@@ -297,6 +309,9 @@ private:
     Encoding m_enc;
     qsizetype m_pos = 0;
     int m_rows = 0; // rows handed out
+    qsizetype m_rowStart = 0;
+    qsizetype m_linePos = 0; // rowLine(): the lines before this position are counted
+    int m_line = 1;
     bool m_quoted = false;
     qsizetype m_quoteAt = -1;
     int m_quoteRow = -1;
@@ -439,7 +454,8 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
         if (!rec.date_measured.isValid()) {
             rec.date_measured = today;
             if (!dateText.isEmpty())
-                result.issues.append({rowIndex, QStringLiteral("date"), dateText});
+                result.issues.append(
+                    {rowIndex, reader.rowLine(), QStringLiteral("date"), dateText});
         }
 
         for (std::size_t k = 0; k < kNumbers.size(); ++k) {
@@ -449,7 +465,7 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
             if (readNumber(numText, v)) {
                 rec.*kNumbers[k].field = v;
             } else {
-                result.issues.append({rowIndex, numberKeys[k], numText});
+                result.issues.append({rowIndex, reader.rowLine(), numberKeys[k], numText});
             }
         }
 
@@ -462,7 +478,8 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
             rec.is_dvc = true;
             rec.dvc_wiring = 1;
         } else if (!coil.isEmpty() && coil != QLatin1String("single")) {
-            result.issues.append({rowIndex, QStringLiteral("voice_coil"), coilText});
+            result.issues.append(
+                {rowIndex, reader.rowLine(), QStringLiteral("voice_coil"), coilText});
         }
 
         // The rest of the record, in column order; an empty cell keeps a new record's value.
@@ -470,14 +487,16 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
             const QString numText = cell(extraCols[k]).trimmed();
             if (numText.isEmpty()) return;
             double v = 0;
-            if (!readNumber(numText, v)) result.issues.append({rowIndex, extraKeys[k], numText});
+            if (!readNumber(numText, v))
+                result.issues.append({rowIndex, reader.rowLine(), extraKeys[k], numText});
             rec.*kExtraNumbers[k].field = v;
         };
         auto readWhole = [&](qsizetype col, const QString& key, auto& field) {
             const QString text = cell(col).trimmed();
             if (text.isEmpty()) return;
             std::remove_reference_t<decltype(field)> v{};
-            if (!readInteger(text, v)) result.issues.append({rowIndex, key, text});
+            if (!readInteger(text, v))
+                result.issues.append({rowIndex, reader.rowLine(), key, text});
             field = v;
         };
         readExtra(0); // spl
@@ -499,11 +518,12 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
                 appendExactNumber(stored, held.*field);
             else
                 appendNumber(stored, held.*field);
-            result.held.append({rowIndex, rangeKeys[k], cell(rangeCols[k]).trimmed(), stored});
+            result.held.append(
+                {rowIndex, reader.rowLine(), rangeKeys[k], cell(rangeCols[k]).trimmed(), stored});
         }
         if (held.voltage_mode != rec.voltage_mode)
-            result.held.append(
-                {rowIndex, modeKey, cell(modeCol).trimmed(), QString::number(held.voltage_mode)});
+            result.held.append({rowIndex, reader.rowLine(), modeKey, cell(modeCol).trimmed(),
+                                QString::number(held.voltage_mode)});
         rec = held;
 
         // A driver without a make, a model or fs cannot be opened or used: not stored.
@@ -527,7 +547,7 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
         if (!missing.isEmpty()) {
             result.issues.resize(issuesBefore);
             result.held.resize(heldBefore);
-            result.skipped.append({rowIndex, missing.join(QStringLiteral("; "))});
+            result.skipped.append({rowIndex, reader.rowLine(), missing.join(QStringLiteral("; "))});
             continue;
         }
 

@@ -17,6 +17,7 @@ namespace drivercsv {
 // One cell that could not be read; the import carries on with a fallback value.
 struct ParseIssue {
     int row = 0;    // index among the parsed rows; the header is row 0, blank lines don't count
+    int line = 0;   // the line of the text the row begins on, counted from 1
     QString column; // lower-case column key, e.g. "date", "qts", "voice_coil"
     QString text;   // the offending cell, trimmed
 };
@@ -24,6 +25,7 @@ struct ParseIssue {
 // A value beyond the range of the field that edits it, stored held to that range.
 struct HeldValue {
     int row = 0;    // as in ParseIssue
+    int line = 0;   // as in ParseIssue
     QString column; // lower-case column key
     QString text;   // the cell as written, trimmed
     QString stored; // the value stored, as the export writes it
@@ -31,7 +33,8 @@ struct HeldValue {
 
 // A row that is not imported: the pages could neither open nor use the driver.
 struct SkippedRow {
-    int row = 0; // as in ParseIssue
+    int row = 0;  // as in ParseIssue
+    int line = 0; // as in ParseIssue
     QString reason;
 };
 

@@ -223,9 +223,9 @@ void DriverListWidget::onRefreshClicked() {
 
 bool DriverListWidget::offerReopen() {
     if (!databaseOpen() || !m_db->fileLost()) return false;
+    // The reason was just shown (by the refused write, or in place of the table): ask only.
     const QString question =
-        m_db->lastError() +
-        QStringLiteral("\n\nOpen the driver database file now at %1?\nA new, empty database is "
+        QStringLiteral("Open the driver database file now at %1?\nA new, empty database is "
                        "made there if there is none.")
             .arg(m_db->path());
     if (!m_prompt->question(this, QStringLiteral("Driver database"), question)) return false;

@@ -101,9 +101,15 @@ QString detailLines(const QStringList& lines) {
     return details;
 }
 
+// "row 2 (line 3)": the driver's row, and the line an editor shows it on (blank lines and
+// line breaks inside quotes set them apart).
+QString rowAndLine(int row, int line) {
+    return QStringLiteral("row %1 (line %2)").arg(QString::number(row), QString::number(line));
+}
+
 QString issueLine(const drivercsv::ParseIssue& issue) {
-    return QStringLiteral("row %1, column '%2': \"%3\"")
-        .arg(QString::number(issue.row), issue.column, shortened(issue.text));
+    return QStringLiteral("%1, column '%2': \"%3\"")
+        .arg(rowAndLine(issue.row, issue.line), issue.column, shortened(issue.text));
 }
 
 // The cells that could not be read, grouped by what each one is imported as.
@@ -135,8 +141,8 @@ QString issueDetails(const QList<drivercsv::ParseIssue>& issues) {
 QString heldDetails(const QList<drivercsv::HeldValue>& held) {
     QStringList lines;
     for (const drivercsv::HeldValue& h : held)
-        lines << QStringLiteral("row %1, column '%2': \"%3\" stored as %4")
-                     .arg(QString::number(h.row), h.column, shortened(h.text), h.stored);
+        lines << QStringLiteral("%1, column '%2': \"%3\" stored as %4")
+                     .arg(rowAndLine(h.row, h.line), h.column, shortened(h.text), h.stored);
     const qsizetype n = held.size();
     return QStringLiteral("%1 value%2 beyond the range of the field would be stored as "
                           "shown:\n\n%3\n")
@@ -146,7 +152,7 @@ QString heldDetails(const QList<drivercsv::HeldValue>& held) {
 QString skippedDetails(const QList<drivercsv::SkippedRow>& skipped) {
     QStringList lines;
     for (const drivercsv::SkippedRow& s : skipped)
-        lines << QStringLiteral("row %1: %2").arg(QString::number(s.row), shortened(s.reason));
+        lines << QStringLiteral("%1: %2").arg(rowAndLine(s.row, s.line), shortened(s.reason));
     const qsizetype n = skipped.size();
     return QStringLiteral("%1 row%2 would be skipped: a driver needs a make, a model and fs "
                           "above 0.\n\n%3\n")
@@ -232,8 +238,16 @@ void DriverListWidget::onExportCsv() {
 }
 
 void DriverListWidget::onImportCsv() {
+    // Refused before the file is chosen: nothing could be stored.
     if (!databaseOpen()) {
-        m_prompt->critical(this, kImportError, kNotOpen);
+        QString text = kNotOpen;
+        if (m_db && !m_db->openError().isEmpty())
+            text = text.chopped(1) + QStringLiteral(":\n") + m_db->openError();
+        m_prompt->critical(this, kImportError, text);
+        return;
+    }
+    if (!m_db->checkFile()) {
+        m_prompt->critical(this, kImportError, m_db->lastError());
         return;
     }
     const QString path = filechooser::openFile(*m_prompt, this, QStringLiteral("Import CSV"),
@@ -292,6 +306,11 @@ void DriverListWidget::onImportCsv() {
             return;
     }
 
+    // The file may have gone while the user read the warnings.
+    if (!m_db->checkFile()) {
+        m_prompt->critical(this, kImportError, m_db->lastError());
+        return;
+    }
     const qsizetype k = result.drivers.size();
     bool counted = false;
     const int c = m_db->driverCount(&counted);

@@ -40,15 +40,16 @@ QString sideTargetText(double target, const QString& unit) {
 }
 
 QString zminHintText(double zmin) {
-    return QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
+    return QStringLiteral("Computed Zmin = Rₛ · V / (V<sub>applied</sub> − V) = <b>%1 Ω</b>")
         .arg(fixed(zmin, 3));
 }
 
 QString f3TargetText(double target, const QString& unit, double zmin, double zf3) {
-    return QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
-                          "style='font-size:11pt;color:%5;'>%1 %2</span>  — Z_f₃ = √2 × %3 "
-                          "= %4 Ω.  Scan above the resonance peak until you first reach this "
-                          "voltage.")
+    return QStringLiteral(
+               "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
+               "style='font-size:11pt;color:%5;'>%1 %2</span>  — Z<sub>f3</sub> = √2 × %3 "
+               "= %4 Ω.  Scan above the resonance peak until you first reach this "
+               "voltage.")
         .arg(fixed(target, 4), unit, fixed(zmin, 3), fixed(zf3, 3), entryform::targetRed());
 }
 

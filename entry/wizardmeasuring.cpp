@@ -49,14 +49,14 @@ QString sideTargetText(double target, const QString& unit) {
 }
 
 QString zminText(double zmin) {
-    return QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
+    return QStringLiteral("Computed Zmin = Rₛ · V / (V<sub>applied</sub> − V) = <b>%1 Ω</b>")
         .arg(QString::number(zmin, 'f', 3));
 }
 
 QString f3TargetText(double target, const QString& unit, double zmin, double zf3) {
     return QStringLiteral(
                "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
-               "style='font-size:12pt;color:%5;'>%1 %2</span><br>Z_f₃ = √2 × %3 = %4 Ω.  "
+               "style='font-size:12pt;color:%5;'>%1 %2</span><br>Z<sub>f3</sub> = √2 × %3 = %4 Ω.  "
                "Keep climbing until the reading has risen back <em>above</em> this value, then "
                "come back <b>down</b> — the frequency where the meter reads it is f₃.")
         .arg(QString::number(target, 'f', 4), unit, QString::number(zmin, 'f', 3),

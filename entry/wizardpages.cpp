@@ -167,7 +167,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent) : ReadingsPage(paren
 
     auto* circuit = new QGroupBox(QStringLiteral("Test circuit configuration"));
     auto* form = makeForm(8);
-    form->addRow(QStringLiteral("Series resistor R_s:"), rs);
+    form->addRow(QStringLiteral("Series resistor Rₛ:"), rs);
     form->addRow(QStringLiteral("Applied voltage V:"), vmeas);
     auto* formatBox = new QVBoxLayout;
     formatBox->setSpacing(4);

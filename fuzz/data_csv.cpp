@@ -11,15 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r.ok && !r.drivers.isEmpty())
         std::abort(); // a failed import must not hand back half a result
     for (const drivercsv::ParseIssue& issue : r.issues)
-        if (issue.row < 0) std::abort();
+        if (issue.row < 0 || issue.line <= issue.row) std::abort(); // each row takes a line or more
     (void)drivercsv::parseCsv(text);
     // Every driver imported can be opened and used; every held value and skipped row is named.
     for (const DriverRecord& d : r.drivers)
         if (!isUsableRecord(d)) std::abort();
     for (const drivercsv::HeldValue& h : r.held)
-        if (h.row < 1 || h.column.isEmpty()) std::abort();
+        if (h.row < 1 || h.line <= h.row || h.column.isEmpty()) std::abort();
     for (const drivercsv::SkippedRow& s : r.skipped)
-        if (s.row < 1 || s.reason.isEmpty()) std::abort();
+        if (s.row < 1 || s.line <= s.row || s.reason.isEmpty()) std::abort();
     // The bytes as a file holds them: valid UTF-8 reads exactly as the decoded text does.
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const drivercsv::ImportResult fromBytes = drivercsv::importBytes(bytes);

@@ -375,25 +375,26 @@ void TestMainWindow::databaseFileLostUnderTheWindow() {
     QTRY_COMPARE(prompt.callsOf(QStringLiteral("question")).size(), 2);
     const RecordingPrompt::Call offer = prompt.callsOf(QStringLiteral("question"))[1];
     QCOMPARE(offer.title, QStringLiteral("Driver database"));
-    QVERIFY2(offer.text.startsWith(reason +
-                                   QStringLiteral("\n\nOpen the driver database file now "
-                                                  "at ") +
-                                   path + QStringLiteral("?")),
+    // The box before it gave the reason: the question does not repeat it.
+    QVERIFY2(offer.text.startsWith(QStringLiteral("Open the driver database file now at ") + path +
+                                   QStringLiteral("?")),
              qPrintable(offer.text));
+    QVERIFY(!offer.text.contains(reason));
     auto* text = list->findChild<QLabel*>(QStringLiteral("driverReadError"));
     QVERIFY(text->isVisible());
     QVERIFY(text->text().startsWith(reason));
     QVERIFY(!table->isVisible());
     QCOMPARE(w.statusBar()->currentMessage(), reason);
 
-    // Import: refused too, after the file's rows were read and the user chose to add them.
+    // Import: refused with the reason before anything is asked (no file chosen, no count).
     prompt.fileAnswers = {csv};
     prompt.chooseAnswer = 0;
     QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("driverImport")),
                       Qt::LeftButton);
     QCOMPARE(prompt.callsOf(QStringLiteral("critical")).size(), 2);
-    QVERIFY2(prompt.callsOf(QStringLiteral("critical"))[1].text.contains(reason),
-             qPrintable(prompt.callsOf(QStringLiteral("critical"))[1].text));
+    QCOMPARE(prompt.callsOf(QStringLiteral("critical"))[1].text, reason);
+    QVERIFY(prompt.callsOf(QStringLiteral("open")).isEmpty());
+    QVERIFY(prompt.callsOf(QStringLiteral("choose")).isEmpty());
     QVERIFY(prompt.callsOf(QStringLiteral("information")).isEmpty());
     QCOMPARE(w.statusBar()->currentMessage(), reason);
     QCoreApplication::processEvents();

@@ -166,6 +166,8 @@ private slots:
     void rowsThePagesCannotUseAreSkipped();
     void decimalComma();
     void everyIssueKindWithRowAndColumn();
+    void notesNameTheLineOfTheirRow_data();
+    void notesNameTheLineOfTheirRow();
     void numberCells_data();
     void numberCells();
     void wholeNumberCells_data();
@@ -475,6 +477,42 @@ void TestDriverCsv::decimalComma() {
     QCOMPARE(r.drivers[0].fs, 30.0);
     QCOMPARE(r.drivers[0].Qts, 0.0);
     QCOMPARE(issueTexts(r), (QStringList{"1|re|6,4", "1|qts|1,000.5"}));
+}
+
+void TestDriverCsv::notesNameTheLineOfTheirRow_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("notes"); // kind row:line, issues, then held, then skipped
+    const QString head = QStringLiteral("make,model,re,fs,qts,notes");
+    QTest::newRow("one row a line") << head + "\nA,W1,6,30,x,\nA,W2,6,2500,0.4,\n,W3,6,30,0.4,\n"
+                                    << QStringList{"issue 1:2", "held 2:3", "skipped 3:4"};
+    // Blank and whitespace-only lines are no rows, but lines of the file.
+    QTest::newRow("blank lines") << "\n" + head + "\n\nA,W1,6,30,x,\n   \n\nA,W2,6,2500,0.4,\n"
+                                 << QStringList{"issue 1:4", "held 2:7"};
+    QTest::newRow("line breaks in a quoted cell")
+        << head + "\nA,W1,6,30,0.4,\"two\nlines\"\nA,W2,6,30,x,\"a\r\nb\nc\"\n,W3,6,30,0.4,\n"
+        << QStringList{"issue 2:4", "skipped 3:7"};
+    QTest::newRow("CR LF") << head + "\r\n\r\nA,W1,6,30,x,\r\nA,W2,6,2500,0.4,\r\n"
+                           << QStringList{"issue 1:3", "held 2:4"};
+    QTest::newRow("lone CR") << head + "\rA,W1,6,30,x,\r\rA,W2,6,2500,0.4,"
+                             << QStringList{"issue 1:2", "held 2:4"};
+}
+
+void TestDriverCsv::notesNameTheLineOfTheirRow() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, notes);
+    // Text and bytes are read by the same reader on different characters: both count alike.
+    for (const ImportResult& r :
+         {drivercsv::importCsv(text), drivercsv::importBytes(text.toUtf8())}) {
+        QVERIFY(r.ok);
+        QStringList got;
+        for (const ParseIssue& i : r.issues)
+            got << QStringLiteral("issue %1:%2").arg(i.row).arg(i.line);
+        for (const drivercsv::HeldValue& h : r.held)
+            got << QStringLiteral("held %1:%2").arg(h.row).arg(h.line);
+        for (const drivercsv::SkippedRow& k : r.skipped)
+            got << QStringLiteral("skipped %1:%2").arg(k.row).arg(k.line);
+        QCOMPARE(got, notes);
+    }
 }
 
 void TestDriverCsv::everyIssueKindWithRowAndColumn() {

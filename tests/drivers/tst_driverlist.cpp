@@ -98,6 +98,8 @@ private slots:
     void closedDatabaseShowsNothingQuietly();
     void closedDatabaseSaysWhyAndRefreshOpensIt();
     void lostFileShowsTheReasonAndRefreshOffersToOpen();
+    void importIsRefusedBeforeAskingWithoutTheFile_data();
+    void importIsRefusedBeforeAskingWithoutTheFile();
     void firstRunSortsByMakeAToZ();
     void lastSortIsKeptForTheNextRun();
     void rowShowsStoredValues();
@@ -250,10 +252,10 @@ void TestDriverList::lostFileShowsTheReasonAndRefreshOffersToOpen() {
     QCOMPARE(prompt.callsOf("question").size(), 1);
     const RecordingPrompt::Call asked = prompt.callsOf("question")[0];
     QCOMPARE(asked.title, QStringLiteral("Driver database"));
-    QCOMPARE(asked.text, reason + QStringLiteral("\n\nOpen the driver database file now at "
-                                                 "%1?\nA new, empty database is made there if "
-                                                 "there is none.")
-                                      .arg(file));
+    // The reason is on the page behind it: the question asks only.
+    QCOMPARE(asked.text, QStringLiteral("Open the driver database file now at %1?\nA new, empty "
+                                        "database is made there if there is none.")
+                             .arg(file));
     QVERIFY(m_db->fileLost());
     QVERIFY(text->isVisible());
     QCOMPARE(reopened.size(), 0);
@@ -265,6 +267,68 @@ void TestDriverList::lostFileShowsTheReasonAndRefreshOffersToOpen() {
     QCOMPARE(column(tableOf(&page), 1), QStringList({"O1"}));
     QCOMPARE(reopened.size(), 1);
     QCOMPARE(replaced.size(), 1);
+}
+
+void TestDriverList::importIsRefusedBeforeAskingWithoutTheFile_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("file replaced, not yet noticed") << "replaced";
+    QTest::newRow("not open") << "not open";
+}
+
+void TestDriverList::importIsRefusedBeforeAskingWithoutTheFile() {
+    QFETCH(QString, how);
+    QVERIFY(!store({driver("Acme", "W8", 30)}).isEmpty());
+    const QString file = m_db->path();
+    const QString csv = m_dir->filePath(QStringLiteral("in.csv"));
+    {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("make,model,re,fs,qts\nCsv,C1,5.6,30,0.4\n") > 0);
+    }
+    QString reason;
+    if (how == "replaced") {
+        const QString other = m_dir->filePath(QStringLiteral("other.db"));
+        {
+            DriverDatabase restored(other, QStringLiteral("tst_other"));
+            QVERIFY(restored.open());
+        }
+        QVERIFY(QFile::rename(file, m_dir->filePath(QStringLiteral("moved.db"))));
+        QVERIFY(QFile::rename(other, file));
+        reason = QStringLiteral("The driver database file was moved, replaced or deleted while "
+                                "Kalvex was running. Nothing was saved.");
+    } else {
+        m_db->close();
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+        QVERIFY(QDir().mkdir(file));
+        QVERIFY(!m_db->open());
+        reason = QStringLiteral("The driver database is not open:\n") + m_db->openError();
+    }
+    RecordingPrompt prompt;
+    prompt.fileAnswers = {csv};
+    prompt.chooseAnswer = 0;
+    DriverListWidget page(m_db.get());
+    page.setPrompt(&prompt);
+    QTest::mouseClick(buttonOf(&page, "driverImport"), Qt::LeftButton);
+    // One box with the reason: no file asked for, no count shown, nothing stored.
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("critical"));
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Import error"));
+    QCOMPARE(prompt.calls[0].text, reason);
+    // Closed first: the log of the lost file's changes is still at the path until then.
+    m_db->close();
+    if (how == "not open") {
+        QVERIFY(QDir().rmdir(file));
+        QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
+    }
+    DriverDatabase look(file, QStringLiteral("tst_look"));
+    QVERIFY(look.open());
+    QCOMPARE(look.driverCount(), how == "replaced" ? 0 : 1);
+    if (how == "replaced") {
+        DriverDatabase moved(m_dir->filePath(QStringLiteral("moved.db")),
+                             QStringLiteral("tst_moved"));
+        QVERIFY(moved.open());
+        QCOMPARE(moved.driverCount(), 1);
+    }
 }
 
 void TestDriverList::firstRunSortsByMakeAToZ() {

@@ -345,9 +345,10 @@ void TestDriverListCsv::heldValueAgreesEverywhere() {
     const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
     QCOMPARE(ask.size(), 1);
     QCOMPARE(ask[0].title, QStringLiteral("Import warnings"));
-    QCOMPARE(ask[0].text, QStringLiteral("1 value beyond the range of the field would be stored "
-                                         "as shown:\n\n• row 1, column 'fs': \"2500\" stored as "
-                                         "2000\n\nImport anyway?"));
+    QCOMPARE(ask[0].text,
+             QStringLiteral("1 value beyond the range of the field would be stored "
+                            "as shown:\n\n• row 1 (line 2), column 'fs': \"2500\" stored as "
+                            "2000\n\nImport anyway?"));
     // The database, the list and the next export hold what the warning said.
     const QList<DriverRecord> stored = m_db->allDrivers();
     QCOMPARE(stored.size(), 1);
@@ -394,10 +395,10 @@ void TestDriverListCsv::storedBeyondRangesIsExportedAsStored() {
     importText(QString::fromUtf8(readFile(path("out.csv"))), 0, QMessageBox::Yes);
     const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
     QCOMPARE(ask.size(), 1);
-    for (const char* line : {"• row 1, column 'fs': \"2500\" stored as 2000\n",
-                             "• row 1, column 'qts': \"150\" stored as 100\n",
-                             "• row 1, column 'vas_m3': \"-5e-05\" stored as 0\n",
-                             "• row 1, column 'xmax_mm': \"999\" stored as 200\n"})
+    for (const char* line : {"• row 1 (line 2), column 'fs': \"2500\" stored as 2000\n",
+                             "• row 1 (line 2), column 'qts': \"150\" stored as 100\n",
+                             "• row 1 (line 2), column 'vas_m3': \"-5e-05\" stored as 0\n",
+                             "• row 1 (line 2), column 'xmax_mm': \"999\" stored as 200\n"})
         QVERIFY2(ask[0].text.contains(QString::fromUtf8(line)), qPrintable(ask[0].text));
 }
 
@@ -409,12 +410,12 @@ void TestDriverListCsv::badDateSaysTodayAndCoilSaysSingle() {
     QCOMPARE(ask.size(), 1);
     QCOMPARE(ask[0].text,
              QStringLiteral("1 value could not be read and would be imported as 0:\n\n"
-                            "• row 1, column 'qts': \"x\"\n\n"
+                            "• row 1 (line 2), column 'qts': \"x\"\n\n"
                             "1 date could not be read and would be imported as today's date:\n\n"
-                            "• row 1, column 'date': \"31.12.2025\"\n\n"
+                            "• row 1 (line 2), column 'date': \"31.12.2025\"\n\n"
                             "1 voice coil value could not be read and would be imported as "
                             "\"single\":\n\n"
-                            "• row 1, column 'voice_coil': \"dual\"\n\n"
+                            "• row 1 (line 2), column 'voice_coil': \"dual\"\n\n"
                             "Import anyway?"));
     const QList<DriverRecord> stored = m_db->allDrivers();
     QCOMPARE(stored.size(), 1);
@@ -435,8 +436,9 @@ void TestDriverListCsv::skippedRowsAreNamedAndCounted() {
     const QList<RecordingPrompt::Call> ask = m_prompt.callsOf("ask");
     QCOMPARE(ask.size(), 1);
     QCOMPARE(ask[0].text, QStringLiteral("3 rows would be skipped: a driver needs a make, a model "
-                                         "and fs above 0.\n\n• row 2: no make\n• row 3: no "
-                                         "fs\n• row 4: no make and no model\n\nImport anyway?"));
+                                         "and fs above 0.\n\n• row 2 (line 3): no make\n• row 3 "
+                                         "(line 4): no fs\n• row 4 (line 5): no make and no "
+                                         "model\n\nImport anyway?"));
     QCOMPARE(m_prompt.callsOf("choose").value(0).text,
              QStringLiteral("Found <b>2 drivers</b> in the file.<br><br>How should they be "
                             "imported?"));
@@ -656,7 +658,8 @@ void TestDriverListCsv::unusableFiles_data() {
         << QByteArray("make,model,re,fs,qts\n,W8,6,30,0.4\nAcme,,6,30,0.4\n") << false << "warning"
         << "Import"
         << "No valid driver rows found in the file.\n\n2 rows would be skipped: a driver needs "
-           "a make, a model and fs above 0.\n\n• row 1: no make\n• row 2: no model\n";
+           "a make, a model and fs above 0.\n\n• row 1 (line 2): no make\n• row 2 (line 3): no "
+           "model\n";
 }
 
 void TestDriverListCsv::unusableFiles() {
@@ -718,19 +721,19 @@ void TestDriverListCsv::unreadableValuesAskFirst_data() {
     // cell.
     QTest::newRow("one") << 1 << "x"
                          << "1 value could not be read and would be imported as 0:\n\n"
-                            "• row 1, column 're': \"x\"\n\nImport anyway?";
+                            "• row 1 (line 2), column 're': \"x\"\n\nImport anyway?";
     QString fifteen = "15 values could not be read and would be imported as 0:\n\n";
     const QStringList keys = {"re",   "zmax", "f1", "f2",  "deltam_kg", "fo",
                               "dd_m", "zmin", "f3", "z12", "r0",        "qms"};
     for (const QString& k : keys)
-        fifteen += QStringLiteral("• row 1, column '%1': \"x\"\n").arg(k);
+        fifteen += QStringLiteral("• row 1 (line 2), column '%1': \"x\"\n").arg(k);
     fifteen += "…and 3 more.\n\nImport anyway?";
     QTest::newRow("fifteen") << 15 << "x" << fifteen;
     // A broken quote can make one cell of the rest of a file: the line shows its start.
     const QString longCell(100, QLatin1Char('y'));
     QTest::newRow("long cell") << 1 << longCell
                                << "1 value could not be read and would be imported as 0:\n\n"
-                                  "• row 1, column 're': \"" +
+                                  "• row 1 (line 2), column 're': \"" +
                                       longCell.left(60) + "…\"\n\nImport anyway?";
 }
 

@@ -245,9 +245,9 @@ void TestQuickEntry::liveHintsFollowReadingsAndFormat() {
     QVERIFY(visibleHint(&w, QStringLiteral("<b>17.321 Ω</b>")));
     QVERIFY(visibleHint(&w, QStringLiteral(">0.2573 V rms</span>")));
     // Zmin 5.556 Ω, Z_f3 = √2·5.556 = 7.857 Ω, target 7.857/(50 + 7.857) = 0.1358 V.
-    QVERIFY(visibleHint(&w, QStringLiteral("<b>5.556 Ω</b>")));
+    QVERIFY(visibleHint(&w, QStringLiteral("Rₛ · V / (V<sub>applied</sub> − V) = <b>5.556 Ω</b>")));
     QVERIFY(visibleHint(&w, QStringLiteral(">0.1358 V rms</span>")));
-    QVERIFY(visibleHint(&w, QStringLiteral("= 7.857 Ω.")));
+    QVERIFY(visibleHint(&w, QStringLiteral("Z<sub>f3</sub> = √2 × 5.556 = 7.857 Ω.")));
 
     radio(&w, QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"))->click();
     QCOMPARE(numberBox(&w, QStringLiteral("V at Zmin – voltage at impedance minimum:"))->suffix(),

@@ -236,7 +236,7 @@ void TestWizardMeasuring::physicalHints() {
     QVERIFY(zminHint->isVisible());
     QVERIFY(f3Hint->isVisible());
     QCOMPARE(zminHint->text(),
-             QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
+             QStringLiteral("Computed Zmin = Rₛ · V / (V<sub>applied</sub> − V) = <b>%1 Ω</b>")
                  .arg(QString::number(zmin, 'f', 3)));
     // f₃ sits where |Z| = √2·Zmin: the driver then reads V·Z/(Rs + Z).
     const double zf3 = std::sqrt(2.0) * zmin;
@@ -244,7 +244,7 @@ void TestWizardMeasuring::physicalHints() {
     QVERIFY2(std::abs(volts - vmeas * zf3 / (rs + zf3)) < 5e-5, qPrintable(QString::number(volts)));
     QCOMPARE(shownUnit, unit);
     QVERIFY(f3Hint->text().contains(
-        QStringLiteral("Z_f₃ = √2 × %1 = %2 Ω.")
+        QStringLiteral("Z<sub>f3</sub> = √2 × %1 = %2 Ω.")
             .arg(QString::number(zmin, 'f', 3), QString::number(zf3, 'f', 3))));
     // f₃ still at 0 holds the page, said beside its box; a typed one lets the user on.
     next(*w);

@@ -141,6 +141,12 @@ void TestWizardPages::setupDefaultsFromSettings() {
     QVERIFY(walkTo(*w, TSWizard::MeasurementSetup));
     QCOMPARE(box(*w, "vmeas")->text(), vText);
     QCOMPARE(box(*w, "rs")->text(), rsText);
+    // Its label writes Rₛ as the quick form does, not "R_s".
+    QLabel* rsLabel = nullptr;
+    for (QLabel* l : w->page(TSWizard::MeasurementSetup)->findChildren<QLabel*>())
+        if (l->buddy() == box(*w, "rs")) rsLabel = l;
+    QVERIFY(rsLabel);
+    QCOMPARE(rsLabel->text(), QStringLiteral("Series resistor Rₛ:"));
     QVERIFY(child<QRadioButton>(w.get(), "voltageRms")->isChecked());
     QCOMPARE(w->field(QStringLiteral("voltageMode")).toDouble(), 0.0);
 }
