@@ -251,6 +251,10 @@ private:
     QList<QString> m_modelFiles;
     QString modelFileOf(int index) const;
     void setModelFile(int index, const QString& path);
+    // The status line's note on the values a file was opened with; empty for none.
+    QString m_openNote;
+    void showOpenNote(const QString& text);
+    void dropOpenNote();
 
     // ---- Frame ----
     QTabWidget* paramTabs = nullptr;

@@ -99,13 +99,16 @@ void EnclosureWidget::reorderAfterDrop() {
     QList<BoxModel> reordered;
     QList<QString> files;
     int newActive = -1;
+    bool moved = false;
     for (int row = 0; row < modelList->count(); ++row) {
         const int old = modelList->item(row)->data(Qt::UserRole).toInt();
         if (old < 0 || old >= models.size()) return;
         reordered.append(models[old]);
         files.append(modelFileOf(old));
         if (old == activeIndex) newActive = row;
+        moved = moved || old != row;
     }
+    if (moved) dropOpenNote(); // it names models by their place as opened
     models = reordered;
     m_modelFiles = files;
     activeIndex = newActive;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -105,6 +106,19 @@ void keepConfirmedBindings(boxmodelio::LoadResult& loaded, DriverDatabase* db) {
         m.driverId = -1;
         m.autoName = false;
     }
+}
+
+// The positions of the models whose own values the reader changed (the envelope's version is
+// none of theirs); a model file's one model is at 0.
+QSet<int> modelsWithChanges(const boxmodelio::LoadResult& loaded) {
+    QSet<int> changed;
+    for (const boxmodelio::ValueChange& c : loaded.changes) {
+        if (c.model >= 0)
+            changed.insert(c.model);
+        else if (c.key != QLatin1String("version"))
+            changed.insert(0);
+    }
+    return changed;
 }
 
 } // namespace
@@ -202,14 +216,17 @@ void EnclosureWidget::onLoadModel() {
     const QString note = boxmodelio::changesNote(result.changes);
     if (wasSaved && note.isEmpty()) m_savedForm = storedForm();
     activeIndex = int(models.size()) - 1;
+    // An automatic name read from the file told of the values it holds, not of those used.
+    if (modelsWithChanges(result).contains(0)) refreshAutoName(activeIndex);
     recalculate(activeIndex);
     updateModelList();
     loadModelIntoFields(activeIndex);
     updatePlot();
+    const QString name = models[activeIndex].name;
     if (note.isEmpty())
-        setStatus(QStringLiteral("Loaded: ") + model.name, "ok");
+        setStatus(QStringLiteral("Loaded: ") + name, "ok");
     else
-        setStatus(QStringLiteral("Loaded: %1. %2").arg(model.name, note), "warn");
+        showOpenNote(QStringLiteral("Loaded: %1. %2").arg(name, note));
 }
 
 void EnclosureWidget::onSaveProject() {
@@ -286,6 +303,8 @@ void EnclosureWidget::onLoadProject() {
     }
     m_modelFiles = QList<QString>(models.size());
     m_projectFile = path;
+    for (const int i : modelsWithChanges(result))
+        refreshAutoName(i);
     // Values read otherwise than the file holds them leave the page unlike its file.
     const QString note = boxmodelio::changesNote(result.changes);
     m_savedForm = note.isEmpty() ? storedForm() : QList<QJsonObject>();
@@ -301,7 +320,18 @@ void EnclosureWidget::onLoadProject() {
     if (note.isEmpty())
         setStatus(loaded, "ok");
     else
-        setStatus(QStringLiteral("%1. %2").arg(loaded, note), "warn");
+        showOpenNote(QStringLiteral("%1. %2").arg(loaded, note));
+}
+
+void EnclosureWidget::showOpenNote(const QString& text) {
+    setStatus(text, "warn");
+    m_openNote = text;
+}
+
+void EnclosureWidget::dropOpenNote() {
+    // Only while it is still the line shown: a later message has taken its place already.
+    if (!m_openNote.isEmpty() && statusLabel->text() == m_openNote) setStatus({}, "ok");
+    m_openNote.clear();
 }
 
 QString EnclosureWidget::modelFileOf(int index) const {

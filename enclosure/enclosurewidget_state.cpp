@@ -286,6 +286,8 @@ void EnclosureWidget::onDuplicateModel() {
     // The copy came from no file: saving it must not propose the original's.
     if (m_modelFiles.size() == models.size() - 1) m_modelFiles.insert(activeIndex + 1, QString());
     ++activeIndex;
+    // The models after it moved down a place: a note naming them by place no longer holds.
+    if (activeIndex < int(models.size()) - 1) dropOpenNote();
     refreshAutoName(activeIndex);
     recalculate(activeIndex);
     updateModelList();
@@ -296,6 +298,7 @@ void EnclosureWidget::onDuplicateModel() {
 void EnclosureWidget::onRemoveModel() {
     if (!active()) return;
     models.removeAt(activeIndex);
+    dropOpenNote(); // it named the models as they were opened
     if (m_modelFiles.size() == models.size() + 1) m_modelFiles.removeAt(activeIndex);
     if (!models.isEmpty()) {
         activeIndex = std::min(activeIndex, int(models.size()) - 1);

@@ -5,12 +5,14 @@
 #include "rlimits.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 
 #include <QListWidget>
+#include <QMimeData>
 #include <QRadioButton>
 
 #include <optional>
@@ -67,6 +69,10 @@ private slots:
     void openFailuresNameTheCause();
     void changedFileOpensWithANote_data();
     void changedFileOpensWithANote();
+    void changedValuesRebuildAnAutomaticName_data();
+    void changedValuesRebuildAnAutomaticName();
+    void openNoteGoesWhenItsModelsMove_data();
+    void openNoteGoesWhenItsModelsMove();
     void saveAfterOpenProposesTheOpenedProject();
     void saveModelProposesItsOwnFile();
     void reportTitleFollowsTheChosenModels();
@@ -494,6 +500,147 @@ void TestEnclosureFiles::changedFileOpensWithANote() {
                                  : QStringLiteral("Project loaded: clean.kvproj"));
     QCOMPARE(statusRole(), QStringLiteral("ok"));
     QVERIFY(!page->hasUnsavedChanges());
+}
+
+void TestEnclosureFiles::changedValuesRebuildAnAutomaticName_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("bytes"); // BOUND stands for the stored driver's binding
+    QTest::addColumn<QStringList>("names");
+    // Each model was saved as a 73 L vented box named "Acme W10 / 73 L / vented"; the default
+    // volume a text cannot give is 40 L, a volume below the field's 1 L is held to 1 L, and an
+    // unknown type reads as sealed.
+    const QByteArray model = R"({"type":"kvbox","version":2,"model":{BOUND"autoName":true,)"
+                             R"("name":"Acme W10 / 73 L / vented","encType":"vented",)";
+    QTest::newRow("model, volume as text") << "Open model…" << model + R"("volumeL":"60"}})"
+                                           << QStringList{"Acme W10 / 40 L / vented"};
+    QTest::newRow("model, volume below the field")
+        << "Open model…" << model + R"("volumeL":-40}})" << QStringList{"Acme W10 / 1 L / vented"};
+    QTest::newRow("model, unknown type")
+        << "Open model…"
+        << QByteArray(R"({"type":"kvbox","version":2,"model":{BOUND"autoName":true,)"
+                      R"("name":"Acme W10 / 73 L / vented","encType":7,"volumeL":73}})")
+        << QStringList{"Acme W10 / 73 L / sealed"};
+    QTest::newRow("model without a driver")
+        << "Open model…"
+        << QByteArray(R"({"type":"kvbox","version":2,"model":{"autoName":true,)"
+                      R"("name":"Driver / 73 L / vented","encType":"vented","volumeL":"60"}})")
+        << QStringList{"Driver / 40 L / vented"};
+    QTest::newRow("model with its own name")
+        << "Open model…"
+        << QByteArray(R"({"type":"kvbox","version":2,"model":{BOUND"autoName":false,)"
+                      R"("name":"My sub","encType":"vented","volumeL":"60"}})")
+        << QStringList{"My sub"};
+    // A file that needs no change keeps the name it holds, even one unlike its values.
+    QTest::newRow("model needing no change")
+        << "Open model…"
+        << QByteArray(R"({"type":"kvbox","version":2,"model":{BOUND"autoName":true,)"
+                      R"("name":"Acme W10 / 73 L / vented","encType":"vented","volumeL":60}})")
+        << QStringList{"Acme W10 / 73 L / vented"};
+    // Only the models whose values changed: the envelope's version is none of theirs.
+    QTest::newRow("project")
+        << "Open project…"
+        << QByteArray(R"({"type":"kvproj","version":"3","models":[)"
+                      R"({BOUND"autoName":true,"name":"Acme W10 / 50 L / vented",)"
+                      R"("encType":"vented","volumeL":73},)"
+                      R"({BOUND"autoName":true,"name":"Acme W10 / 73 L / vented",)"
+                      R"("encType":"vented","volumeL":"60"},)"
+                      R"({BOUND"autoName":false,"name":"Mine","encType":"vented","volumeL":-40},)"
+                      R"({BOUND"autoName":true,"name":"Acme W10 / 73 L / vented",)"
+                      R"("encType":"vented","volumeL":73,"numPorts":2147483647}]})")
+        << QStringList{"Acme W10 / 50 L / vented", "Acme W10 / 40 L / vented", "Mine",
+                       "Acme W10 / 73 L / vented"};
+}
+
+void TestEnclosureFiles::changedValuesRebuildAnAutomaticName() {
+    QFETCH(QString, button);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, names);
+    const int acme = store(storedWoofer());
+    bytes.replace("BOUND", QStringLiteral(R"("driverId":%1,"driverMake":"Acme",)"
+                                          R"("driverModel":"W10",)")
+                               .arg(acme)
+                               .toUtf8());
+    makePage();
+    const QString path = dir->filePath(QStringLiteral("saved.kvproj"));
+    writeAll(path, bytes);
+    prompt.fileAnswers = {path};
+    click(button);
+    QVERIFY(prompt.callsOf(QStringLiteral("critical")).isEmpty());
+    QCOMPARE(models().size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(models()[i].name, names[i]);
+        QCOMPARE(list()->item(i)->text(), names[i]);
+    }
+    // The binding held: the name's driver part is the database's.
+    QCOMPARE(models().first().driverId, bytes.contains("driverId") ? acme : -1);
+    if (button == "Open model…")
+        QVERIFY2(status().startsWith(QStringLiteral("Loaded: ") + names.first()),
+                 qPrintable(status()));
+}
+
+void TestEnclosureFiles::openNoteGoesWhenItsModelsMove_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("noteStays");
+    // The note names the models as they were opened (a project's by place): it goes once a
+    // model leaves the page or changes its place, and stays while models join at the end.
+    QTest::newRow("the noted model removed") << "remove noted" << false;
+    QTest::newRow("another model removed") << "remove other" << false;
+    QTest::newRow("a model dragged") << "drag" << false;
+    QTest::newRow("a copy put before others") << "duplicate first" << false;
+    QTest::newRow("a copy put last") << "duplicate last" << true;
+    QTest::newRow("a model added") << "add" << true;
+    QTest::newRow("a model dropped where it was") << "drag in place" << true;
+}
+
+void TestEnclosureFiles::openNoteGoesWhenItsModelsMove() {
+    QFETCH(QString, action);
+    QFETCH(bool, noteStays);
+    makePage();
+    const QString path = dir->filePath(QStringLiteral("changed.kvproj"));
+    writeAll(path, R"({"type":"kvproj","version":2,"models":[{"name":"A","autoName":false},)"
+                   R"({"name":"B","autoName":false,"volumeL":"60"}]})");
+    prompt.fileAnswers = {path};
+    click(QStringLiteral("Open project…"));
+    const QString note =
+        QStringLiteral(R"(Project loaded: changed.kvproj. 1 value of the file was changed on )"
+                       R"(opening: model 2 volumeL "60" as 40.)");
+    QCOMPARE(status(), note);
+
+    const auto drop = [this](int from, int to) {
+        // As the list drops: the page's filter sees the drop, then the list moves the row.
+        QMimeData nothing;
+        QDropEvent event(QPointF(10, 10), Qt::MoveAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+        QObject* filter = page.get();
+        QVERIFY(!filter->eventFilter(list()->viewport(), &event));
+        QVERIFY(from == to || list()->model()->moveRow(QModelIndex(), from, QModelIndex(), to));
+        QCoreApplication::processEvents();
+    };
+    if (action.startsWith(QLatin1String("remove"))) {
+        list()->setCurrentRow(action == "remove noted" ? 1 : 0);
+        click(QStringLiteral("Remove"));
+    } else if (action == "drag") {
+        drop(1, 0);
+        QCOMPARE(models().first().name, QStringLiteral("B"));
+    } else if (action == "drag in place") {
+        drop(0, 0);
+    } else if (action.startsWith(QLatin1String("duplicate"))) {
+        list()->setCurrentRow(action == "duplicate first" ? 0 : 1);
+        click(QStringLiteral("Duplicate"));
+    } else {
+        click(QStringLiteral("Add"));
+    }
+    QCOMPARE(status(), noteStays ? note : QString());
+    QCOMPARE(find<QLabel>(QStringLiteral("encStatus"))->isVisibleTo(page.get()), noteStays);
+
+    // A message shown since is not the note's to take away.
+    if (!noteStays) return;
+    const QString saved = dir->filePath(QStringLiteral("B.kvbox"));
+    prompt.fileAnswers = {saved};
+    click(QStringLiteral("Save model…"));
+    QCOMPARE(status(), QStringLiteral("Saved: B.kvbox"));
+    list()->setCurrentRow(0);
+    click(QStringLiteral("Remove"));
+    QCOMPARE(status(), QStringLiteral("Saved: B.kvbox"));
 }
 
 void TestEnclosureFiles::saveAfterOpenProposesTheOpenedProject() {
