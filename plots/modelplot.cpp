@@ -111,14 +111,39 @@ double ModelPlot::drawFrame(QPainter& p, const Layout& l) {
     return drawLegendBox(p);
 }
 
+QString ModelPlot::modelNote(const BoxModel& m, const QString& needs) {
+    if (needs.isEmpty()) return {};
+    // "M2: needs Qes and BL" from "Needs Qes and BL".
+    return m.name + QStringLiteral(": ") + needs.left(1).toLower() + needs.mid(1);
+}
+
+QStringList ModelPlot::missingNotes() const {
+    QStringList notes;
+    for (const BoxModel& m : models) {
+        const QString note = modelNote(m, needsMessage(m));
+        if (!note.isEmpty()) notes << note;
+    }
+    return notes;
+}
+
 double ModelPlot::drawLegendBox(QPainter& p) {
     if (printMode) return 0;
     QList<LegendEntry> rows;
     const int n = itemCount();
+    std::vector<char> listed(size_t(models.size()), 0);
     for (int k = 0; k < n; ++k) {
         const int model = itemModel(k);
         LegendRows item(rows, ink(model), model == activeIndex);
+        const qsizetype before = rows.size();
         legendRows(k, item);
+        if (rows.size() > before && model >= 0 && model < models.size()) listed[size_t(model)] = 1;
+    }
+    // A model left out of the curves says what it lacks in its own row, without a line.
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        if (listed[size_t(i)]) continue;
+        const QString note = modelNote(models.at(i), needsMessage(models.at(i)));
+        if (!note.isEmpty())
+            rows.append({ink(int(i)), note, Qt::NoPen, int(i) == activeIndex, false});
     }
     if (!rows.isEmpty()) {
         LegendRows key(rows, Theme::instance().plotTickLabel(), true);
