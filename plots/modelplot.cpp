@@ -138,12 +138,16 @@ double ModelPlot::drawLegendBox(QPainter& p) {
         legendRows(k, item);
         if (rows.size() > before && model >= 0 && model < models.size()) listed[size_t(model)] = 1;
     }
-    // A model left out of the curves says what it lacks in its own row, without a line.
+    // A model left out of the curves keeps its row, without a line, and says under it what it
+    // lacks ("needs Qes and BL"), so a long name is shortened and the needs are not.
     for (qsizetype i = 0; i < models.size(); ++i) {
         if (listed[size_t(i)]) continue;
-        const QString note = modelNote(models.at(i), needsMessage(models.at(i)));
-        if (!note.isEmpty())
-            rows.append({ink(int(i)), note, Qt::NoPen, int(i) == activeIndex, false});
+        const QString needs = needsMessage(models.at(i));
+        if (needs.isEmpty()) continue;
+        const bool highlighted = int(i) == activeIndex;
+        rows.append({ink(int(i)), models.at(i).name, Qt::NoPen, highlighted, false});
+        rows.append(
+            {ink(int(i)), needs.left(1).toLower() + needs.mid(1), Qt::NoPen, highlighted, true});
     }
     if (!rows.isEmpty()) {
         LegendRows key(rows, Theme::instance().plotTickLabel(), true);

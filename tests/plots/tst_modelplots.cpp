@@ -146,16 +146,15 @@ void TestModelPlots::incompleteModelNamesWhatItLacks() {
 void TestModelPlots::incompleteBesideCompleteIsNamed_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("row");
-    // Beside a drawn model the one that cannot be drawn keeps its legend row, naming what it
-    // lacks; the sealed group delay takes fc and Qtc alone and draws it, under its name.
+    // Beside a drawn model the one that cannot be drawn keeps its legend row, with what it
+    // lacks under it; the sealed group delay takes fc and Qtc alone and draws it.
     QTest::newRow("response") << "response"
-                              << "M2: needs Qms or Qes";
+                              << "needs Qms or Qes";
     QTest::newRow("load") << "load"
-                          << "M2: needs Qms or Qes, Mms and BL";
+                          << "needs Qms or Qes, Mms and BL";
     QTest::newRow("excursion") << "excursion"
-                               << "M2: needs Qms or Qes, Mms and BL";
-    QTest::newRow("group delay") << "delay"
-                                 << "M2";
+                               << "needs Qms or Qes, Mms and BL";
+    QTest::newRow("group delay") << "delay" << QString();
 }
 
 void TestModelPlots::incompleteBesideCompleteIsNamed() {
@@ -179,12 +178,23 @@ void TestModelPlots::incompleteBesideCompleteIsNamed() {
     plot->resize(kW, kH);
     probe::TextRecorder rec(QSize(kW, kH));
     plot->render(&rec);
-    QVERIFY2(rec.texts().contains(row), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    const QString texts = rec.texts().join(QLatin1Char('|'));
+    QVERIFY2(rec.texts().contains(QStringLiteral("M2")), qPrintable(texts));
     QVERIFY(rec.texts().contains(QStringLiteral("Sealed")));
-    // In the legend, not over the curves.
+    if (row.isEmpty()) {
+        QVERIFY2(!texts.contains(QStringLiteral("needs")), qPrintable(texts));
+        return;
+    }
+    // Under the model's row in the legend, not over the curves.
+    QVERIFY2(rec.texts().contains(row), qPrintable(texts));
     const QRectF legend = static_cast<ModelPlot&>(*plot).legendBox();
-    for (const probe::TextRun& r : rec.runs())
-        if (r.text == row) QVERIFY(legend.contains(r.box().center()));
+    QRectF name, needs;
+    for (const probe::TextRun& r : rec.runs()) {
+        if (r.text == row) needs = r.box();
+        if (r.text == QLatin1String("M2")) name = r.box();
+    }
+    QVERIFY(legend.contains(needs.center()) && legend.contains(name.center()));
+    QVERIFY(needs.top() >= name.bottom() - 1);
 }
 
 void TestModelPlots::responseCurve_data() {
