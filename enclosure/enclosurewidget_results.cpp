@@ -3,6 +3,7 @@
 #include "derivedresults.h"
 #include "diagramview.h"
 #include "formkit.h"
+#include "modelneeds.h"
 #include "ppcore.h"
 #include "tline.h"
 
@@ -232,6 +233,29 @@ void EnclosureWidget::updateResults() {
         default:
             lines = {playsDown, resonance, systemQ, sensitivity, efficiency, compliance};
             break;
+        }
+    }
+
+    // A dash says on its tool tip what the model lacks for it.
+    if (const BoxModel* m = active()) {
+        BoxModel closedCopy = *m;
+        closedCopy.encType = 0;
+        const QString alignment = pp::needsText(pp::missingInputs(*m, pp::Need::Delay));
+        const QString sensitivity = pp::needsText(pp::missingInputs(*m, pp::Need::Sensitivity));
+        const QString compliance = pp::needsText(pp::missingInputs(closedCopy, pp::Need::Delay));
+        for (Line& line : lines) {
+            if (line.value != kDash) continue;
+            QString needs;
+            if (line.label.startsWith(QLatin1String("Sensitivity")) ||
+                line.label.startsWith(QLatin1String("Efficiency")))
+                needs = sensitivity;
+            else if (line.label.startsWith(QLatin1String("Compliance")))
+                needs = compliance;
+            else if (line.label.startsWith(QLatin1String("Tuning")))
+                needs = pp::needsText({QStringLiteral("tuning")});
+            else if (!line.label.startsWith(QLatin1String("Pipe")))
+                needs = alignment;
+            if (!needs.isEmpty()) line.tip += QStringLiteral("\n") + needs;
         }
     }
 

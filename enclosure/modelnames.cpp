@@ -83,6 +83,8 @@ QString modelSummaryLine(const BoxModel& m) {
     }
     case 3:
     case 4:
+        // A passband that cannot be worked out reads as a dash, not "0 – 0 Hz".
+        if (!(m.passbandLow > 0) || !(m.passbandHigh > 0)) return QStringLiteral("–");
         return QStringLiteral("%1 – %2 Hz")
             .arg(QString::number(m.passbandLow, 'f', 0), QString::number(m.passbandHigh, 'f', 0));
     default:

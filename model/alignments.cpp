@@ -70,6 +70,13 @@ QString qtsProblem(double qts, double limit) {
 
 BoxModel effectiveDriver(const BoxModel& m) {
     BoxModel e = m;
+    // Qts = Qms·Qes/(Qms + Qes): any two give the third.
+    if (!(e.Qes > 0) && e.Qts > 0 && e.Qms > e.Qts)
+        e.Qes = e.Qts * e.Qms / (e.Qms - e.Qts);
+    else if (!(e.Qms > 0) && e.Qts > 0 && e.Qes > e.Qts)
+        e.Qms = e.Qts * e.Qes / (e.Qes - e.Qts);
+    else if (!(e.Qts > 0) && e.Qms > 0 && e.Qes > 0)
+        e.Qts = e.Qms * e.Qes / (e.Qms + e.Qes);
     if (e.addedMass_g > 0 && e.mms_g > 0) {
         const double mass = e.mms_g + e.addedMass_g;
         const double r = std::sqrt(mass / e.mms_g);

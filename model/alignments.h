@@ -24,7 +24,8 @@ struct Suggestion {
 QList<Suggestion> suggest(const BoxModel& m);
 
 // The model with added mass and isobaric mounting folded into its driver values, the rule the
-// enclosure page applies before simulating.
+// enclosure page applies before simulating; a missing one of Qts, Qes and Qms is filled in
+// from the other two.
 BoxModel effectiveDriver(const BoxModel& m);
 
 // Sealed volume that gives the target Qtc.

@@ -150,12 +150,16 @@ void computeDerivedResults(BoxModel& m) {
     const double nVas = n * e.Vas_L * 0.001;
     const double vb = e.volumeL * 0.001;
     const bool ib = e.encType == 2;
-    const bool driverInputs = e.fs > 0 && e.Qts > 0 && e.Qes > 0 && e.Vas_L > 0;
+    // In the driver's own air (the one its Vas is given in), as its measured sensitivity; the
+    // box does not enter it.
+    if (e.fs > 0 && e.Vas_L > 0 && e.Qes > 0) {
+        m.eta0 = sensitivity::referenceEfficiency(e.fs, nVas, e.Qes);
+        if (e.encType == 5 && e.lineDualDriver != 0) m.eta0 *= 2;
+        m.sensitivity_dB = sensitivityFrom(m.eta0);
+    }
+    m.portPipeResonance = portPipeResonance(m);
+    const bool driverInputs = e.fs > 0 && e.Qts > 0 && e.Vas_L > 0;
     if (!driverInputs || (!ib && !(vb > 0))) return;
-
-    // In the driver's own air (the one its Vas is given in), as its measured sensitivity.
-    m.eta0 = sensitivity::referenceEfficiency(e.fs, nVas, e.Qes);
-    m.sensitivity_dB = sensitivityFrom(m.eta0);
 
     switch (e.encType) {
     case 2:
@@ -182,10 +186,6 @@ void computeDerivedResults(BoxModel& m) {
         bandpassResults(e, m);
         break;
     case 5:
-        if (e.lineDualDriver != 0) {
-            m.eta0 *= 2;
-            m.sensitivity_dB = sensitivityFrom(m.eta0);
-        }
         m.fc = lineTuning(e);
         m.f3 = lineF3(e);
         break;
@@ -194,8 +194,6 @@ void computeDerivedResults(BoxModel& m) {
         m.alpha = nVas / vb;
         break;
     }
-
-    m.portPipeResonance = portPipeResonance(m);
 }
 
 double portEffectiveLength_m(const portgeo::PortSpec& p) {

@@ -9,8 +9,10 @@ namespace pp {
 // portPipeResonance, passbandLow, passbandHigh, ripple_dB, peakLevel_dB) into `m`, computed
 // from its effective driver at the current speed of sound (eta0 and sensitivity_dB in the fixed
 // air of sensitivity.h, that of the driver's Vas). Every result is recomputed from the
-// inputs alone: one that cannot be computed or does not apply to the type is 0, and when the
-// driver or box inputs are missing all eleven are 0. Allocates nothing.
+// inputs alone, each from what it needs: one that cannot be computed or does not apply to the
+// type is 0. eta0 and sensitivity_dB take fs, Vas and Qes (or Qms with Qts) and no box; the
+// others take fs, Qts and Vas and the box volume (none for an infinite baffle), so a sealed
+// box's alpha, fc, Qtc and f3 need no Qes. Allocates nothing.
 void computeDerivedResults(BoxModel& m);
 
 // The port's effective acoustic length (m) from its chamber volume and tuning:

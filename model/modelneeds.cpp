@@ -9,6 +9,7 @@ namespace {
 enum Input {
     Fs,
     Qts,
+    EitherQ,
     Qes,
     Qms,
     Vas,
@@ -29,9 +30,9 @@ enum Input {
 };
 
 const std::array<const char*, InputCount> kNames = {
-    "fs",  "Qts",          "Qes",          "Qms",      "Vas",         "Re",
-    "Mms", "BL",           "Sd",           "Xmax",     "box volume",  "tuning",
-    "QL",  "front volume", "front tuning", "front QL", "line length", "line size"};
+    "fs",           "Qts",          "Qms or Qes", "Qes",         "Qms",        "Vas",    "Re",
+    "Mms",          "BL",           "Sd",         "Xmax",        "box volume", "tuning", "QL",
+    "front volume", "front tuning", "front QL",   "line length", "line size"};
 
 using Missing = std::array<bool, InputCount>;
 
@@ -39,12 +40,26 @@ void require(Missing& missing, Input input, double value) {
     if (!(value > 0)) missing[input] = true;
 }
 
-// The closed-box results: the driver's fs, Qts, Qes and Vas, and a box volume unless it is an
-// infinite baffle.
+// With Qts on record either partial Q gives the other (the effective driver fills it in).
+void requireQts(const BoxModel& m, Missing& missing) {
+    if (!(m.Qts > 0) && !(m.Qms > 0 && m.Qes > 0)) missing[Qts] = true;
+}
+
+void requireQes(const BoxModel& m, Missing& missing) {
+    if (m.Qes > 0 || (m.Qts > 0 && m.Qms > m.Qts)) return;
+    missing[m.Qts > 0 ? EitherQ : Qes] = true;
+}
+
+void requireQms(const BoxModel& m, Missing& missing) {
+    if (m.Qms > 0 || (m.Qts > 0 && m.Qes > m.Qts)) return;
+    missing[m.Qts > 0 ? EitherQ : Qms] = true;
+}
+
+// The closed-box results (fc, Qtc, alpha): the driver's fs, Qts and Vas, and a box volume
+// unless it is an infinite baffle.
 void closedResults(const BoxModel& m, Missing& missing) {
     require(missing, Fs, m.fs);
-    require(missing, Qts, m.Qts);
-    require(missing, Qes, m.Qes);
+    requireQts(m, missing);
     require(missing, Vas, m.Vas_L);
     if (m.encType != 2) require(missing, Volume, m.volumeL);
 }
@@ -52,15 +67,14 @@ void closedResults(const BoxModel& m, Missing& missing) {
 // The sensitivity the level is anchored to.
 void sensitivityOf(const BoxModel& m, Missing& missing) {
     require(missing, Fs, m.fs);
-    require(missing, Qts, m.Qts);
-    require(missing, Qes, m.Qes);
+    requireQes(m, missing);
     require(missing, Vas, m.Vas_L);
 }
 
 // The circuit solvers: the driver's motor and moving parts, and the box of the type.
 void circuit(const BoxModel& m, Missing& missing) {
     require(missing, Fs, m.fs);
-    require(missing, Qms, m.Qms);
+    requireQms(m, missing);
     require(missing, Re, m.Re);
     require(missing, Mms, m.mms_g);
     require(missing, BL, m.BL);
@@ -106,10 +120,14 @@ QStringList missingInputs(const BoxModel& m, Need need) {
     Missing missing{};
     const bool bandpass = m.encType == 3 || m.encType == 4;
     switch (need) {
+    case Need::Sensitivity:
+        sensitivityOf(m, missing);
+        break;
     case Need::Response:
     case Need::Delay:
         if (closed(m)) {
             closedResults(m, missing);
+            if (need == Need::Response) sensitivityOf(m, missing);
         } else {
             circuit(m, missing);
             if (need == Need::Response && !bandpass) sensitivityOf(m, missing);
@@ -117,11 +135,12 @@ QStringList missingInputs(const BoxModel& m, Need need) {
         break;
     case Need::MaxSpl:
         require(missing, Xmax, m.xmax_mm);
+        if (!bandpass) sensitivityOf(m, missing);
         [[fallthrough]];
     case Need::Drive:
         if (closed(m)) {
             closedResults(m, missing);
-            require(missing, Qms, m.Qms);
+            requireQms(m, missing);
             require(missing, Re, m.Re);
             require(missing, Mms, m.mms_g);
             require(missing, BL, m.BL);

@@ -111,14 +111,43 @@ double ModelPlot::drawFrame(QPainter& p, const Layout& l) {
     return drawLegendBox(p);
 }
 
+QString ModelPlot::modelNote(const BoxModel& m, const QString& needs) {
+    if (needs.isEmpty()) return {};
+    // "M2: needs Qes and BL" from "Needs Qes and BL".
+    return m.name + QStringLiteral(": ") + needs.left(1).toLower() + needs.mid(1);
+}
+
+QStringList ModelPlot::missingNotes() const {
+    QStringList notes;
+    for (const BoxModel& m : models) {
+        const QString note = modelNote(m, needsMessage(m));
+        if (!note.isEmpty()) notes << note;
+    }
+    return notes;
+}
+
 double ModelPlot::drawLegendBox(QPainter& p) {
     if (printMode) return 0;
     QList<LegendEntry> rows;
     const int n = itemCount();
+    std::vector<char> listed(size_t(models.size()), 0);
     for (int k = 0; k < n; ++k) {
         const int model = itemModel(k);
         LegendRows item(rows, ink(model), model == activeIndex);
+        const qsizetype before = rows.size();
         legendRows(k, item);
+        if (rows.size() > before && model >= 0 && model < models.size()) listed[size_t(model)] = 1;
+    }
+    // A model left out of the curves keeps its row, without a line, and says under it what it
+    // lacks ("needs Qes and BL"), so a long name is shortened and the needs are not.
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        if (listed[size_t(i)]) continue;
+        const QString needs = needsMessage(models.at(i));
+        if (needs.isEmpty()) continue;
+        const bool highlighted = int(i) == activeIndex;
+        rows.append({ink(int(i)), models.at(i).name, Qt::NoPen, highlighted, false});
+        rows.append(
+            {ink(int(i)), needs.left(1).toLower() + needs.mid(1), Qt::NoPen, highlighted, true});
     }
     if (!rows.isEmpty()) {
         LegendRows key(rows, Theme::instance().plotTickLabel(), true);

@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,9 @@ public:
 
     // How many times a model was sampled afresh since the plot was made.
     std::uint64_t modelsSampled() const { return freshCount; }
+
+    // "M2: needs Qes and BL" for each listed model this plot cannot draw, in list order.
+    QStringList missingNotes() const;
 
 protected:
     // What a plot's layout decides for one paint.
@@ -131,6 +135,8 @@ protected:
     virtual QString needsMessage(const BoxModel& m) const {
         return pp::needsText(pp::missingInputs(m, pp::Need::Drive));
     }
+    // "M2: needs …" from the model's name and its needs text; empty for an empty text.
+    static QString modelNote(const BoxModel& m, const QString& needs);
     // The items in paint order, legend and read-out, and the model each belongs to.
     virtual int itemCount() const { return int(models.size()); }
     virtual int itemModel(int k) const { return k; }

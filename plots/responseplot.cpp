@@ -162,8 +162,9 @@ void ResponsePlot::sampleModel(const BoxModel& m, Sampled& s, double l0, double 
     }
     const bool sens = m.sensitivity_dB > 0;
     if (k == Kind::Closed) {
-        s.curves = data;
-        s.legend = data;
+        // fc and Qtc come without Qes; the level needs the sensitivity too.
+        s.curves = data && sens;
+        s.legend = data && sens;
         s.scanned = s.readout = data && sens;
         s.base = m.sensitivity_dB;
     } else if (isBandpass(k)) {

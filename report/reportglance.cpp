@@ -118,8 +118,9 @@ QString limitsCell(const report::ModelSummary& s, bool hasPort) {
     if (s.ratedPower > 0 && s.power > 1.001 * s.ratedPower) over << QStringLiteral("power");
     // What the model lacks the data to work out is not passed as within its limits.
     QStringList unchecked;
-    if (!(s.peakTravel > 0)) unchecked << QStringLiteral("cone&nbsp;travel");
-    if (hasPort && s.ports.isEmpty()) unchecked << QStringLiteral("port&nbsp;speed");
+    // Ordinary spaces: the narrow column wraps between words, never inside one.
+    if (!(s.peakTravel > 0)) unchecked << QStringLiteral("cone travel");
+    if (hasPort && s.ports.isEmpty()) unchecked << QStringLiteral("port speed");
     QStringList parts;
     if (!over.isEmpty())
         parts << QStringLiteral("<font color='%1'><b>%2</b></font>")

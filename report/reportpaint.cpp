@@ -77,6 +77,21 @@ int plotHeightFor(int width, double budget) {
     return int(height);
 }
 
+QStringList plotNotes(const QString& key, const QList<Entry>& entries) {
+    std::unique_ptr<PlotBase> plot = makePlot(key);
+    auto* modelPlot = dynamic_cast<ModelPlot*>(plot.get());
+    if (!modelPlot) return {};
+    QList<BoxModel> tagged;
+    tagged.reserve(entries.size());
+    for (const Entry& e : entries) {
+        tagged.append(e.effective);
+        tagged.last().name = e.tag;
+    }
+    modelPlot->setAttribute(Qt::WA_DontShowOnScreen);
+    modelPlot->setModels(tagged, -1);
+    return modelPlot->missingNotes();
+}
+
 QImage renderByKey(const QString& key, const QList<BoxModel>& models,
                    const PdfReportOptions& options, const QSize& size) {
     const Theme::PrintScope print;

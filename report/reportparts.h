@@ -37,9 +37,10 @@ struct Entry {
 
 // One plot of the report.
 struct PlotSpec {
-    QString key;     // "spl", "max", "exc", "pv", "imp" or "gd"
-    QString title;   // plain text
-    QString caption; // HTML
+    QString key;            // "spl", "max", "exc", "pv", "imp" or "gd"
+    QString title;          // plain text
+    QString caption;        // HTML
+    QStringList notes = {}; // plain text, "M2: needs Qes and BL" for each model it cannot draw
 };
 
 // Height in device pixels that an HTML fragment takes at the content width.
@@ -86,6 +87,8 @@ QSize drawingSize(int plotWidth);
 QString buildHtml(const QList<Entry>& entries, const PdfReportOptions& options, int plotWidth,
                   int plotHeight, const Measure& measure, double pageHeight);
 
+// reportpaint.cpp: what each entry the plot of `key` cannot draw lacks, by its tag.
+QStringList plotNotes(const QString& key, const QList<Entry>& entries);
 // reportpaint.cpp: one plot rendered off screen at three times its CSS size.
 QImage renderByKey(const QString& key, const QList<BoxModel>& models,
                    const PdfReportOptions& options, const QSize& size);

@@ -98,11 +98,22 @@ QList<PlotSpec> plotSpecs(const QList<Entry>& entries, const PdfReportOptions& o
          QStringLiteral("How long each frequency is delayed on its way through the system. Lower "
                         "and smoother means tighter-sounding bass; a peak near the tuning "
                         "frequency is normal for vented and bandpass designs.")});
+    // A model the plot cannot draw is named under its heading with what it lacks.
+    for (PlotSpec& spec : specs)
+        spec.notes = plotNotes(spec.key, entries);
     return specs;
 }
 
 QString plotHeading(const PlotSpec& spec) {
-    return QStringLiteral("<h2>%1</h2><p class='cap'>%2</p>").arg(spec.title, spec.caption);
+    QString html = QStringLiteral("<h2>%1</h2><p class='cap'>%2</p>").arg(spec.title, spec.caption);
+    if (!spec.notes.isEmpty()) {
+        QStringList lines;
+        for (const QString& note : spec.notes)
+            lines << note.toHtmlEscaped();
+        html += QStringLiteral("<p class='cap'><b>Not drawn:</b> %1</p>")
+                    .arg(lines.join(QStringLiteral("<br>")));
+    }
+    return html;
 }
 
 QString legendTable(const QList<Entry>& entries) {

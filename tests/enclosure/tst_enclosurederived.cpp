@@ -1,5 +1,6 @@
 // The derived results the page computes for its models, checked through the page against
 // values worked out by hand: a driver from the database, edited through the DRIVER tab.
+#include "derivedresults.h"
 #include "pagefixture.h"
 
 #include <QSpinBox>
@@ -113,19 +114,27 @@ void TestEnclosureDerived::missingInputsClearEveryResult() {
     page->addDriverModel(id);
     QVERIFY(active().fc > 0);
     QVERIFY(active().eta0 > 0);
-    // Qes taken down to the field's minimum by hand: the field shows its dash, the model reads 0
-    // and every result is cleared.
+    // Qes and Qms taken down to the fields' minimum by hand (either alone the other gives back
+    // with Qts): the fields show their dash, the model reads 0 and the efficiency and
+    // sensitivity are cleared. The closed box keeps what fs, Qts and Vas give in the 40 L:
+    // alpha = 50/40 = 1.25, fc = 30·sqrt(2.25) = 45 Hz, Qtc = 0.4·1.5 = 0.6.
     click(QStringLiteral("Edit values"));
-    QDoubleSpinBox* qes = spin(QStringLiteral("Electrical Q"));
-    QVERIFY(qes);
-    type(qes, QStringLiteral("0.01"));
-    QTest::keyClick(qes, Qt::Key_Return);
-    QCOMPARE(qes->text(), QStringLiteral("–"));
+    for (const QString& name : {QStringLiteral("Electrical Q"), QStringLiteral("Mechanical Q")}) {
+        QDoubleSpinBox* q = spin(name);
+        QVERIFY(q);
+        type(q, QStringLiteral("0.01"));
+        QTest::keyClick(q, Qt::Key_Return);
+        QCOMPARE(q->text(), QStringLiteral("–"));
+    }
     const BoxModel& m = active();
     QCOMPARE(m.Qes, 0.0);
-    for (double v : {m.alpha, m.fc, m.Qtc, m.f3, m.eta0, m.sensitivity_dB, m.portPipeResonance,
-                     m.passbandLow, m.passbandHigh, m.ripple_dB, m.peakLevel_dB})
+    QCOMPARE(m.Qms, 0.0);
+    for (double v : {m.eta0, m.sensitivity_dB, m.portPipeResonance, m.passbandLow, m.passbandHigh,
+                     m.ripple_dB, m.peakLevel_dB})
         QCOMPARE(v, 0.0);
+    QVERIFY(std::abs(m.alpha - 1.25) < 1e-9);
+    QVERIFY(std::abs(m.fc - 45) < 1e-9);
+    QVERIFY(std::abs(m.Qtc - 0.6) < 1e-9);
 }
 
 void TestEnclosureDerived::ventedPortPipeResonance() {
@@ -168,17 +177,22 @@ void TestEnclosureDerived::bandpassResultsClearedWithTheirInputs() {
     QVERIFY(active().passbandHigh > active().passbandLow);
     QVERIFY(active().peakLevel_dB > 0);
     QCOMPARE(active().fc, 60.0);
-    // Without Qes nothing is computed, and nothing of the earlier bandpass stays behind.
+    // Without Qes and Qms the circuit is not computed, and nothing of the earlier bandpass
+    // stays behind; the front tuning and the port's own pipe mode are inputs alone.
     click(QStringLiteral("Edit values"));
-    QDoubleSpinBox* qes = spin(QStringLiteral("Electrical Q"));
-    type(qes, QStringLiteral("0.01"));
-    QTest::keyClick(qes, Qt::Key_Return);
+    for (const QString& name : {QStringLiteral("Electrical Q"), QStringLiteral("Mechanical Q")}) {
+        QDoubleSpinBox* q = spin(name);
+        type(q, QStringLiteral("0.01"));
+        QTest::keyClick(q, Qt::Key_Return);
+    }
     const BoxModel& m = active();
     QCOMPARE(m.Qes, 0.0);
-    for (double v : {m.alpha, m.fc, m.Qtc, m.f3, m.eta0, m.sensitivity_dB, m.portPipeResonance,
-                     m.passbandLow, m.passbandHigh, m.ripple_dB, m.peakLevel_dB})
+    for (double v : {m.alpha, m.Qtc, m.f3, m.eta0, m.sensitivity_dB, m.passbandLow, m.passbandHigh,
+                     m.ripple_dB, m.peakLevel_dB})
         QCOMPARE(v, 0.0);
-    QCOMPARE(list()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("0 – 0 Hz"));
+    QCOMPARE(m.fc, 60.0);
+    QCOMPARE(m.portPipeResonance, pp::portPipeResonance(m));
+    QCOMPARE(list()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("–"));
 }
 
 QTEST_MAIN(TestEnclosureDerived)

@@ -90,7 +90,7 @@ void TestEnclosureList::summaryLines_data() {
     bandpass.encType = 4;
     bandpass.passbandLow = 0;
     bandpass.passbandHigh = 0;
-    QTest::newRow("6th-order bandpass, no passband") << bandpass << "0 – 0 Hz";
+    QTest::newRow("6th-order bandpass, no passband") << bandpass << "–";
     BoxModel open = lineModel(0);
     open.fc = 69.88;
     open.f3 = 41.2;

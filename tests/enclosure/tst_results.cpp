@@ -351,16 +351,26 @@ void TestResults::pipeResonance() {
 void TestResults::incompleteDriverShowsDashes_data() {
     QTest::addColumn<int>("encType");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("sealed") << 0 << QStringList{kDash, kDash, kDash, kDash, kDash, kDash};
-    // The tuning is the model's own input, and the pipe resonance the port's.
-    QTest::newRow("vented") << 1 << QStringList{kDash, "35.0", kDash, kDash, kDash, "636"};
+    QTest::addColumn<QStringList>("needs");
+    // Sealed 40 L: alpha = 20/40 = 0.5, fc = 45·sqrt(1.5) = 55.1 Hz, Qtc = 0.35·sqrt(1.5) =
+    // 0.429, f3 = fc·sqrt(k), h = 1/Qtc² - 2 = 3.4422, k = (h + sqrt(h² + 4))/2 = 3.7117:
+    // 106.2 Hz. The sensitivity and efficiency take Qes (or Qms with Qts).
+    QTest::newRow("sealed") << 0 << QStringList{"106.2", "55.1", "0.429", kDash, kDash, "0.50"}
+                            << QStringList{{}, {}, {}, "Needs Qms or Qes", "Needs Qms or Qes", {}};
+    // The tuning is the model's own input, and the pipe resonance the port's; the -3 dB point
+    // takes the circuit.
+    QTest::newRow("vented")
+        << 1 << QStringList{kDash, "35.0", kDash, kDash, "0.50", "636"}
+        << QStringList{
+               "Needs Qms or Qes, Mms and BL", {}, "Needs Qms or Qes", "Needs Qms or Qes", {}, {}};
 }
 
 void TestResults::incompleteDriverShowsDashes() {
-    // fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm²; no Qes, Qms, Mms or BL: no efficiency,
-    // so nothing the results need can be worked out.
+    // fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm²; no Qes, Qms, Mms or BL: what these
+    // give is shown, and each dash's tool tip names what it lacks.
     QFETCH(int, encType);
     QFETCH(QStringList, values);
+    QFETCH(QStringList, needs);
     BoxModel m;
     m.encType = encType;
     m.fs = 45;
@@ -373,6 +383,13 @@ void TestResults::incompleteDriverShowsDashes() {
     for (int r = 0; r < values.size(); ++r)
         shown << label(r, 1)->text();
     QCOMPARE(shown, values);
+    for (int r = 0; r < needs.size(); ++r) {
+        const QString tip = label(r, 1)->toolTip();
+        if (needs[r].isEmpty())
+            QVERIFY2(!tip.contains(QStringLiteral("Needs")), qPrintable(tip));
+        else
+            QVERIFY2(tip.endsWith(QLatin1Char('\n') + needs[r]), qPrintable(tip));
+    }
 }
 
 QTEST_MAIN(TestResults)

@@ -1,6 +1,7 @@
 // Form and model in step: a model switch fills the three tabs and writes nothing back; an edit
 // reads the form back, keeps what the type hides, gives every untouched box's model value back
 // as it was, and never turns a dashed driver value into its field's minimum.
+#include "derivedresults.h"
 #include "formfixture.h"
 
 #include <QListWidget>
@@ -246,12 +247,14 @@ void TestSync::dashedDriverValuesStayMissing() {
     QCOMPARE(m.volumeL + m.fb + m.lineLength_cm, typeRow == 0   ? 25.0 + 35 + 120
                                                  : typeRow == 1 ? 40.0 + 30 + 120
                                                                 : 40.0 + 35 + 200);
-    // ...and the driver values shown as dashes stayed missing, so nothing was computed.
+    // ...and the driver values shown as dashes stayed missing, so nothing of the driver was
+    // computed; the pipe mode is the port's own.
     for (double v : {m.fs, m.Qts, m.Qes, m.Qms, m.Vas_L, m.Re, m.BL, m.mms_g, m.Sd_cm2})
         QCOMPARE(v, 0.0);
-    for (double v : {m.alpha, m.fc, m.Qtc, m.f3, m.eta0, m.sensitivity_dB, m.portPipeResonance,
-                     m.passbandLow, m.passbandHigh, m.ripple_dB, m.peakLevel_dB})
+    for (double v : {m.alpha, m.fc, m.Qtc, m.f3, m.eta0, m.sensitivity_dB, m.passbandLow,
+                     m.passbandHigh, m.ripple_dB, m.peakLevel_dB})
         QCOMPARE(v, 0.0);
+    QCOMPARE(m.portPipeResonance, pp::portPipeResonance(m));
 }
 
 void TestSync::hiddenFieldsKeepTheirValues() {

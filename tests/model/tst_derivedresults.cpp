@@ -107,6 +107,8 @@ private slots:
     void efficiency();
     void missingInputsClearEverything_data();
     void missingInputsClearEverything();
+    void resultsTakeOnlyTheirOwnInputs_data();
+    void resultsTakeOnlyTheirOwnInputs();
     void ventedF3AgainstTextbook_data();
     void ventedF3AgainstTextbook();
     void portLength_data();
@@ -206,7 +208,9 @@ void TestDerivedResults::efficiency() {
 
 void TestDerivedResults::missingInputsClearEverything_data() {
     QTest::addColumn<BoxModel>("model");
-    // A bandpass model with every result it can have, then one input taken away.
+    // A bandpass model with every result it can have, then an input taken away that every
+    // result but the port's own pipe mode needs. (A missing Qts, Qes or Qms alone is filled in
+    // from the other two; a missing box leaves the sensitivity: see the next test.)
     BoxModel full = woofer(3);
     full.volumeL = 30;
     full.volumeFront_L = 20;
@@ -216,35 +220,16 @@ void TestDerivedResults::missingInputsClearEverything_data() {
         m.fs = 0;
         return m;
     }();
-    QTest::newRow("no Qts") << [&] {
-        BoxModel m = full;
-        m.Qts = 0;
-        return m;
-    }();
-    QTest::newRow("no Qes") << [&] {
-        BoxModel m = full;
-        m.Qes = 0;
-        return m;
-    }();
     QTest::newRow("no Vas") << [&] {
         BoxModel m = full;
         m.Vas_L = 0;
         return m;
     }();
-    QTest::newRow("no box") << [&] {
+    QTest::newRow("no Qts, Qes or Qms") << [&] {
         BoxModel m = full;
-        m.volumeL = 0;
-        return m;
-    }();
-    QTest::newRow("NaN Qes") << [&] {
-        BoxModel m = full;
+        m.Qts = 0;
         m.Qes = std::nan("");
-        return m;
-    }();
-    QTest::newRow("vented, negative box") << [&] {
-        BoxModel m = full;
-        m.encType = 1;
-        m.volumeL = -40;
+        m.Qms = 0;
         return m;
     }();
     QTest::newRow("baffle, no Vas") << [&] {
@@ -253,10 +238,10 @@ void TestDerivedResults::missingInputsClearEverything_data() {
         m.Vas_L = 0;
         return m;
     }();
-    QTest::newRow("line, no Qts") << [&] {
+    QTest::newRow("line, no fs") << [&] {
         BoxModel m = full;
         m.encType = 5;
-        m.Qts = 0;
+        m.fs = 0;
         return m;
     }();
 }
@@ -265,7 +250,59 @@ void TestDerivedResults::missingInputsClearEverything() {
     QFETCH(BoxModel, model);
     fillJunk(model);
     pp::computeDerivedResults(model);
+    // The pipe mode is the port's alone, whatever the driver lacks.
+    QCOMPARE(model.portPipeResonance, pp::portPipeResonance(model));
+    model.portPipeResonance = 0;
     verifyAllZero(model);
+}
+
+void TestDerivedResults::resultsTakeOnlyTheirOwnInputs_data() {
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<double>("alpha");
+    QTest::addColumn<double>("fc");
+    QTest::addColumn<double>("qtc");
+    QTest::addColumn<double>("f3");
+    QTest::addColumn<double>("eta0");
+
+    // fs 45 Hz, Qts 0.35, Vas 20 L in a sealed 40 L, no Qes: alpha = 20/40 = 0.5,
+    // fc = 45·sqrt(1.5) = 55.114 Hz, Qtc = 0.35·sqrt(1.5) = 0.42866; f3 = fc·sqrt(k) with
+    // h = 1/Qtc² - 2 = 3.4422, k = (h + sqrt(h² + 4))/2 = 3.7117: 106.18 Hz. No efficiency.
+    const BoxModel noQes = tsOnly(0, 45, 0.35, 0, 20, 40);
+    QTest::newRow("sealed, no Qes") << noQes << 0.5 << 55.114 << 0.42866 << 106.18 << 0.0;
+    // Qms 2.8 gives Qes = Qts·Qms/(Qms - Qts) = 0.98/2.45 = 0.4, so
+    // eta0 = 4π²·45³·0.020/(344³·0.4) = 0.0044187.
+    BoxModel fromQms = noQes;
+    fromQms.Qms = 2.8;
+    QTest::newRow("sealed, Qes from Qms")
+        << fromQms << 0.5 << 55.114 << 0.42866 << 106.18 << 0.0044187;
+    // No box volume: the box results are 0, the efficiency takes no box.
+    BoxModel noBox = tsOnly(0, 45, 0.35, 0.4, 20, 0);
+    QTest::newRow("sealed, no box") << noBox << 0.0 << 0.0 << 0.0 << 0.0 << 0.0044187;
+    // Qts from Qms 2.8 and Qes 0.4: 1.12/3.2 = 0.35, the same closed box.
+    BoxModel noQts = tsOnly(0, 45, 0, 0.4, 20, 40);
+    noQts.Qms = 2.8;
+    QTest::newRow("sealed, Qts from Qms and Qes")
+        << noQts << 0.5 << 55.114 << 0.42866 << 106.18 << 0.0044187;
+}
+
+void TestDerivedResults::resultsTakeOnlyTheirOwnInputs() {
+    QFETCH(BoxModel, model);
+    QFETCH(double, alpha);
+    QFETCH(double, fc);
+    QFETCH(double, qtc);
+    QFETCH(double, f3);
+    QFETCH(double, eta0);
+    fillJunk(model);
+    pp::computeDerivedResults(model);
+    QVERIFY(std::abs(model.alpha - alpha) < 1e-9);
+    QVERIFY2(std::abs(model.fc - fc) < 0.001, qPrintable(QString::number(model.fc, 'g', 8)));
+    QVERIFY2(std::abs(model.Qtc - qtc) < 1e-5, qPrintable(QString::number(model.Qtc, 'g', 8)));
+    QVERIFY2(std::abs(model.f3 - f3) < 0.01, qPrintable(QString::number(model.f3, 'g', 8)));
+    QVERIFY2(std::abs(model.eta0 - eta0) < 1e-7, qPrintable(QString::number(model.eta0, 'g', 8)));
+    // 112.155 dB + 10·log10(eta0), or nothing without an efficiency.
+    const double sensitivity = eta0 > 0 ? 112.1550 + 10 * std::log10(eta0) : 0.0;
+    QVERIFY2(std::abs(model.sensitivity_dB - sensitivity) < 0.01,
+             qPrintable(QString::number(model.sensitivity_dB, 'g', 8)));
 }
 
 void TestDerivedResults::ventedF3AgainstTextbook_data() {

@@ -51,28 +51,45 @@ void TestModelNeeds::missing_data() {
     QTest::addColumn<QStringList>("missing");
     const int response = int(pp::Need::Response), delay = int(pp::Need::Delay),
               drive = int(pp::Need::Drive), maxSpl = int(pp::Need::MaxSpl);
-    // A sealed box's level is its closed-box results (fs, Qts, Qes, Vas); its drive adds the
-    // motor and moving parts.
-    QTest::newRow("sealed level") << incomplete(0) << response << QStringList{"Qes"};
-    QTest::newRow("sealed delay") << incomplete(0) << delay << QStringList{"Qes"};
+    // A sealed box's results (fc, Qtc) are fs, Qts and Vas in its box; its level adds the
+    // sensitivity, which takes Qes, and its drive the motor and moving parts. With Qts on
+    // record either partial Q gives the other, so both missing read "Qms or Qes".
+    QTest::newRow("sealed level") << incomplete(0) << response << QStringList{"Qms or Qes"};
+    QTest::newRow("sealed delay") << incomplete(0) << delay << QStringList{};
     QTest::newRow("sealed drive") << incomplete(0) << drive
-                                  << QStringList{"Qes", "Qms", "Mms", "BL"};
+                                  << QStringList{"Qms or Qes", "Mms", "BL"};
     QTest::newRow("sealed maximum SPL")
-        << incomplete(0) << maxSpl << QStringList{"Qes", "Qms", "Mms", "BL", "Xmax"};
-    QTest::newRow("baffle level") << incomplete(2) << response << QStringList{"Qes"};
+        << incomplete(0) << maxSpl << QStringList{"Qms or Qes", "Mms", "BL", "Xmax"};
+    QTest::newRow("baffle level") << incomplete(2) << response << QStringList{"Qms or Qes"};
+    QTest::newRow("sealed sensitivity")
+        << incomplete(0) << int(pp::Need::Sensitivity) << QStringList{"Qms or Qes"};
+    // Qes 0.4 with Qts 0.35 gives Qms = 0.35·0.4/0.05 = 2.8: only the moving parts are missing.
+    BoxModel withQes = incomplete(0);
+    withQes.Qes = 0.4;
+    QTest::newRow("sealed drive, Qms from Qes") << withQes << drive << QStringList{"Mms", "BL"};
+    // Without Qts, one partial Q gives nothing: Qts and the other are named.
+    BoxModel noQts = incomplete(0);
+    noQts.Qts = 0;
+    noQts.Qms = 2.8;
+    QTest::newRow("sealed level, no Qts") << noQts << response << QStringList{"Qts", "Qes"};
     // A vented box is its circuit (fs, Qms, Re, Mms, BL, Sd); its level is anchored to the
     // sensitivity, which takes Qes.
     QTest::newRow("vented level") << incomplete(1) << response
-                                  << QStringList{"Qes", "Qms", "Mms", "BL"};
-    QTest::newRow("vented delay") << incomplete(1) << delay << QStringList{"Qms", "Mms", "BL"};
-    QTest::newRow("vented drive") << incomplete(1) << drive << QStringList{"Qms", "Mms", "BL"};
+                                  << QStringList{"Qms or Qes", "Mms", "BL"};
+    QTest::newRow("vented delay") << incomplete(1) << delay
+                                  << QStringList{"Qms or Qes", "Mms", "BL"};
+    QTest::newRow("vented drive") << incomplete(1) << drive
+                                  << QStringList{"Qms or Qes", "Mms", "BL"};
     // A bandpass's level is its own peak: no sensitivity needed.
-    QTest::newRow("bandpass level") << incomplete(3) << response << QStringList{"Qms", "Mms", "BL"};
+    QTest::newRow("bandpass level")
+        << incomplete(3) << response << QStringList{"Qms or Qes", "Mms", "BL"};
     QTest::newRow("line level") << incomplete(5) << response
-                                << QStringList{"Qes", "Qms", "Mms", "BL"};
+                                << QStringList{"Qms or Qes", "Mms", "BL"};
     BoxModel bare;
     QTest::newRow("no driver at all")
-        << bare << drive << QStringList{"fs", "Qts", "Qes", "Qms", "Vas", "Re", "Mms", "BL"};
+        << bare << drive << QStringList{"fs", "Qts", "Qms", "Vas", "Re", "Mms", "BL"};
+    QTest::newRow("no driver at all, level")
+        << bare << response << QStringList{"fs", "Qts", "Qes", "Vas"};
 }
 
 void TestModelNeeds::missing() {
@@ -90,7 +107,8 @@ void TestModelNeeds::completeModelLacksNothing_data() {
 
 void TestModelNeeds::completeModelLacksNothing() {
     QFETCH(int, encType);
-    for (pp::Need need : {pp::Need::Response, pp::Need::Delay, pp::Need::Drive, pp::Need::MaxSpl})
+    for (pp::Need need : {pp::Need::Response, pp::Need::Delay, pp::Need::Sensitivity,
+                          pp::Need::Drive, pp::Need::MaxSpl})
         QCOMPARE(pp::missingInputs(complete(encType), need), QStringList{});
 }
 
@@ -121,6 +139,8 @@ void TestModelNeeds::text_data() {
     QTest::newRow("one") << QStringList{"Qes"} << "Needs Qes";
     QTest::newRow("two") << QStringList{"Mms", "BL"} << "Needs Mms and BL";
     QTest::newRow("four") << QStringList{"Qes", "Qms", "Mms", "BL"} << "Needs Qes, Qms, Mms and BL";
+    QTest::newRow("either Q") << QStringList{"Qms or Qes", "Mms", "BL"}
+                              << "Needs Qms or Qes, Mms and BL";
 }
 
 void TestModelNeeds::text() {

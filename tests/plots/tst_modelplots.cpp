@@ -22,6 +22,8 @@ private slots:
     void emptyRanges();
     void incompleteModelNamesWhatItLacks_data();
     void incompleteModelNamesWhatItLacks();
+    void incompleteBesideCompleteIsNamed_data();
+    void incompleteBesideCompleteIsNamed();
     void responseCurve_data();
     void responseCurve();
     void responseVented();
@@ -98,19 +100,21 @@ void TestModelPlots::incompleteModelNamesWhatItLacks_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("encType");
     QTest::addColumn<QString>("message");
-    // The level of a closed box comes from fs, Qts, Qes and Vas; a vented box's from its circuit
-    // (fs, Qms, Re, Mms, BL, Sd) anchored to the sensitivity (Qes). Impedance, excursion and
-    // port speed drive the motor; the maximum SPL also takes Xmax.
-    QTest::newRow("sealed response") << "response" << 0 << "Needs Qes";
-    QTest::newRow("vented response") << "response" << 1 << "Needs Qes, Qms, Mms and BL";
-    QTest::newRow("sealed group delay") << "delay" << 0 << "Needs Qes";
-    QTest::newRow("vented group delay") << "delay" << 1 << "Needs Qms, Mms and BL";
-    QTest::newRow("sealed load") << "load" << 0 << "Needs Qes, Qms, Mms and BL";
-    QTest::newRow("vented excursion") << "excursion" << 1 << "Needs Qms, Mms and BL";
-    QTest::newRow("vented port speed") << "port" << 1 << "Needs Qms, Mms and BL";
+    // A closed box's fc and Qtc come from fs, Qts and Vas, its level adds the sensitivity
+    // (Qes, or Qms with Qts); a vented box's level is its circuit (fs, Qms, Re, Mms, BL, Sd)
+    // anchored to the sensitivity. With Qts on record either partial Q gives the other, so
+    // both missing read "Qms or Qes". Impedance, excursion and port speed drive the motor;
+    // the maximum SPL also takes Xmax. A sealed box's group delay needs fc and Qtc only: it
+    // is drawn (see incompleteSealedDelayIsDrawn).
+    QTest::newRow("sealed response") << "response" << 0 << "Needs Qms or Qes";
+    QTest::newRow("vented response") << "response" << 1 << "Needs Qms or Qes, Mms and BL";
+    QTest::newRow("vented group delay") << "delay" << 1 << "Needs Qms or Qes, Mms and BL";
+    QTest::newRow("sealed load") << "load" << 0 << "Needs Qms or Qes, Mms and BL";
+    QTest::newRow("vented excursion") << "excursion" << 1 << "Needs Qms or Qes, Mms and BL";
+    QTest::newRow("vented port speed") << "port" << 1 << "Needs Qms or Qes, Mms and BL";
     QTest::newRow("sealed port speed")
         << "port" << 0 << "Select a ported or bandpass enclosure to see port velocity.";
-    QTest::newRow("sealed maximum SPL") << "max" << 0 << "Needs Qes, Qms, Mms, BL and Xmax";
+    QTest::newRow("sealed maximum SPL") << "max" << 0 << "Needs Qms or Qes, Mms, BL and Xmax";
 }
 
 void TestModelPlots::incompleteModelNamesWhatItLacks() {
@@ -137,6 +141,60 @@ void TestModelPlots::incompleteModelNamesWhatItLacks() {
     // In the middle of the plot area.
     for (const probe::TextRun& r : rec.runs())
         if (r.text == message) QVERIFY(kArea.contains(r.box().center()));
+}
+
+void TestModelPlots::incompleteBesideCompleteIsNamed_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("row");
+    // Beside a drawn model the one that cannot be drawn keeps its legend row, with what it
+    // lacks under it; the sealed group delay takes fc and Qtc alone and draws it.
+    QTest::newRow("response") << "response"
+                              << "needs Qms or Qes";
+    QTest::newRow("load") << "load"
+                          << "needs Qms or Qes, Mms and BL";
+    QTest::newRow("excursion") << "excursion"
+                               << "needs Qms or Qes, Mms and BL";
+    QTest::newRow("group delay") << "delay" << QString();
+}
+
+void TestModelPlots::incompleteBesideCompleteIsNamed() {
+    QFETCH(QString, kind);
+    QFETCH(QString, row);
+    // M2: fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm² in a sealed 40 L; no Qes, Qms, Mms
+    // or BL.
+    BoxModel m;
+    m.name = QStringLiteral("M2");
+    m.encType = 0;
+    m.fs = 45;
+    m.Qts = 0.35;
+    m.Vas_L = 20;
+    m.volumeL = 40;
+    m.Re = 6;
+    m.Sd_cm2 = 132;
+    m.color = kBlue;
+    pp::computeDerivedResults(m);
+    const std::unique_ptr<PlotBase> plot = makePlot(kind);
+    plot->setModels({sealed(), m}, 0);
+    plot->resize(kW, kH);
+    probe::TextRecorder rec(QSize(kW, kH));
+    plot->render(&rec);
+    const QString texts = rec.texts().join(QLatin1Char('|'));
+    QVERIFY2(rec.texts().contains(QStringLiteral("M2")), qPrintable(texts));
+    QVERIFY(rec.texts().contains(QStringLiteral("Sealed")));
+    if (row.isEmpty()) {
+        QVERIFY2(!texts.contains(QStringLiteral("needs")), qPrintable(texts));
+        return;
+    }
+    // Under the model's row in the legend, not over the curves.
+    QVERIFY2(rec.texts().contains(row), qPrintable(texts));
+    const QRectF legend = static_cast<ModelPlot&>(*plot).legendBox();
+    QRectF name, needs;
+    for (const probe::TextRun& r : rec.runs()) {
+        if (r.text == row) needs = r.box();
+        if (r.text == QLatin1String("M2")) name = r.box();
+    }
+    QVERIFY(legend.contains(needs.center()) && legend.contains(name.center()));
+    QVERIFY(needs.top() >= name.bottom() - 1);
 }
 
 void TestModelPlots::responseCurve_data() {

@@ -323,11 +323,11 @@ void TestReportGlance::limits_data() {
     const QString unchecked = QStringLiteral("<font color='#555555'>not checked: %1</font>");
     QTest::newRow("sealed, no Qes, Qms, Mms or BL")
         << incomplete(0) << 50.0 << QStringLiteral("^%1$").arg(kDash)
-        << QStringLiteral("^%1$").arg(kDash) << unchecked.arg(QStringLiteral("cone&nbsp;travel"));
+        << QStringLiteral("^%1$").arg(kDash) << unchecked.arg(QStringLiteral("cone travel"));
     QTest::newRow("vented, no Qes, Qms, Mms or BL")
         << incomplete(1) << 50.0 << QStringLiteral("^%1$").arg(kDash)
         << QStringLiteral("^%1$").arg(kDash)
-        << unchecked.arg(QStringLiteral("cone&nbsp;travel, port&nbsp;speed"));
+        << unchecked.arg(QStringLiteral("cone travel, port speed"));
 }
 
 void TestReportGlance::limits() {
@@ -375,9 +375,15 @@ void TestReportGlance::incompleteModelInThePdf() {
     QVERIFY(PdfReport::writeReport(path, {incomplete(0)}, atPower(50)));
     const QString text = reportpdf::text(path);
     const QString dash = QStringLiteral("–");
-    // The glance row, the driver table and the findings.
+    // The glance row, the driver table, the findings and the plots' notes. fs 45 Hz, Qts 0.35
+    // and Vas 20 L in 40 L give the closed box without Qes: alpha = 0.5, fc = 45·sqrt(1.5) =
+    // 55.1 Hz, Qtc = 0.35·sqrt(1.5) = 0.429, f3 = 106.2 Hz (h = 1/Qtc² - 2 = 3.4422,
+    // k = (h + sqrt(h² + 4))/2 = 3.7117, f3 = fc·sqrt(k)).
     const QStringList phrases = {
-        QStringLiteral("Sealed 40 L Fc %1, Qtc %1").arg(dash),
+        QStringLiteral("Sealed 40 L Fc 55 Hz, Qtc 0.43"),
+        QStringLiteral("0.43 −3 dB Hz Level dB Cone travel mm / Xmax Port speed m/s / limit 106 "),
+        QStringLiteral("not checked: cone travel"),
+        QStringLiteral("Not drawn: M1: needs Qms or Qes"),
         QStringLiteral("Qes %1").arg(dash),
         QStringLiteral("Qms %1").arg(dash),
         QStringLiteral("BL (T·m) %1").arg(dash),
@@ -387,15 +393,27 @@ void TestReportGlance::incompleteModelInThePdf() {
     };
     for (const QString& phrase : phrases)
         QVERIFY2(text.contains(phrase), qPrintable(phrase + QStringLiteral("\n") + text));
-    // The narrow Limits column may break its words.
-    QVERIFY(
-        QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("notchecked:conetravel")));
+    // The narrow Limits column wraps between words only.
+    for (const QString& broken : {QStringLiteral("trav el"), QStringLiteral("che cked")})
+        QVERIFY2(!text.contains(broken), qPrintable(text));
     // Nothing it could not work out reads as 0, and nothing passes unchecked: the one "OK" is
     // the reading note's.
     for (const QString& zero :
          {QStringLiteral("Fc 0 Hz"), QStringLiteral("Qtc 0.00"), QStringLiteral("0.000")})
         QVERIFY2(!text.contains(zero), qPrintable(zero + QStringLiteral("\n") + text));
     QCOMPARE(text.count(QStringLiteral("OK")), 1);
+
+    // Beside a complete model, each plot it is missing from names it under its heading.
+    const QString both = dir.filePath(QStringLiteral("both.pdf"));
+    QVERIFY(PdfReport::writeReport(both, {reportfixture::sealed(), incomplete(0)}, atPower(50)));
+    const QString bothText = reportpdf::text(both);
+    for (const QString& note : {QStringLiteral("Not drawn: M2: needs Qms or Qes"),
+                                QStringLiteral("Not drawn: M2: needs Qms or Qes, Mms and BL")})
+        QVERIFY2(bothText.contains(note), qPrintable(note + QStringLiteral("\n") + bothText));
+    // The group delay of a sealed box takes fc and Qtc alone: it is drawn, so not named.
+    const qsizetype delay = bothText.indexOf(QStringLiteral("Group delay How long"));
+    QVERIFY(delay > 0);
+    QVERIFY(!bothText.mid(delay, 400).contains(QStringLiteral("Not drawn")));
 }
 
 QTEST_MAIN(TestReportGlance)
