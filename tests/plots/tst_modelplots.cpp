@@ -29,6 +29,8 @@ private slots:
     void groupDelayCurve();
     void impedanceCurve();
     void loadVoltageIsFlat();
+    void currentTicksShareDecimals_data();
+    void currentTicksShareDecimals();
     void excursionCurve();
     void portSpeedCurve();
     void maxSplCurve();
@@ -266,6 +268,37 @@ void TestModelPlots::loadVoltageIsFlat() {
         const int x = int(area.left() + area.width() * std::log10(f / 10) / 2);
         verifyPasses(img, x, area.top() + area.height() * (10 - std::sqrt(60.0)) / 10, kRed);
     }
+}
+
+void TestModelPlots::currentTicksShareDecimals_data() {
+    QTest::addColumn<double>("top");
+    QTest::addColumn<QStringList>("ticks");
+    // Steps of 1, 0.5 and 0.25 A: every label of the axis with the decimals of its step.
+    QTest::newRow("0 to 5 A") << 5.0 << QStringList{"0", "1", "2", "3", "4", "5"};
+    QTest::newRow("0 to 3 A") << 3.0
+                              << QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"};
+    QTest::newRow("0 to 1.5 A") << 1.5 << QStringList{"0.00", "0.25", "0.50", "0.75",
+                                                      "1.00", "1.25", "1.50"};
+}
+
+void TestModelPlots::currentTicksShareDecimals() {
+    QFETCH(double, top);
+    QFETCH(QStringList, ticks);
+    VoltagePlot plot;
+    plot.setModels({sealed()}, 0);
+    plot.setAxisRange(AxisId::InnerRight, axisscale::Range{0, top});
+    plot.resize(kW, kH);
+    render(plot);
+    probe::TextRecorder rec(QSize(kW, kH));
+    plot.render(&rec);
+    // The current labels: the first column right of the plot.
+    const double right = plot.plotRect().right();
+    QStringList shown;
+    for (const probe::TextRun& r : rec.runs())
+        if (r.start.x() >= right + 3 && r.start.x() < right + 30) shown.append(r.text);
+    shown.sort();
+    ticks.sort();
+    QCOMPARE(shown, ticks);
 }
 
 void TestModelPlots::excursionCurve() {
