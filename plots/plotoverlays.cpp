@@ -473,7 +473,7 @@ void drawMarkerLabel(QPainter& p, const QRectF& area, double x, double y, const 
 }
 
 QRectF drawLineLabel(QPainter& p, const QRectF& area, double y, const QString& text, bool atRight,
-                     bool below, OverlaySpace* space) {
+                     bool below, OverlaySpace* space, const QList<double>& across) {
     const QFontMetricsF fm(p.font(), p.device());
     const double w = fm.horizontalAdvance(text) + 4;
     const double h = std::ceil(fm.height());
@@ -482,6 +482,8 @@ QRectF drawLineLabel(QPainter& p, const QRectF& area, double y, const QString& t
     const double first = below ? under : above;
     const double second = below ? above : under;
     auto inside = [&](const QRectF& r) {
+        for (const double line : across)
+            if (line > r.top() && line < r.bottom()) return false;
         return r.left() >= area.left() && r.right() <= area.right() && r.top() >= area.top() &&
                r.bottom() <= area.bottom();
     };

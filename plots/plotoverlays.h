@@ -106,9 +106,10 @@ void drawMarkerLabel(QPainter& p, const QRectF& area, double x, double y, const 
 // pen. It starts at the area's right (atRight) or left end, above or below the line as asked,
 // and with a space moves to the line's other side, then along the line, to the first place
 // inside the area that hides no curve and no box of the space; it is added to the space. Where
-// no place is free the text is left out. Returns the text's box, empty when left out.
+// no place is free the text is left out. It never lies across one of the lines at `across`
+// (neighbouring lines of the same kind). Returns the text's box, empty when left out.
 QRectF drawLineLabel(QPainter& p, const QRectF& area, double y, const QString& text, bool atRight,
-                     bool below, OverlaySpace* space = nullptr);
+                     bool below, OverlaySpace* space = nullptr, const QList<double>& across = {});
 
 // A thin box along a marker's vertical line at x, so that labels keep off the line.
 void addMarkerLine(OverlaySpace& space, const QRectF& area, double x);

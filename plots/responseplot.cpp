@@ -395,11 +395,13 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
         };
         // Each text at the right end on its side of the line where no curve runs through it,
         // else moved to the other side or along the line, else left out.
+        // None lies across another reference line.
+        const QList<double> refYs{ly.y(r0 + 3), ly.y(r0), ly.y(r0 - 3)};
         auto refText = [&](double level, const QString& text, const QColor& textColour,
                            bool below) {
             if (!(level >= ly.lo && level <= ly.hi)) return;
             p.setPen(textColour);
-            drawLineLabel(p, area, ly.y(level), text, true, below, &overlays);
+            drawLineLabel(p, area, ly.y(level), text, true, below, &overlays, refYs);
         };
         const QColor faintText =
             withAlpha(labelInk, Theme::legibleAlpha(labelInk, theme.plotBg(), 110, 4.5));

@@ -360,25 +360,34 @@ void TestPlotOverlays::markerLabelKeepsOffOtherMarkersLines() {
 
 void TestPlotOverlays::lineLabelPlace_data() {
     QTest::addColumn<QList<QLineF>>("curves");
-    QTest::addColumn<QString>("where"); // "above right", "below right", "along", "left out"
-    const double y = 150;               // the line
-    QTest::newRow("nothing in the way") << QList<QLineF>{} << QStringLiteral("above right");
+    QTest::addColumn<QString>("where");        // above right, below right, along, left out
+    QTest::addColumn<QList<double>>("across"); // neighbouring lines it must not lie across
+    const double y = 150;                      // the line
+    const QList<double> none;
+    QTest::newRow("nothing in the way") << QList<QLineF>{} << QStringLiteral("above right") << none;
     // A curve just above the line at the right end: the text goes below it.
     QTest::newRow("curve above") << QList<QLineF>{{450, y - 6, 560, y - 6}}
-                                 << QStringLiteral("below right");
+                                 << QStringLiteral("below right") << none;
     // Curves on both sides at the right end: the text moves left along the line.
     QTest::newRow("curves both sides")
         << QList<QLineF>{{450, y - 6, 560, y - 6}, {450, y + 6, 560, y + 6}}
-        << QStringLiteral("along");
+        << QStringLiteral("along") << none;
     // Curves on both sides all the way along: no place, no text.
     QTest::newRow("curves all along")
         << QList<QLineF>{{40, y - 6, 560, y - 6}, {40, y + 6, 560, y + 6}}
-        << QStringLiteral("left out");
+        << QStringLiteral("left out") << none;
+    // Neighbouring lines 10 px away: a text about 12 px tall fits on neither side of the line,
+    // or only below it.
+    QTest::newRow("between close lines")
+        << QList<QLineF>{} << QStringLiteral("left out") << QList<double>{y - 10, y + 10};
+    QTest::newRow("a close line above")
+        << QList<QLineF>{} << QStringLiteral("below right") << QList<double>{y - 10};
 }
 
 void TestPlotOverlays::lineLabelPlace() {
     QFETCH(QList<QLineF>, curves);
     QFETCH(QString, where);
+    QFETCH(QList<double>, across);
     const double y = 150;
     OverlaySpace space;
     for (const QLineF& c : curves) {
@@ -388,7 +397,7 @@ void TestPlotOverlays::lineLabelPlace() {
     QRectF box;
     const QImage img = drawn([&](QPainter& p) {
         p.setPen(Qt::white);
-        box = drawLineLabel(p, kArea, y, QStringLiteral("+3 dB"), true, false, &space);
+        box = drawLineLabel(p, kArea, y, QStringLiteral("+3 dB"), true, false, &space, across);
     });
     if (where == QStringLiteral("left out")) {
         QVERIFY(box.isEmpty());
