@@ -161,12 +161,22 @@ QTransform placeAt(double x, double y, double rotation = 0, bool mirrored = fals
     return t;
 }
 
+// The full length written at a broken port's break, drawn once the box and drivers are.
+struct LengthMark {
+    QString text;
+    QColor colour;
+    double x = 0;        // the break, px
+    double baseline = 0; // px
+    double wallX = 0;    // the outer face of the wall the port passes through, px
+    int dir = 0;         // 0: no mark
+};
+
 // One port in the side section. outerX/innerX are the faces of the wall it passes through,
 // dir +1 when the box lies toward +x (baffle), −1 toward −x (back wall); facingX is the inner
 // face of the wall it points at.
 void portTube(const DiagramPainter& dp, const View& v, const encgeo::PortView& port, double outerX,
               double innerX, int dir, double centreY, double facingX, bool labels,
-              bool besideDriver, bool clipped) {
+              bool besideDriver, bool clipped, LengthMark* mark) {
     const bool slot = port.spec.rectangular != 0;
     const double t = slot ? kWall : std::max(0.002, port.spec.wallThickness);
     const bool sharesFloor = slot && port.spec.walls >= 1;
@@ -227,9 +237,13 @@ void portTube(const DiagramPainter& dp, const View& v, const encgeo::PortView& p
         edges.moveTo(markX + 9, yTop);
         edges.lineTo(markX + 1, yBottom);
         dp.outline(edges, colour, 1, Qt::SolidLine);
-        if (labels)
-            dp.text(QPointF(markX, yTop - 4), mmLabel(port.length), Align::Center,
-                    warned ? dp.danger() : dp.muted(), false, 8);
+        if (labels && mark)
+            *mark = {mmLabel(port.length),
+                     warned ? dp.danger() : dp.muted(),
+                     markX,
+                     yTop - 4,
+                     v.px(outerX),
+                     dir};
     }
     if (!labels) return;
 
@@ -335,7 +349,10 @@ void drawBox(const DiagramPainter& dp, const encgeo::Layout& l, const EnclosureD
     if (hasFront) clip(front, frontClipped);
     if (hasRear) clip(rear, rearClipped);
     double leftReserve = hasFront ? std::max(front.outsideLength + 0.012, 0.012) : 0.012;
-    const double rightReserve = hasRear ? rear.outsideLength + 0.012 : 0.006;
+    // A driver deeper than the box reaches out of its back: the height line goes beside it.
+    const double driverOut =
+        l.frameDiameter > 0 ? std::max(0.0, driverX + l.driverDepth - outerDepth) : 0;
+    const double rightReserve = hasRear ? rear.outsideLength + 0.012 : 0.006 + driverOut;
     if (!bandpass && l.isobaric) leftReserve = std::max(leftReserve, l.driverDepth + 0.02);
     const QStringList noteList = portList + l.notes;
     const QString sizeNote = l.sizeNote();
@@ -431,13 +448,14 @@ void drawBox(const DiagramPainter& dp, const encgeo::Layout& l, const EnclosureD
 
     // 6. Ports.
     const bool labels = o.mode != 0;
+    LengthMark marks[2];
     if (hasFront)
         portTube(dp, v, front, 0, kWall, +1, frontBlock.axis,
                  bandpass ? l.frontDepth + kWall : innerBack, labels, l.portBesideDriver,
-                 frontClipped);
+                 frontClipped, &marks[0]);
     if (hasRear)
         portTube(dp, v, rear, outerDepth, innerBack, -1, rearBlock.axis, l.frontDepth + 2 * kWall,
-                 labels, false, rearClipped);
+                 labels, false, rearClipped, &marks[1]);
 
     // 7. Driver, and the outer one of an isobaric pair face to face in front of it.
     const DriverPx size{frame * scale, l.coneDiameter * scale, l.driverDepth * scale};
@@ -448,6 +466,31 @@ void drawBox(const DiagramPainter& dp, const encgeo::Layout& l, const EnclosureD
     if (frame > 0) {
         driverSymbol(dp, inner, size, kWall * scale, o.accent);
         if (l.isobaric) driverSymbol(dp, outer, size, 0, o.accent);
+    }
+    // A broken port's length over its outside part: at the break, else moved off the wall and
+    // the driver in front of it, else shortened to the figure, else left out.
+    for (const LengthMark& m : marks) {
+        if (m.dir == 0) continue;
+        QRectF keep(QPointF(v.px(0), v.py(0)), QPointF(v.px(outerDepth), v.py(outerH)));
+        if (frame > 0 && l.isobaric) {
+            const double flange = std::max(0.03 * size.frame, 2.0);
+            keep = keep.united(QRectF(bx - flange - size.depth, cy - size.frame / 2,
+                                      size.depth + flange, size.frame));
+        }
+        if (frame > 0 && driverX + l.driverDepth > outerDepth)
+            keep = keep.united(QRectF(bx, cy - size.frame / 2, size.depth, size.frame));
+        // Between the drawing's edge and the wall, a few pixels off both.
+        const double lo = m.dir > 0 ? r.left() + 1 : m.wallX + 3;
+        const double hi = m.dir > 0 ? m.wallX - 3 : r.right() - 1;
+        for (const QString& t : {m.text, m.text.chopped(3)}) {
+            const QSizeF ts = dp.textSize(t, false, 8);
+            if (ts.width() > hi - lo) continue;
+            const double x = std::clamp(m.x - ts.width() / 2, lo, hi - ts.width());
+            const QRectF box(x, m.baseline - ts.height(), ts.width(), ts.height());
+            if (box.top() < r.top() || keep.intersects(box)) continue;
+            dp.text(QPointF(x, m.baseline), t, Align::Left, m.colour, false, 8);
+            break;
+        }
     }
 
     // 8. Chamber labels, kept clear of the drivers and the ports' inside parts. A driver on a

@@ -51,6 +51,8 @@ public:
     QRectF legendBox() const { return legendBacking; }
     QRect readoutBox() const { return hoverFreq > 0 ? lastReadout : QRect(); }
     QRectF plotRect() const { return plotArea; }
+    // The curves and labels of the last frame drawn.
+    const OverlaySpace& drawnSpace() const { return overlays; }
 
     // How many times a model was sampled afresh since the plot was made.
     std::uint64_t modelsSampled() const { return freshCount; }
@@ -447,10 +449,13 @@ protected:
     int itemModel(int k) const override { return curves[k].modelIndex; }
     void drawAxisMarks(QPainter& p) const override;
     void drawCurves(QPainter& p, int k, bool highlighted) override;
+    void drawMarksOver(QPainter& p) const override;
     void legendRows(int k, LegendRows& rows) const override;
     void readout(int k, double fh, ReadoutRows& rows) override;
 
 private:
+    // The noise limits shown: those of the highlighted curves' ports (every curve in print).
+    QList<double> shownLimits() const;
     struct Sampled {
         std::vector<double> speed; // m/s at the curve points
         double largest = 0;        // of the range scan

@@ -99,6 +99,13 @@ void OverlaySpace::addBox(const QRectF& box) {
 }
 
 int OverlaySpace::crossings(const QRectF& r) const {
+    int n = curveCrossings(r);
+    for (const QRectF& box : boxes)
+        if (box.intersects(r)) n += kBoxWeight;
+    return n;
+}
+
+int OverlaySpace::curveCrossings(const QRectF& r) const {
     int n = 0;
     for (const Piece& piece : pieces) {
         if (!touches(piece.bounds, r)) continue;
@@ -115,8 +122,6 @@ int OverlaySpace::crossings(const QRectF& r) const {
             if (segmentHits(q[0], q[1], r)) ++n;
         }
     }
-    for (const QRectF& box : boxes)
-        if (box.intersects(r)) n += kBoxWeight;
     return n;
 }
 
@@ -422,10 +427,10 @@ void drawMarkerLabel(QPainter& p, const QRectF& area, double x, double y, const 
         const double lowest = area.top() + 2;
         const double highest = area.bottom() - h - 2;
         const double step = std::max(4.0, h / 2);
-        auto freeAt = [&](double l, double top) {
-            return space->crossings(QRectF(l, top, w, h)) == 0;
-        };
         bool found = false;
+        int fewest = -1;
+        double fewestLeft = left;
+        double fewestTop = y;
         for (int k = 0; !found && k < 400; ++k) {
             // y, then y + step, y - step, y + 2 step, ...
             const double off = (k % 2 ? 1 : -1) * ((k + 1) / 2) * step;
@@ -436,13 +441,23 @@ void drawMarkerLabel(QPainter& p, const QRectF& area, double x, double y, const 
             }
             for (const double l : {left, otherLeft}) {
                 if (l != left && !otherFits) continue;
-                if (freeAt(l, top)) {
+                const int hidden = space->crossings(QRectF(l, top, w, h));
+                if (hidden == 0) {
                     left = l;
                     y = top;
                     found = true;
                     break;
                 }
+                if (fewest < 0 || hidden < fewest) {
+                    fewest = hidden;
+                    fewestLeft = l;
+                    fewestTop = top;
+                }
             }
+        }
+        if (!found && fewest >= 0) {
+            left = fewestLeft;
+            y = fewestTop;
         }
     }
     p.save();
@@ -455,4 +470,48 @@ void drawMarkerLabel(QPainter& p, const QRectF& area, double x, double y, const 
     p.setPen(color);
     p.drawText(box, Qt::AlignCenter, text);
     p.restore();
+}
+
+QRectF drawLineLabel(QPainter& p, const QRectF& area, double y, const QString& text, bool atRight,
+                     bool below, OverlaySpace* space, const QList<double>& across) {
+    const QFontMetricsF fm(p.font(), p.device());
+    const double w = fm.horizontalAdvance(text) + 4;
+    const double h = std::ceil(fm.height());
+    const double above = y - h - 1;
+    const double under = y + 2;
+    const double first = below ? under : above;
+    const double second = below ? above : under;
+    auto inside = [&](const QRectF& r) {
+        for (const double line : across)
+            if (line > r.top() && line < r.bottom()) return false;
+        return r.left() >= area.left() && r.right() <= area.right() && r.top() >= area.top() &&
+               r.bottom() <= area.bottom();
+    };
+    auto at = [&](double shift, double top) {
+        const double left = atRight ? area.right() - 2 - w - shift : area.left() + 4 + shift;
+        return QRectF(left, top, w, h);
+    };
+    QRectF box;
+    if (!space) {
+        box = at(0, first);
+    } else {
+        const double room = area.width() - w - 6;
+        for (double shift = 0; box.isEmpty() && shift <= room; shift += 6) {
+            for (const double top : {first, second}) {
+                const QRectF r = at(shift, top);
+                if (inside(r) && space->crossings(r) == 0) {
+                    box = r;
+                    break;
+                }
+            }
+        }
+        if (box.isEmpty()) return {};
+        space->addBox(box);
+    }
+    p.drawText(box, Qt::AlignCenter, text);
+    return box;
+}
+
+void addMarkerLine(OverlaySpace& space, const QRectF& area, double x) {
+    space.addBox(QRectF(x - 1, area.top(), 2, area.height()));
 }

@@ -45,6 +45,8 @@ public:
     void addBox(const QRectF& box);
     // The curve segments that pass through r, plus the boxes r overlaps.
     int crossings(const QRectF& r) const;
+    // The curve segments alone.
+    int curveCrossings(const QRectF& r) const;
 
 private:
     struct Piece {
@@ -95,7 +97,19 @@ QRect drawCursorOverlay(QPainter& p, const QRectF& area, double x, double freq,
 
 // A small label with a translucent backing; (x, y) is the marked point, y the label's top.
 // With a space, the label moves up or down the marker (nearest first, either side) to where it
-// hides no curve and no earlier label, and is added to the space; it stays at y where no such
-// place is.
+// hides no curve and no earlier label, and is added to the space; where no such place is, it
+// takes the one that hides least (a box, such as another marker's line, weighs most).
 void drawMarkerLabel(QPainter& p, const QRectF& area, double x, double y, const QColor& color,
                      const QString& text, OverlaySpace* space = nullptr);
+
+// The text of a line across the area at y (a reference or a limit), in the painter's font and
+// pen. It starts at the area's right (atRight) or left end, above or below the line as asked,
+// and with a space moves to the line's other side, then along the line, to the first place
+// inside the area that hides no curve and no box of the space; it is added to the space. Where
+// no place is free the text is left out. It never lies across one of the lines at `across`
+// (neighbouring lines of the same kind). Returns the text's box, empty when left out.
+QRectF drawLineLabel(QPainter& p, const QRectF& area, double y, const QString& text, bool atRight,
+                     bool below, OverlaySpace* space = nullptr, const QList<double>& across = {});
+
+// A thin box along a marker's vertical line at x, so that labels keep off the line.
+void addMarkerLine(OverlaySpace& space, const QRectF& area, double x);

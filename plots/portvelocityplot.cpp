@@ -125,8 +125,8 @@ QString PortVelocityPlot::needsMessage(const BoxModel& m) const {
     return ported ? pp::needsText(pp::missingInputs(m, pp::Need::Drive)) : QString();
 }
 
-void PortVelocityPlot::drawAxisMarks(QPainter& p) const {
-    // Noise limits of the highlighted curves, each port by its own flare.
+QList<double> PortVelocityPlot::shownLimits() const {
+    // Each port by its own flare.
     QList<double> limits;
     for (const PVCurve& c : curves) {
         if (!printMode && c.modelIndex != activeIndex) continue;
@@ -135,19 +135,32 @@ void PortVelocityPlot::drawAxisMarks(QPainter& p) const {
         const double limit = portAirSpeedLimit(flare);
         if (!limits.contains(limit)) limits.append(limit);
     }
-    if (limits.isEmpty()) return;
+    return limits;
+}
+
+void PortVelocityPlot::drawAxisMarks(QPainter& p) const {
+    // Noise limits of the highlighted curves, under the curves; their texts come after them.
     const QRectF& area = plotArea;
     const plotframe::LevelMap& ly = axes.ly;
-    plotframe::setPointSize(p, 7);
-    for (double limit : limits) {
+    for (double limit : shownLimits()) {
         if (!(limit >= ly.lo && limit <= ly.hi)) continue;
         const double y = ly.y(limit);
         p.setPen(QPen(Theme::instance().statusError(), 1, Qt::DashLine));
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        const QRectF box(area.left() + 4, y - 13, 90, 12);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("%1 m/s limit").arg(std::lround(limit)));
-        overlays.addBox(box); // the legend keeps clear of it
+    }
+}
+
+void PortVelocityPlot::drawMarksOver(QPainter& p) const {
+    // Each limit's text where no curve runs through it: at the left end above its line, else
+    // below it or along it, else left out. The legend keeps clear of it.
+    const plotframe::LevelMap& ly = axes.ly;
+    plotframe::setPointSize(p, 7);
+    p.setPen(Theme::instance().statusError());
+    for (double limit : shownLimits()) {
+        if (!(limit >= ly.lo && limit <= ly.hi)) continue;
+        drawLineLabel(p, plotArea, ly.y(limit),
+                      QStringLiteral("%1 m/s limit").arg(std::lround(limit)), false, false,
+                      &overlays);
     }
     plotframe::setPointSize(p, 8);
 }

@@ -337,17 +337,13 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
     const Kind k = kindOf(m);
     // Texts in the model's colour read at 4.5 : 1 on the plot.
     const QColor labelInk = Theme::readableOn(ink(activeIndex), theme.plotBg());
-    auto marker = [&](double f, int alpha, Qt::PenStyle style, double w, double labelY,
-                      const QString& text) {
-        if (!(f > fr.lo && f < fr.hi)) return;
-        const double x = fx.x(f);
-        const QColor c = withAlpha(ink(activeIndex), alpha);
-        p.setPen(QPen(c, w, style));
-        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-        // The label as faint as its line, but readable.
-        const QColor ink =
-            withAlpha(labelInk, Theme::legibleAlpha(labelInk, theme.plotBg(), alpha, 4.5));
-        drawMarkerLabel(p, area, x, labelY, ink, text, &overlays);
+    struct Marker {
+        double f;
+        int alpha;
+        Qt::PenStyle style;
+        double width;
+        double labelY;
+        QString text;
     };
     double resonance = m.fc;
     QString label;
@@ -367,38 +363,64 @@ void ResponsePlot::drawMarksOver(QPainter& p) const {
         label = QStringLiteral("Fc = %1 Hz");
         break;
     }
-    // The reference lines first, so that the marker labels keep clear of their texts.
+    Marker markers[3] = {
+        {resonance, 180, Qt::DashLine, 1.2, area.top() + 4, label.arg(oneDecimal(resonance))},
+        {m.f3, 140, Qt::DashLine, 1.2, area.top() + 22,
+         QStringLiteral("f₋₃ = %1 Hz").arg(oneDecimal(m.f3))},
+        {0, 110, Qt::DotLine, 1, area.bottom() - 22, {}}};
+    if (k == Kind::Vented) {
+        markers[2].f = m.portPipeResonance;
+        markers[2].text =
+            QStringLiteral("port pipe %1 Hz").arg(QString::number(m.portPipeResonance, 'f', 0));
+    }
+    auto shown = [&](const Marker& mk) { return mk.f > fr.lo && mk.f < fr.hi; };
+    // Every marker's line first, so that no label is put across another's line.
+    for (const Marker& mk : markers) {
+        if (!shown(mk)) continue;
+        const double x = fx.x(mk.f);
+        p.setPen(QPen(withAlpha(ink(activeIndex), mk.alpha), mk.width, mk.style));
+        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        addMarkerLine(overlays, area, x);
+    }
+    // The reference lines next, so that the marker labels keep clear of their texts.
     const double base = isBandpass(k) ? m.peakLevel_dB : m.sensitivity_dB;
     if (base > 0) {
         plotframe::setPointSize(p, 7);
         const double r0 = base + s.lp;
         const QColor faint = withAlpha(ink(activeIndex), 110);
-        auto refLine = [&](double level, const QColor& lineColour, const QString& text,
-                           const QColor& textColour, bool below) {
+        auto refLine = [&](double level, const QColor& lineColour) {
             if (!(level >= ly.lo && level <= ly.hi)) return;
             const double y = ly.y(level);
             p.setPen(QPen(lineColour, 1, Qt::DashLine));
             p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        };
+        // Each text at the right end on its side of the line where no curve runs through it,
+        // else moved to the other side or along the line, else left out.
+        // None lies across another reference line.
+        const QList<double> refYs{ly.y(r0 + 3), ly.y(r0), ly.y(r0 - 3)};
+        auto refText = [&](double level, const QString& text, const QColor& textColour,
+                           bool below) {
+            if (!(level >= ly.lo && level <= ly.hi)) return;
             p.setPen(textColour);
-            const QRectF box(area.right() - 42, below ? y + 2 : y - 13, 40, 12);
-            p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
-            overlays.addBox(box);
+            drawLineLabel(p, area, ly.y(level), text, true, below, &overlays, refYs);
         };
         const QColor faintText =
             withAlpha(labelInk, Theme::legibleAlpha(labelInk, theme.plotBg(), 110, 4.5));
-        refLine(r0 + 3, faint, QStringLiteral("+3 dB"), faintText, false);
-        refLine(r0, theme.plotDimLine(),
-                isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
+        refLine(r0 + 3, faint);
+        refLine(r0, theme.plotDimLine());
+        refLine(r0 - 3, faint);
+        refText(r0 + 3, QStringLiteral("+3 dB"), faintText, false);
+        refText(r0, isBandpass(k) ? QStringLiteral("peak") : QStringLiteral("ref"),
                 theme.plotTickLabel(), false);
-        refLine(r0 - 3, faint, QStringLiteral("−3 dB"), faintText, true);
+        refText(r0 - 3, QStringLiteral("−3 dB"), faintText, true);
         plotframe::setPointSize(p, 8);
     }
-    marker(resonance, 180, Qt::DashLine, 1.2, area.top() + 4, label.arg(oneDecimal(resonance)));
-    marker(m.f3, 140, Qt::DashLine, 1.2, area.top() + 22,
-           QStringLiteral("f₋₃ = %1 Hz").arg(oneDecimal(m.f3)));
-    if (k == Kind::Vented) {
-        marker(m.portPipeResonance, 110, Qt::DotLine, 1, area.bottom() - 22,
-               QStringLiteral("port pipe %1 Hz").arg(QString::number(m.portPipeResonance, 'f', 0)));
+    for (const Marker& mk : markers) {
+        if (!shown(mk)) continue;
+        // The label as faint as its line, but readable.
+        const QColor c =
+            withAlpha(labelInk, Theme::legibleAlpha(labelInk, theme.plotBg(), mk.alpha, 4.5));
+        drawMarkerLabel(p, area, fx.x(mk.f), mk.labelY, c, mk.text, &overlays);
     }
 }
 

@@ -85,10 +85,13 @@ double wiredRe(const BoxModel& m) {
     return m.Re;
 }
 
-QString currentTick(double tick, double) {
-    if (tick < 1) return QString::number(tick, 'f', 2);
-    if (tick < 10) return QString::number(tick, 'f', 1);
-    return QString::number(std::lround(tick));
+// Every tick of the axis with the decimals its step needs: 0, 1, 2 or 0.00, 0.25, 0.50.
+QString currentTick(double tick, double step) {
+    int decimals = 0;
+    while (decimals < 3 && std::abs(step * std::pow(10.0, decimals) -
+                                    std::round(step * std::pow(10.0, decimals))) > 1e-6)
+        ++decimals;
+    return QString::number(tick, 'f', decimals);
 }
 
 } // namespace

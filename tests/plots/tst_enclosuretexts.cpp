@@ -31,6 +31,8 @@ private slots:
     void lineDimensionsUnderTheLine();
     void textsApartAndInside_data();
     void textsApartAndInside();
+    void dimensionsClearOfTheParts_data();
+    void dimensionsClearOfTheParts();
 };
 
 void TestEnclosureTexts::initTestCase() {
@@ -454,6 +456,73 @@ void TestEnclosureTexts::textsApartAndInside() {
                          QStringLiteral("\"%1\" overlaps \"%2\"").arg(runs[i].text, runs[j].text)));
         }
     }
+}
+
+void TestEnclosureTexts::dimensionsClearOfTheParts_data() {
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QSize>("size");
+    // Eight 100 mm ports for 32 Hz in 60 L, and for 40 Hz in 20 L: each some metres long, drawn
+    // broken, its length written over the part outside the box.
+    BoxModel eight = woofer(1);
+    eight.numPorts = 8;
+    // A 1 L box is shallower than the driver: the magnet reaches out of its back, where the
+    // height line goes.
+    BoxModel tiny = woofer(0);
+    tiny.volumeL = 1;
+    BoxModel small = eight;
+    small.volumeL = 20;
+    small.fb = 40;
+    for (const QSize& s : {QSize(228, 270), QSize(330, 250), QSize(420, 300), QSize(640, 420)}) {
+        const QString at = QStringLiteral(", %1 × %2").arg(s.width()).arg(s.height());
+        QTest::newRow(qPrintable("eight long ports" + at)) << eight << QStringLiteral("mm") << s;
+        QTest::newRow(qPrintable("sealed 1 L" + at)) << tiny << QStringLiteral("mm") << s;
+        QTest::newRow(qPrintable("eight ports, 20 L" + at)) << small << QStringLiteral("mm") << s;
+    }
+}
+
+void TestEnclosureTexts::dimensionsClearOfTheParts() {
+    QFETCH(BoxModel, model);
+    QFETCH(QString, label);
+    QFETCH(QSize, size);
+    const QImage img = render(model, opts(2), size);
+    probe::TextRecorder rec(size);
+    {
+        QPainter p(&rec);
+        drawEnclosure(DiagramPainter(p, QRectF(QPointF(0, 0), QSizeF(size))), model, opts(2));
+    }
+    const QColor bg = QColor::fromRgba(background());
+    const QRectF widget(QPointF(0, 0), QSizeF(size));
+    int found = 0;
+    for (const probe::TextRun& r : rec.runs()) {
+        if (!r.text.endsWith(label)) continue;
+        ++found;
+        const QRectF box = r.box();
+        QVERIFY2(widget.contains(box), qPrintable(r.text));
+        // Every pixel under the text is the background, the text's colour or a blend of the
+        // two: no wall, port, driver or line is drawn over or under it.
+        const double dr = r.colour.redF() - bg.redF(), dg = r.colour.greenF() - bg.greenF(),
+                     db = r.colour.blueF() - bg.blueF();
+        const double len2 = dr * dr + dg * dg + db * db;
+        int foreign = 0;
+        for (int y = int(std::ceil(box.top())) + 1; y < int(box.bottom()) - 1; ++y) {
+            for (int x = int(std::ceil(box.left())) + 1; x < int(box.right()) - 1; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                const double pr = c.redF() - bg.redF(), pg = c.greenF() - bg.greenF(),
+                             pb = c.blueF() - bg.blueF();
+                const double t = std::clamp((pr * dr + pg * dg + pb * db) / len2, 0.0, 1.0);
+                const double er = pr - t * dr, eg = pg - t * dg, eb = pb - t * db;
+                if (std::sqrt(er * er + eg * eg + eb * eb) > 0.12) ++foreign;
+            }
+        }
+        QVERIFY2(foreign <= 2,
+                 qPrintable(QStringLiteral("\"%1\" at %2, %3: %4 pixels of other parts")
+                                .arg(r.text)
+                                .arg(box.left())
+                                .arg(box.top())
+                                .arg(foreign)));
+    }
+    QVERIFY2(found >= 1, qPrintable(rec.texts().join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestEnclosureTexts)

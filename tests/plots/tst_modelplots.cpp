@@ -31,6 +31,8 @@ private slots:
     void groupDelayCurve();
     void impedanceCurve();
     void loadVoltageIsFlat();
+    void currentTicksShareDecimals_data();
+    void currentTicksShareDecimals();
     void excursionCurve();
     void portSpeedCurve();
     void maxSplCurve();
@@ -46,6 +48,8 @@ private slots:
     void legendLeavesThePlot_data();
     void legendLeavesThePlot();
     void readOutInsideThePlot();
+    void lineAndMarkerLabelsKeepClear_data();
+    void lineAndMarkerLabelsKeepClear();
 };
 
 void TestModelPlots::initTestCase() {
@@ -324,6 +328,37 @@ void TestModelPlots::loadVoltageIsFlat() {
         const int x = int(area.left() + area.width() * std::log10(f / 10) / 2);
         verifyPasses(img, x, area.top() + area.height() * (10 - std::sqrt(60.0)) / 10, kRed);
     }
+}
+
+void TestModelPlots::currentTicksShareDecimals_data() {
+    QTest::addColumn<double>("top");
+    QTest::addColumn<QStringList>("ticks");
+    // Steps of 1, 0.5 and 0.25 A: every label of the axis with the decimals of its step.
+    QTest::newRow("0 to 5 A") << 5.0 << QStringList{"0", "1", "2", "3", "4", "5"};
+    QTest::newRow("0 to 3 A") << 3.0
+                              << QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"};
+    QTest::newRow("0 to 1.5 A") << 1.5 << QStringList{"0.00", "0.25", "0.50", "0.75",
+                                                      "1.00", "1.25", "1.50"};
+}
+
+void TestModelPlots::currentTicksShareDecimals() {
+    QFETCH(double, top);
+    QFETCH(QStringList, ticks);
+    VoltagePlot plot;
+    plot.setModels({sealed()}, 0);
+    plot.setAxisRange(AxisId::InnerRight, axisscale::Range{0, top});
+    plot.resize(kW, kH);
+    render(plot);
+    probe::TextRecorder rec(QSize(kW, kH));
+    plot.render(&rec);
+    // The current labels: the first column right of the plot.
+    const double right = plot.plotRect().right();
+    QStringList shown;
+    for (const probe::TextRun& r : rec.runs())
+        if (r.start.x() >= right + 3 && r.start.x() < right + 30) shown.append(r.text);
+    shown.sort();
+    ticks.sort();
+    QCOMPARE(shown, ticks);
 }
 
 void TestModelPlots::excursionCurve() {
@@ -739,6 +774,99 @@ void TestModelPlots::readOutInsideThePlot() {
                                 .arg(area.left())
                                 .arg(area.right())));
     }
+}
+
+void TestModelPlots::lineAndMarkerLabelsKeepClear_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QList<BoxModel>>("models"); // the last one active
+    QTest::addColumn<double>("watts");
+    // The sealed fixture's driver, so that every kind of box can be worked out from it.
+    auto box = [](int encType, double litres, const QColor& colour) {
+        BoxModel m = sealed();
+        m.name = QStringLiteral("Box %1").arg(encType);
+        m.encType = encType;
+        m.volumeL = litres;
+        m.fb = 30;
+        m.QL = 7;
+        m.volumeFront_L = 30;
+        m.fbFront = 60;
+        m.color = colour;
+        pp::computeDerivedResults(m);
+        return m;
+    };
+    const BoxModel closed = box(0, 40, QColor("#F59E0B"));
+    const BoxModel big = box(1, 73, kRed);
+    const BoxModel sixth = box(4, 40, QColor("#5EEAD4"));
+    const BoxModel fourth = box(3, 40, QColor("#A78BFA"));
+    const BoxModel line = box(5, 50, QColor("#F472B6"));
+    // Three models on a laptop's plot, their curves through the texts' first places.
+    for (double w : {30.0, 100.0, 300.0})
+        QTest::newRow(qPrintable(QStringLiteral("port speed, vented 73 L, %1 W").arg(w)))
+            << QStringLiteral("port") << QList<BoxModel>{sixth, box(1, 30, kBlue), big} << w;
+    const QList<std::pair<const char*, BoxModel>> responses{
+        {"6th order", sixth}, {"4th order", fourth}, {"line", line}, {"vented 73 L", big}};
+    for (const auto& [name, m] : responses)
+        for (double w : {1.0, 100.0})
+            QTest::newRow(qPrintable(QStringLiteral("response, %1, %2 W").arg(name).arg(w)))
+                << QStringLiteral("response") << QList<BoxModel>{closed, big, line, m} << w;
+}
+
+void TestModelPlots::lineAndMarkerLabelsKeepClear() {
+    QFETCH(QString, kind);
+    QFETCH(QList<BoxModel>, models);
+    QFETCH(double, watts);
+    const BoxModel model = models.last();
+    const std::unique_ptr<PlotBase> base = makePlot(kind);
+    auto* plot = static_cast<ModelPlot*>(base.get());
+    plot->setPower(watts);
+    plot->setModels(models, models.size() - 1);
+    plot->resize(kLaptopPlot);
+    probe::TextRecorder rec(kLaptopPlot);
+    plot->render(&rec);
+    const OverlaySpace& space = plot->drawnSpace();
+    const QRectF area = plot->plotRect();
+    const axisscale::Range fr = drawnRange(*plot, AxisId::Frequency);
+    // Where each marker's line runs.
+    QList<double> lines;
+    for (double f : {model.encType == 1 ? model.fb : model.fc, model.f3,
+                     model.encType == 1 ? model.portPipeResonance : 0.0})
+        if (f > fr.lo && f < fr.hi)
+            lines.append(area.left() +
+                         area.width() * std::log10(f / fr.lo) / std::log10(fr.hi / fr.lo));
+    const QStringList references{QStringLiteral("+3 dB"), QStringLiteral("peak"),
+                                 QStringLiteral("ref"), QStringLiteral("−3 dB")};
+    // A plot that moves its legend beside itself draws everything again: its last frame
+    // starts where the first text drawn (the first frequency label) comes again.
+    const QList<probe::TextRun>& runs = rec.runs();
+    QVERIFY(!runs.isEmpty());
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        if (runs[i].text == runs[0].text && runs[i].start.y() == runs[0].start.y()) first = i;
+    int referenceTexts = 0;
+    for (const probe::TextRun& r : runs.mid(first)) {
+        const QRectF box = r.box();
+        if (references.contains(r.text) || r.text.endsWith(QStringLiteral("m/s limit"))) {
+            // On its line, inside the plot, and no curve runs through it.
+            ++referenceTexts;
+            QVERIFY2(area.contains(box), qPrintable(r.text));
+            QVERIFY2(space.curveCrossings(box) == 0,
+                     qPrintable(QStringLiteral("a curve runs through \"%1\" at %2, %3")
+                                    .arg(r.text)
+                                    .arg(box.left())
+                                    .arg(box.top())));
+        } else if (r.text.contains(QStringLiteral(" = ")) ||
+                   r.text.startsWith(QStringLiteral("port pipe"))) {
+            // A marker label: no other marker's line crosses it.
+            for (double x : lines)
+                QVERIFY2(!(x > box.left() + 1 && x < box.right() - 1),
+                         qPrintable(QStringLiteral("a marker line at %1 crosses \"%2\" (%3 to %4)")
+                                        .arg(x)
+                                        .arg(r.text)
+                                        .arg(box.left())
+                                        .arg(box.right())));
+        }
+    }
+    QVERIFY2(referenceTexts >= 1, qPrintable(rec.texts().join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestModelPlots)

@@ -68,6 +68,9 @@ private slots:
     void spaceCountsCurvesAndBoxes();
     void legendMovesOffTheCurves();
     void markerLabelMovesOffTheCurves();
+    void markerLabelKeepsOffOtherMarkersLines();
+    void lineLabelPlace_data();
+    void lineLabelPlace();
     void readOutKeepsClearOfTheLegend();
     void readOutInsideTheArea_data();
     void readOutInsideTheArea();
@@ -325,6 +328,105 @@ void TestPlotOverlays::markerLabelMovesOffTheCurves() {
     const QImage plain =
         drawn([&](QPainter& p) { drawMarkerLabel(p, kArea, 200, 40, amber, text, &empty); });
     QCOMPARE(plain, drawn([&](QPainter& p) { drawMarkerLabel(p, kArea, 200, 40, amber, text); }));
+}
+
+void TestPlotOverlays::markerLabelKeepsOffOtherMarkersLines() {
+    const QString text = QStringLiteral("f₋₃ = 39.6 Hz");
+    // A second marker's line 20 px right of this one's: every place right of the marker is
+    // crossed by it, so the label goes to the marker's left.
+    OverlaySpace space;
+    addMarkerLine(space, kArea, 300);
+    addMarkerLine(space, kArea, 320);
+    QImage img =
+        drawn([&](QPainter& p) { drawMarkerLabel(p, kArea, 300, 40, Qt::white, text, &space); });
+    const QPair<int, int> span = inkedSpan(img, 46);
+    QVERIFY2(span.second >= 0 && span.second < 300,
+             qPrintable(QStringLiteral("%1 to %2").arg(span.first).arg(span.second)));
+    // A curve along the row on the left too: where every place hides something, it takes the
+    // one that hides least, a curve rather than the other marker's line.
+    OverlaySpace busy;
+    addMarkerLine(busy, kArea, 300);
+    addMarkerLine(busy, kArea, 320);
+    for (double y = 30; y < 270; y += 4) {
+        const QPointF row[] = {{kArea.left(), y}, {299, y}};
+        busy.addCurve(row, 2);
+    }
+    img = drawn([&](QPainter& p) { drawMarkerLabel(p, kArea, 300, 40, Qt::white, text, &busy); });
+    int rightInk = 0;
+    for (int y = int(kArea.top()); y < int(kArea.bottom()); ++y)
+        rightInk += inkedSpan(img, y, 310, 330).first >= 0;
+    QCOMPARE(rightInk, 0);
+}
+
+void TestPlotOverlays::lineLabelPlace_data() {
+    QTest::addColumn<QList<QLineF>>("curves");
+    QTest::addColumn<QString>("where");        // above right, below right, along, left out
+    QTest::addColumn<QList<double>>("across"); // neighbouring lines it must not lie across
+    const double y = 150;                      // the line
+    const QList<double> none;
+    QTest::newRow("nothing in the way") << QList<QLineF>{} << QStringLiteral("above right") << none;
+    // A curve just above the line at the right end: the text goes below it.
+    QTest::newRow("curve above") << QList<QLineF>{{450, y - 6, 560, y - 6}}
+                                 << QStringLiteral("below right") << none;
+    // Curves on both sides at the right end: the text moves left along the line.
+    QTest::newRow("curves both sides")
+        << QList<QLineF>{{450, y - 6, 560, y - 6}, {450, y + 6, 560, y + 6}}
+        << QStringLiteral("along") << none;
+    // Curves on both sides all the way along: no place, no text.
+    QTest::newRow("curves all along")
+        << QList<QLineF>{{40, y - 6, 560, y - 6}, {40, y + 6, 560, y + 6}}
+        << QStringLiteral("left out") << none;
+    // Neighbouring lines 10 px away: a text about 12 px tall fits on neither side of the line,
+    // or only below it.
+    QTest::newRow("between close lines")
+        << QList<QLineF>{} << QStringLiteral("left out") << QList<double>{y - 10, y + 10};
+    QTest::newRow("a close line above")
+        << QList<QLineF>{} << QStringLiteral("below right") << QList<double>{y - 10};
+}
+
+void TestPlotOverlays::lineLabelPlace() {
+    QFETCH(QList<QLineF>, curves);
+    QFETCH(QString, where);
+    QFETCH(QList<double>, across);
+    const double y = 150;
+    OverlaySpace space;
+    for (const QLineF& c : curves) {
+        const QPointF pts[] = {c.p1(), c.p2()};
+        space.addCurve(pts, 2);
+    }
+    QRectF box;
+    const QImage img = drawn([&](QPainter& p) {
+        p.setPen(Qt::white);
+        box = drawLineLabel(p, kArea, y, QStringLiteral("+3 dB"), true, false, &space, across);
+    });
+    if (where == QStringLiteral("left out")) {
+        QVERIFY(box.isEmpty());
+        QCOMPARE(img, blank());
+        return;
+    }
+    QVERIFY(kArea.contains(box));
+    QCOMPARE(space.curveCrossings(box), 0);
+    if (where == QStringLiteral("above right")) {
+        QVERIFY(box.bottom() <= y);
+        QCOMPARE(box.right(), kArea.right() - 2);
+    } else if (where == QStringLiteral("below right")) {
+        QVERIFY(box.top() >= y);
+        QCOMPARE(box.right(), kArea.right() - 2);
+    } else {
+        QVERIFY(box.right() <= 450);
+    }
+    // Its text is drawn there, and the box is in the space for later labels.
+    QVERIFY(inkedSpan(img, int(box.center().y()), int(box.left()), int(box.right()) + 1).first >=
+            0);
+    QVERIFY(space.crossings(box) > 0);
+    // Without a space it sits at the right end above the line.
+    const QRectF plain = [&] {
+        QImage other = blank();
+        QPainter p(&other);
+        return drawLineLabel(p, kArea, y, QStringLiteral("+3 dB"), true, false);
+    }();
+    QVERIFY(plain.bottom() <= y);
+    QCOMPARE(plain.right(), kArea.right() - 2);
 }
 
 void TestPlotOverlays::readOutKeepsClearOfTheLegend() {
