@@ -173,6 +173,13 @@ QString unreadProblem(const QByteArray& text, qsizetype points, const QString& f
         .arg(file, why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 
+// A failed fit that says why.
+CabinFit failure(const QString& problem) {
+    CabinFit failed;
+    failed.problem = problem;
+    return failed;
+}
+
 } // namespace
 
 double resonance_dB(double f_Hz, double f0, double Q) {
@@ -310,11 +317,9 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
         }
     }
     if (f.size() < size_t(kMinFitPoints)) {
-        CabinFit failed;
-        failed.problem = QStringLiteral("Fit failed — fewer than %1 points lie between 10 and "
-                                        "80 Hz.")
-                             .arg(kMinFitPoints);
-        return failed;
+        return failure(QStringLiteral("Fit failed — fewer than %1 points lie between 10 and "
+                                      "80 Hz.")
+                           .arg(kMinFitPoints));
     }
 
     std::vector<double> r(f.size());
@@ -345,10 +350,8 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
         }
     }
     if (!found) { // every candidate overflowed: levels far outside anything measurable
-        CabinFit failed;
-        failed.problem = QStringLiteral("Fit failed — the levels are far outside anything "
-                                        "measured.");
-        return failed;
+        return failure(QStringLiteral("Fit failed — the levels are far outside anything "
+                                      "measured."));
     }
 
     double rowBestF = bestF;
@@ -364,24 +367,20 @@ CabinFit fitCabin(const QList<double>& freqs, const QList<double>& levels) {
         bestF >= kGridF0Lo - kStepTolerance && bestF <= kGridF0Hi + kStepTolerance;
     const bool qOnGrid = bestQ >= kGridQLo - kStepTolerance && bestQ <= kGridQHi + kStepTolerance;
     if (!f0OnGrid || !qOnGrid) {
-        CabinFit failed;
-        failed.problem =
+        return failure(
             !f0OnGrid ? QStringLiteral("Fit failed — the best fit lies at the edge of what the fit "
                                        "searches: f0 %1 Hz, where it searches 15–70 Hz.")
                             .arg(QString::number(bestF, 'f', 1))
                       : QStringLiteral("Fit failed — the best fit lies at the edge of what the fit "
                                        "searches: Q %1, where it searches 0.4–6.")
-                            .arg(QString::number(bestQ, 'f', 2));
-        return failed;
+                            .arg(QString::number(bestQ, 'f', 2)));
     }
     if (!(best <= kMaxFitRms_dB)) {
-        CabinFit failed;
-        failed.problem =
-            QStringLiteral("Fit failed — the best fit (f0 %1 Hz, Q %2) leaves an RMS "
-                           "error of %3 dB; a cabin fit may leave up to %4 dB.")
-                .arg(QString::number(bestF, 'f', 1), QString::number(bestQ, 'f', 2),
-                     QString::number(best, 'f', 2), QString::number(kMaxFitRms_dB, 'f', 0));
-        return failed;
+        return failure(QStringLiteral("Fit failed — the best fit (f0 %1 Hz, Q %2) leaves an RMS "
+                                      "error of %3 dB; a cabin fit may leave up to %4 dB.")
+                           .arg(QString::number(bestF, 'f', 1), QString::number(bestQ, 'f', 2),
+                                QString::number(best, 'f', 2),
+                                QString::number(kMaxFitRms_dB, 'f', 0)));
     }
 
     CabinFit fit;
@@ -398,34 +397,24 @@ CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& lis
     const bool nearRead = parseRewExport(nearfieldText, nf, nl);
     const bool listenRead = parseRewExport(listeningText, lf, ll);
     if (!nearRead || !listenRead) {
-        CabinFit failed;
-        failed.problem =
+        return failure(
             !nearRead ? unreadProblem(nearfieldText, nf.size(), QStringLiteral("nearfield file"))
                       : unreadProblem(listeningText, lf.size(),
-                                      QStringLiteral("listening-position file"));
-        return failed;
+                                      QStringLiteral("listening-position file")));
     }
     // Outside its data logResample holds the end levels: a file that does not reach into the
     // band would have the fit run on invented points.
     for (const auto& [freqs, file] : {std::pair{&nf, QStringLiteral("nearfield file")},
                                       std::pair{&lf, QStringLiteral("listening-position file")}}) {
         const QString problem = coverageProblem(*freqs, file);
-        if (!problem.isEmpty()) {
-            CabinFit failed;
-            failed.problem = problem;
-            return failed;
-        }
+        if (!problem.isEmpty()) return failure(problem);
     }
     // Two levels for one frequency: two sweeps in one file, or two columns read as one.
     for (const auto& [freqs, levels, file] :
          {std::tuple{&nf, &nl, QStringLiteral("nearfield file")},
           std::tuple{&lf, &ll, QStringLiteral("listening-position file")}}) {
         const QString problem = repeatProblem(*freqs, *levels, file);
-        if (!problem.isEmpty()) {
-            CabinFit failed;
-            failed.problem = problem;
-            return failed;
-        }
+        if (!problem.isEmpty()) return failure(problem);
     }
     QList<double> grid, nearLevels, grid2, listenLevels;
     logResample(nf, nl, grid, nearLevels);
@@ -437,10 +426,8 @@ CabinFit fitFromSweepPair(const QByteArray& nearfieldText, const QByteArray& lis
     // The same measurement twice (perhaps at another level) leaves a flat difference.
     const auto [lowest, highest] = std::minmax_element(diff.cbegin(), diff.cend());
     if (!diff.isEmpty() && *highest - *lowest < kSameMeasurement_dB) {
-        CabinFit failed;
-        failed.problem = QStringLiteral("Fit failed — the two files hold the same measurement; "
-                                        "the second should be taken at the listening position.");
-        return failed;
+        return failure(QStringLiteral("Fit failed — the two files hold the same measurement; "
+                                      "the second should be taken at the listening position."));
     }
 
     CabinFit fit = fitCabin(grid, diff);

@@ -1,5 +1,7 @@
 #include "modelneeds.h"
 
+#include "alignments.h"
+
 #include <array>
 
 namespace pp {
@@ -40,26 +42,21 @@ void require(Missing& missing, Input input, double value) {
     if (!(value > 0)) missing[input] = true;
 }
 
-// With Qts on record either partial Q gives the other (the effective driver fills it in).
-void requireQts(const BoxModel& m, Missing& missing) {
-    if (!(m.Qts > 0) && !(m.Qms > 0 && m.Qes > 0)) missing[Qts] = true;
-}
-
+// m is the effective driver, whose Qs any two of Qts, Qes and Qms fill in; with Qts on record
+// a partial Q still missing is "Qms or Qes": either would give it.
 void requireQes(const BoxModel& m, Missing& missing) {
-    if (m.Qes > 0 || (m.Qts > 0 && m.Qms > m.Qts)) return;
-    missing[m.Qts > 0 ? EitherQ : Qes] = true;
+    if (!(m.Qes > 0)) missing[m.Qts > 0 ? EitherQ : Qes] = true;
 }
 
 void requireQms(const BoxModel& m, Missing& missing) {
-    if (m.Qms > 0 || (m.Qts > 0 && m.Qes > m.Qts)) return;
-    missing[m.Qts > 0 ? EitherQ : Qms] = true;
+    if (!(m.Qms > 0)) missing[m.Qts > 0 ? EitherQ : Qms] = true;
 }
 
 // The closed-box results (fc, Qtc, alpha): the driver's fs, Qts and Vas, and a box volume
 // unless it is an infinite baffle.
 void closedResults(const BoxModel& m, Missing& missing) {
     require(missing, Fs, m.fs);
-    requireQts(m, missing);
+    require(missing, Qts, m.Qts);
     require(missing, Vas, m.Vas_L);
     if (m.encType != 2) require(missing, Volume, m.volumeL);
 }
@@ -116,7 +113,9 @@ bool closed(const BoxModel& m) {
 
 } // namespace
 
-QStringList missingInputs(const BoxModel& m, Need need) {
+QStringList missingInputs(const BoxModel& record, Need need) {
+    // Folding leaves every input above 0 that was, and fills in a Q the other two give.
+    const BoxModel m = alignments::effectiveDriver(record);
     Missing missing{};
     const bool bandpass = m.encType == 3 || m.encType == 4;
     switch (need) {

@@ -167,7 +167,7 @@ double ModelPlot::drawLegendBox(QPainter& p) {
         // Only where the plot keeps most of its width.
         if (strip <= kStripShare * width() && plotArea.width() - strip >= 200) return strip;
     }
-    legendBacking = drawLegend(p, plotArea, rows, legendOnRight(), &overlays);
+    legendBacking = drawLegendAt(p, rows, place, &overlays);
     return 0;
 }
 

@@ -274,7 +274,12 @@ LegendPlace placeLegend(const QPainter& p, const QRectF& area, const QList<Legen
 QRectF drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows, bool alignRight,
                   OverlaySpace* space) {
     if (rows.isEmpty()) return {};
-    const LegendPlace place = placeLegend(p, area, rows, alignRight, space);
+    return drawLegendAt(p, rows, placeLegend(p, area, rows, alignRight, space), space);
+}
+
+QRectF drawLegendAt(QPainter& p, const QList<LegendEntry>& rows, const LegendPlace& place,
+                    OverlaySpace* space) {
+    if (rows.isEmpty()) return {};
     const LegendFonts f(p.device());
     p.save();
     const QRectF drawnBox = paintLegendRows(p, f, rows, 0, rows.size(), place.backing.topLeft(),

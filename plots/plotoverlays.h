@@ -78,6 +78,9 @@ LegendPlace placeLegend(const QPainter& p, const QRectF& area, const QList<Legen
 // the backing drawn (empty for no rows), which is added to the space.
 QRectF drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& rows, bool alignRight,
                   OverlaySpace* space = nullptr);
+// The legend at a place placeLegend gave for the same rows.
+QRectF drawLegendAt(QPainter& p, const QList<LegendEntry>& rows, const LegendPlace& place,
+                    OverlaySpace* space = nullptr);
 
 // The legend outside the plot, in a strip beside it: rows top down in columns no taller than
 // maxHeight, each column at most columnWidth wide (labels elided in the middle). The size it
