@@ -140,11 +140,14 @@ QWidget* EnclosureWidget::buildResultsPanel() {
 }
 
 void EnclosureWidget::updateResults() {
+    // What a dash on a line lacks: the circuit's inputs unless it says otherwise.
+    enum class Lacks { Alignment, Sensitivity, ClosedBox, Tuning, Nothing };
     struct Line {
         QString label;
         QString value;
         QString unit;
         QString tip;
+        Lacks lacks = Lacks::Alignment;
     };
     QList<Line> lines;
     if (const BoxModel* m = active()) {
@@ -152,18 +155,20 @@ void EnclosureWidget::updateResults() {
                                 QStringLiteral("Hz"),
                                 QStringLiteral("Frequency where the output has fallen 3 dB (f₋₃)")};
         const Line sensitivity = {QStringLiteral("Sensitivity"), value(m->sensitivity_dB, 1),
-                                  QStringLiteral("dB"), QStringLiteral("Level at 1 m with 1 W")};
-        const Line efficiency = {QStringLiteral("Efficiency ") +
-                                     ui::sym(QStringLiteral("η"), QStringLiteral("0")),
-                                 value(100 * m->eta0, 3), QStringLiteral("%"),
-                                 QStringLiteral("Acoustic power out for electrical power in")};
+                                  QStringLiteral("dB"), QStringLiteral("Level at 1 m with 1 W"),
+                                  Lacks::Sensitivity};
+        const Line efficiency = {
+            QStringLiteral("Efficiency ") + ui::sym(QStringLiteral("η"), QStringLiteral("0")),
+            value(100 * m->eta0, 3), QStringLiteral("%"),
+            QStringLiteral("Acoustic power out for electrical power in"), Lacks::Sensitivity};
         const Line compliance = {
             QStringLiteral("Compliance ratio α"), value(m->alpha, 2), QString(),
-            QStringLiteral("Vas divided by the box volume: how much the box stiffens the driver")};
+            QStringLiteral("Vas divided by the box volume: how much the box stiffens the driver"),
+            Lacks::ClosedBox};
         const Line tuning = {QStringLiteral("Tuning ") +
                                  ui::sym(QStringLiteral("f"), QStringLiteral("b")),
                              value(m->fb, 1), QStringLiteral("Hz"),
-                             QStringLiteral("Frequency the port is tuned to")};
+                             QStringLiteral("Frequency the port is tuned to"), Lacks::Tuning};
         const Line resonance = {QStringLiteral("Resonance ") +
                                     ui::sym(QStringLiteral("F"), QStringLiteral("c")),
                                 value(m->fc, 1), QStringLiteral("Hz"),
@@ -181,7 +186,8 @@ void EnclosureWidget::updateResults() {
         const Line pipe = {QStringLiteral("Pipe resonance"), value(pp::portPipeResonance(*m), 0),
                            QStringLiteral("Hz"),
                            QStringLiteral("The port's first organ-pipe mode, c / (2·Leff).\n"
-                                          "Keep it well above the range you use.")};
+                                          "Keep it well above the range you use."),
+                           Lacks::Nothing};
 
         switch (m->encType) {
         case 1:
@@ -246,15 +252,22 @@ void EnclosureWidget::updateResults() {
         for (Line& line : lines) {
             if (line.value != kDash) continue;
             QString needs;
-            if (line.label.startsWith(QLatin1String("Sensitivity")) ||
-                line.label.startsWith(QLatin1String("Efficiency")))
-                needs = sensitivity;
-            else if (line.label.startsWith(QLatin1String("Compliance")))
-                needs = compliance;
-            else if (line.label.startsWith(QLatin1String("Tuning")))
-                needs = pp::needsText({QStringLiteral("tuning")});
-            else if (!line.label.startsWith(QLatin1String("Pipe")))
+            switch (line.lacks) {
+            case Lacks::Alignment:
                 needs = alignment;
+                break;
+            case Lacks::Sensitivity:
+                needs = sensitivity;
+                break;
+            case Lacks::ClosedBox:
+                needs = compliance;
+                break;
+            case Lacks::Tuning:
+                needs = pp::needsText({QStringLiteral("tuning")});
+                break;
+            case Lacks::Nothing:
+                break;
+            }
             if (!needs.isEmpty()) line.tip += QStringLiteral("\n") + needs;
         }
     }

@@ -8,11 +8,11 @@ namespace datasheetair {
 
 inline constexpr double kRho = sensitivity::kRho; // kg/m³
 inline constexpr double kC = sensitivity::kC;     // m/s
-inline constexpr double kRhoC2 = 142003.2;        // ρ·c²
+inline constexpr double kRhoC2 = kRho * kC * kC;  // ρ·c²
 inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr double kFourPiSq = 39.47841760435743;
-inline constexpr double kC3 = 40707584.0; // c³
-inline constexpr double kTwoPiC = 2161.4157456697776;
+inline constexpr double kC3 = kC * kC * kC; // c³
+inline constexpr double kTwoPiC = kTwoPi * kC;
 // SPL at 1 W / 1 m, half space, is 10·log10(η₀) + this.
 inline const double kL0 = sensitivity::kLevelAt1W_dB;
 

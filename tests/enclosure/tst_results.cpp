@@ -2,6 +2,7 @@
 // boxes, the Qtc verdicts, the efficiency in per cent, bandpass dashes and the line's geometry.
 #include "derivedresults.h"
 #include "formfixture.h"
+#include "incompletedriver.h"
 
 #include <QGridLayout>
 #include <QScrollArea>
@@ -371,13 +372,7 @@ void TestResults::incompleteDriverShowsDashes() {
     QFETCH(int, encType);
     QFETCH(QStringList, values);
     QFETCH(QStringList, needs);
-    BoxModel m;
-    m.encType = encType;
-    m.fs = 45;
-    m.Qts = 0.35;
-    m.Vas_L = 20;
-    m.Re = 6;
-    m.Sd_cm2 = 132;
+    BoxModel m = incompleteDriverModel(encType);
     open(m);
     QStringList shown;
     for (int r = 0; r < values.size(); ++r)

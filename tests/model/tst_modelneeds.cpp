@@ -1,4 +1,5 @@
 // What a model lacks for each kind of curve, named as the user enters it.
+#include "incompletedriver.h"
 #include "modelneeds.h"
 
 #include <QtTest>
@@ -7,21 +8,8 @@ Q_DECLARE_METATYPE(BoxModel)
 
 namespace {
 
-// fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm²; no Qes, Qms, Mms or BL. The box fields
-// keep their defaults (40 L, tuned to 35 Hz, QL 7; front chamber 40 L at 60 Hz).
-BoxModel incomplete(int encType) {
-    BoxModel m;
-    m.encType = encType;
-    m.fs = 45;
-    m.Qts = 0.35;
-    m.Vas_L = 20;
-    m.Re = 6;
-    m.Sd_cm2 = 132;
-    return m;
-}
-
 BoxModel complete(int encType) {
-    BoxModel m = incomplete(encType);
+    BoxModel m = incompleteDriverModel(encType);
     m.Qes = 0.4;
     m.Qms = 2.8;
     m.mms_g = 20;
@@ -54,36 +42,38 @@ void TestModelNeeds::missing_data() {
     // A sealed box's results (fc, Qtc) are fs, Qts and Vas in its box; its level adds the
     // sensitivity, which takes Qes, and its drive the motor and moving parts. With Qts on
     // record either partial Q gives the other, so both missing read "Qms or Qes".
-    QTest::newRow("sealed level") << incomplete(0) << response << QStringList{"Qms or Qes"};
-    QTest::newRow("sealed delay") << incomplete(0) << delay << QStringList{};
-    QTest::newRow("sealed drive") << incomplete(0) << drive
+    QTest::newRow("sealed level") << incompleteDriverModel(0) << response
+                                  << QStringList{"Qms or Qes"};
+    QTest::newRow("sealed delay") << incompleteDriverModel(0) << delay << QStringList{};
+    QTest::newRow("sealed drive") << incompleteDriverModel(0) << drive
                                   << QStringList{"Qms or Qes", "Mms", "BL"};
     QTest::newRow("sealed maximum SPL")
-        << incomplete(0) << maxSpl << QStringList{"Qms or Qes", "Mms", "BL", "Xmax"};
-    QTest::newRow("baffle level") << incomplete(2) << response << QStringList{"Qms or Qes"};
+        << incompleteDriverModel(0) << maxSpl << QStringList{"Qms or Qes", "Mms", "BL", "Xmax"};
+    QTest::newRow("baffle level") << incompleteDriverModel(2) << response
+                                  << QStringList{"Qms or Qes"};
     QTest::newRow("sealed sensitivity")
-        << incomplete(0) << int(pp::Need::Sensitivity) << QStringList{"Qms or Qes"};
+        << incompleteDriverModel(0) << int(pp::Need::Sensitivity) << QStringList{"Qms or Qes"};
     // Qes 0.4 with Qts 0.35 gives Qms = 0.35·0.4/0.05 = 2.8: only the moving parts are missing.
-    BoxModel withQes = incomplete(0);
+    BoxModel withQes = incompleteDriverModel(0);
     withQes.Qes = 0.4;
     QTest::newRow("sealed drive, Qms from Qes") << withQes << drive << QStringList{"Mms", "BL"};
     // Without Qts, one partial Q gives nothing: Qts and the other are named.
-    BoxModel noQts = incomplete(0);
+    BoxModel noQts = incompleteDriverModel(0);
     noQts.Qts = 0;
     noQts.Qms = 2.8;
     QTest::newRow("sealed level, no Qts") << noQts << response << QStringList{"Qts", "Qes"};
     // A vented box is its circuit (fs, Qms, Re, Mms, BL, Sd); its level is anchored to the
     // sensitivity, which takes Qes.
-    QTest::newRow("vented level") << incomplete(1) << response
+    QTest::newRow("vented level") << incompleteDriverModel(1) << response
                                   << QStringList{"Qms or Qes", "Mms", "BL"};
-    QTest::newRow("vented delay") << incomplete(1) << delay
+    QTest::newRow("vented delay") << incompleteDriverModel(1) << delay
                                   << QStringList{"Qms or Qes", "Mms", "BL"};
-    QTest::newRow("vented drive") << incomplete(1) << drive
+    QTest::newRow("vented drive") << incompleteDriverModel(1) << drive
                                   << QStringList{"Qms or Qes", "Mms", "BL"};
     // A bandpass's level is its own peak: no sensitivity needed.
     QTest::newRow("bandpass level")
-        << incomplete(3) << response << QStringList{"Qms or Qes", "Mms", "BL"};
-    QTest::newRow("line level") << incomplete(5) << response
+        << incompleteDriverModel(3) << response << QStringList{"Qms or Qes", "Mms", "BL"};
+    QTest::newRow("line level") << incompleteDriverModel(5) << response
                                 << QStringList{"Qms or Qes", "Mms", "BL"};
     BoxModel bare;
     QTest::newRow("no driver at all")

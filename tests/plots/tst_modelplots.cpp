@@ -1,4 +1,5 @@
 #include "derivedresults.h"
+#include "incompletedriver.h"
 #include "modelplotfixture.h"
 #include "textrecorder.h"
 
@@ -127,13 +128,7 @@ void TestModelPlots::incompleteModelNamesWhatItLacks() {
     QFETCH(QString, message);
     // fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm²; no Qes, Qms, Mms or BL. Listed and
     // active, it has no curve: the plot says what it lacks where the curve would be.
-    BoxModel m;
-    m.encType = encType;
-    m.fs = 45;
-    m.Qts = 0.35;
-    m.Vas_L = 20;
-    m.Re = 6;
-    m.Sd_cm2 = 132;
+    BoxModel m = incompleteDriverModel(encType);
     pp::computeDerivedResults(m);
     const std::unique_ptr<PlotBase> plot = makePlot(kind);
     plot->setModels({m}, 0);

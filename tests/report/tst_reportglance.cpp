@@ -1,3 +1,4 @@
+#include "incompletedriver.h"
 #include "pdfreport.h"
 #include "reportfixture.h"
 #include "reportparts.h"
@@ -51,14 +52,8 @@ Row rowOf(const BoxModel& m, const PdfReportOptions& options = {}) {
 // fs 45 Hz, Qts 0.35, Vas 20 L, Re 6 Ω, Sd 132 cm², and no Qes, Qms, Mms or BL: nothing the
 // results or the limits need can be worked out.
 BoxModel incomplete(int encType) {
-    BoxModel m;
+    BoxModel m = incompleteDriverModel(encType);
     m.name = QStringLiteral("Incomplete");
-    m.encType = encType;
-    m.fs = 45;
-    m.Qts = 0.35;
-    m.Vas_L = 20;
-    m.Re = 6;
-    m.Sd_cm2 = 132;
     m.xmax_mm = 5;
     pp::computeDerivedResults(m);
     return m;
