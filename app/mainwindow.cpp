@@ -56,8 +56,7 @@ void MainWindow::onDatabaseFileLost() {
         QTimer::singleShot(200, this, &MainWindow::onDatabaseFileLost);
         return;
     }
-    driverList->refresh();
-    updateStatusBar();
+    driverList->refresh(); // and, through refreshed(), the status bar
     driverList->offerReopen();
 }
 
@@ -97,7 +96,6 @@ void MainWindow::buildPages() {
     connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
     // The list has already deleted the driver itself (or imported a file): only reload.
     connect(driverList, &DriverListWidget::deleteRequested, driverList, &DriverListWidget::refresh);
-    connect(driverList, &DriverListWidget::deleteRequested, this, &MainWindow::updateStatusBar);
     connect(driverList, &DriverListWidget::deleteRequested, enclosure,
             &EnclosureWidget::refreshDriverList);
     connect(driverList, &DriverListWidget::driversReplaced, enclosure,
@@ -223,8 +221,7 @@ void MainWindow::onDeleteRequested(int id) {
         return;
     }
     driverDetail->clear();
-    driverList->refresh();
+    driverList->refresh(); // and, through refreshed(), the status bar
     enclosure->refreshDriverList();
     stack->setCurrentIndex(DriverListPage);
-    updateStatusBar();
 }

@@ -526,25 +526,26 @@ template <class Ch> ImportResult importRows(RowReader<Ch>& reader, const ImportP
                                 QString::number(held.voltage_mode)});
         rec = held;
 
-        // A driver without a make, a model or fs cannot be opened or used: not stored.
-        QStringList missing;
-        if (rec.make.isEmpty() && rec.model.isEmpty()) {
-            missing << QStringLiteral("no make and no model");
-        } else {
-            if (rec.make.isEmpty()) missing << QStringLiteral("no make");
-            if (rec.model.isEmpty()) missing << QStringLiteral("no model");
-            if (!(rec.fs > 0)) {
-                const QString fsText = cell(fsCol).trimmed();
-                double v = 0;
-                if (fsText.isEmpty())
-                    missing << QStringLiteral("no fs");
-                else if (!readNumber(fsText, v))
-                    missing << QStringLiteral("fs \"%1\" is not a number").arg(fsText);
-                else
-                    missing << QStringLiteral("fs \"%1\" is not above 0").arg(fsText);
+        // A driver without a make, a model or fs cannot be opened or used: not stored, and
+        // the note says what it lacks.
+        if (!isUsableRecord(rec)) {
+            QStringList missing;
+            if (rec.make.isEmpty() && rec.model.isEmpty()) {
+                missing << QStringLiteral("no make and no model");
+            } else {
+                if (rec.make.isEmpty()) missing << QStringLiteral("no make");
+                if (rec.model.isEmpty()) missing << QStringLiteral("no model");
+                if (!(rec.fs > 0)) {
+                    const QString fsText = cell(fsCol).trimmed();
+                    double v = 0;
+                    if (fsText.isEmpty())
+                        missing << QStringLiteral("no fs");
+                    else if (!readNumber(fsText, v))
+                        missing << QStringLiteral("fs \"%1\" is not a number").arg(fsText);
+                    else
+                        missing << QStringLiteral("fs \"%1\" is not above 0").arg(fsText);
+                }
             }
-        }
-        if (!missing.isEmpty()) {
             result.issues.resize(issuesBefore);
             result.held.resize(heldBefore);
             result.skipped.append({rowIndex, reader.rowLine(), missing.join(QStringLiteral("; "))});

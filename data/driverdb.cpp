@@ -282,7 +282,7 @@ GuardedWrite DriverDatabase::writeIfUnchanged(const DriverRecord& asRead, bool r
     // of the program can change the row between them.
     if (!beginWrite()) return GuardedWrite::Failed;
     DriverRecord now;
-    if (!driverschema::loadRow(m_db, asRead.id, now, m_lastError, true)) {
+    if (!driverschema::loadRow(m_db, asRead.id, now, m_lastError, DriverValues::AsStored)) {
         rollbackWrite();
         return GuardedWrite::Failed;
     }
@@ -502,20 +502,20 @@ bool DriverDatabase::readAll(const QString& sql, const QString& pattern, DriverV
     return true;
 }
 
-DriverRecord DriverDatabase::loadDriver(int id, bool* ok) const {
+DriverRecord DriverDatabase::readDriver(int id, DriverValues values, bool* ok) const {
     bool read = requireOpen();
     DriverRecord rec;
-    if (read) read = driverschema::loadRow(m_db, id, rec, m_lastError);
+    if (read) read = driverschema::loadRow(m_db, id, rec, m_lastError, values);
     if (ok) *ok = read;
     return read ? rec : DriverRecord();
 }
 
+DriverRecord DriverDatabase::loadDriver(int id, bool* ok) const {
+    return readDriver(id, DriverValues::Held, ok);
+}
+
 DriverRecord DriverDatabase::loadDriverAsStored(int id, bool* ok) const {
-    bool read = requireOpen();
-    DriverRecord rec;
-    if (read) read = driverschema::loadRow(m_db, id, rec, m_lastError, true);
-    if (ok) *ok = read;
-    return read ? rec : DriverRecord();
+    return readDriver(id, DriverValues::AsStored, ok);
 }
 
 std::optional<bool> DriverDatabase::hasDriver(int id) const {

@@ -153,6 +153,7 @@ private:
     bool createSchema();
     bool readAll(const QString& sql, const QString& pattern, DriverValues values,
                  QList<DriverRecord>& out) const;
+    DriverRecord readDriver(int id, DriverValues values, bool* ok) const;
     bool selectRows(const QString& where, const QString& order, const QString& pattern,
                     DriverValues values, QList<DriverRecord>& out) const;
     // Runs `write` inside a write transaction once row asRead.id is found to hold `asRead`

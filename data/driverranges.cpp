@@ -95,4 +95,8 @@ QList<HeldValue> heldValues(const DriverRecord& asStored) {
     return out;
 }
 
+QString storedText(double v) {
+    return QString::number(v, 'g', 10);
+}
+
 } // namespace driverranges

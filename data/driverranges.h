@@ -3,6 +3,7 @@
 #include "driverrecord.h"
 
 #include <QList>
+#include <QString>
 
 #include <span>
 
@@ -43,5 +44,7 @@ struct HeldValue {
 };
 // The held numbers of `asStored`, in the order of numbers(); empty when it holds none.
 QList<HeldValue> heldValues(const DriverRecord& asStored);
+// A stored value as written, without a page's rounding (2500, 150, -50, inf).
+QString storedText(double v);
 
 } // namespace driverranges

@@ -41,7 +41,7 @@ void DriverRowCache::keepAfterWrite(const QSqlDatabase& db, qint64 id, int chang
     } else {
         DriverRecord row;
         QString error;
-        if (!driverschema::loadRow(db, id, row, error, true) || row.id != id) {
+        if (!driverschema::loadRow(db, id, row, error, DriverValues::AsStored) || row.id != id) {
             clear();
             return;
         }

@@ -241,7 +241,8 @@ bool sameRow(const DriverRecord& a, const DriverRecord& b) {
     return true;
 }
 
-bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& error, bool asStored) {
+bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& error,
+             DriverValues values) {
     out = DriverRecord();
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -256,7 +257,7 @@ bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& erro
     }
     if (q.next()) {
         const RowReader reader(q);
-        out = asStored ? reader.readAsStored(q) : reader.read(q);
+        out = values == DriverValues::Held ? reader.read(q) : reader.readAsStored(q);
         return true;
     }
     if (q.lastError().isValid()) {

@@ -4,6 +4,7 @@
 // of an earlier version lacks, the INSERT and UPDATE statements, their values and the reading
 // of a row back into a DriverRecord.
 
+#include "driverranges.h"
 #include "driverrecord.h"
 
 #include <QList>
@@ -59,9 +60,9 @@ private:
 // alike (a null text and an empty one are alike, as stored).
 bool sameRow(const DriverRecord& a, const DriverRecord& b);
 
-// Row `id` into `out` (a default record when there is none), held to the fields' ranges or,
-// with `asStored`, exactly as stored. False, with `error` set, when the query fails.
+// Row `id` into `out` (a default record when there is none), held to the fields' ranges or
+// exactly as stored. False, with `error` set, when the query fails.
 bool loadRow(const QSqlDatabase& db, qint64 id, DriverRecord& out, QString& error,
-             bool asStored = false);
+             DriverValues values = DriverValues::Held);
 
 } // namespace driverschema

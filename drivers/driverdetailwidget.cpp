@@ -179,11 +179,6 @@ QString number(double v, int decimals) {
     return QString::number(v, 'f', decimals);
 }
 
-// A stored value as written, without the sheet's rounding (2500, 150, -50, inf).
-QString storedNumber(double v) {
-    return QString::number(v, 'g', 10);
-}
-
 // Only a measurement takes readings beyond Re, fs and Dd; a record typed from a datasheet
 // carries the new record's 1 V and 50 ohm without having been measured with them.
 bool wasMeasured(const DriverRecord& rec) {
@@ -194,14 +189,14 @@ bool wasMeasured(const DriverRecord& rec) {
 // "fₛ 2500 Hz": a held value by the sheet's symbol, as stored, in the sheet's unit.
 QString heldName(const driverranges::HeldValue& h) {
     if (h.range->field == &DriverRecord::v_meas)
-        return QStringLiteral("applied voltage %1 V").arg(storedNumber(h.stored));
+        return QStringLiteral("applied voltage %1 V").arg(driverranges::storedText(h.stored));
     if (h.range->field == &DriverRecord::r_series)
-        return QStringLiteral("series resistor %1 Ω").arg(storedNumber(h.stored));
+        return QStringLiteral("series resistor %1 Ω").arg(driverranges::storedText(h.stored));
     for (const ValueRow& v : ValueRows) {
         if (v.field != h.range->field) continue;
         const QString unit = QString::fromUtf8(v.unit);
         return QStringLiteral("%1 %2%3").arg(QString::fromUtf8(v.symbol),
-                                             storedNumber(h.stored * v.scale),
+                                             driverranges::storedText(h.stored * v.scale),
                                              unit == kDash ? QString() : QLatin1Char(' ') + unit);
     }
     return QLatin1String(h.range->name);
@@ -470,14 +465,14 @@ void DriverDetailWidget::markHeld(QLabel* label, const driverranges::HeldValue* 
         }
         return;
     }
-    const QString stored = storedNumber(held->stored * scale);
+    const QString stored = driverranges::storedText(held->stored * scale);
     const QString unitText = unit == kDash ? QString() : QLatin1Char(' ') + unit;
     label->setText(QStringLiteral("%1  (stored %2)").arg(label->text(), stored));
     label->setToolTip(QStringLiteral("Stored as %1%2, beyond what the entry fields take "
                                      "(%3 to %4%2). The sheet, its checks and the enclosure "
                                      "models use the value held to that range.")
-                          .arg(stored, unitText, storedNumber(held->range->low),
-                               storedNumber(held->range->high)));
+                          .arg(stored, unitText, driverranges::storedText(held->range->low),
+                               driverranges::storedText(held->range->high)));
     label->setStyleSheet(themed(QStringLiteral("font-weight:bold;font-size:10pt;color:%warn%;")));
 }
 

@@ -64,19 +64,14 @@ bool isHeld(const DriverRecord& r, int column) {
     return !(driverranges::heldValue(*c.range, stored) == stored);
 }
 
-// A stored value as written, without the table's rounding (2500, 150, -50, inf).
-QString storedNumber(double v) {
-    return QString::number(v, 'g', 10);
-}
-
 QString heldTip(const DriverRecord& r, int column) {
     const NumberColumn& c = numberColumn(column);
     const QString unit = *c.unit ? QLatin1Char(' ') + QString::fromUtf8(c.unit) : QString();
     return QStringLiteral("Stored as %1%2, beyond what the entry fields take (%3 to %4%2).\nThe "
                           "list, the sheet and the enclosure models use the value held to that "
                           "range.")
-        .arg(storedNumber(r.*c.field * c.scale), unit, storedNumber(c.range->low),
-             storedNumber(c.range->high));
+        .arg(driverranges::storedText(r.*c.field * c.scale), unit,
+             driverranges::storedText(c.range->low), driverranges::storedText(c.range->high));
 }
 
 const QString& textOf(const DriverRecord& r, int column) {
