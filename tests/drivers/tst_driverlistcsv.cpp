@@ -2,6 +2,7 @@
 #include "driverlistwidget.h"
 #include "driverpagefixture.h"
 #include "drivertablemodel.h"
+#include "recordfields.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -81,46 +82,6 @@ DriverRecord everyField() {
     r.field_origins = 3582;
     r.user_entered_fields = 513;
     return r;
-}
-
-// The fields in which two records differ, the id aside; the values above have at most 15
-// significant digits, so they come back as the same doubles.
-QStringList differingFields(const DriverRecord& a, const DriverRecord& b) {
-    QStringList out;
-    auto same = [&out](bool equal, const char* name) {
-        if (!equal) out << QLatin1String(name);
-    };
-    same(a.make == b.make, "make");
-    same(a.model == b.model, "model");
-    same(a.date_measured == b.date_measured, "date_measured");
-    same(a.measured_by == b.measured_by, "measured_by");
-    same(a.notes == b.notes, "notes");
-    same(a.voltage_mode == b.voltage_mode, "voltage_mode");
-    same(a.is_dvc == b.is_dvc, "is_dvc");
-    same(a.dvc_wiring == b.dvc_wiring, "dvc_wiring");
-    same(a.field_origins == b.field_origins, "field_origins");
-    same(a.user_entered_fields == b.user_entered_fields, "user_entered_fields");
-    const std::pair<const char*, double DriverRecord::*> numbers[] = {
-        {"v_meas", &DriverRecord::v_meas}, {"r_series", &DriverRecord::r_series},
-        {"Re", &DriverRecord::Re},         {"fs", &DriverRecord::fs},
-        {"Zmax", &DriverRecord::Zmax},     {"f1", &DriverRecord::f1},
-        {"f2", &DriverRecord::f2},         {"delta_m", &DriverRecord::delta_m},
-        {"fo", &DriverRecord::fo},         {"Dd", &DriverRecord::Dd},
-        {"Zmin", &DriverRecord::Zmin},     {"f3", &DriverRecord::f3},
-        {"Z12", &DriverRecord::Z12},       {"fs_verify", &DriverRecord::fs_verify},
-        {"R0", &DriverRecord::R0},         {"Qms", &DriverRecord::Qms},
-        {"Qes", &DriverRecord::Qes},       {"Qts", &DriverRecord::Qts},
-        {"mms", &DriverRecord::mms},       {"Rms", &DriverRecord::Rms},
-        {"BL", &DriverRecord::BL},         {"Cms", &DriverRecord::Cms},
-        {"Sd", &DriverRecord::Sd},         {"Vas", &DriverRecord::Vas},
-        {"Le", &DriverRecord::Le},         {"Znom", &DriverRecord::Znom},
-        {"fLe", &DriverRecord::fLe},       {"KLe", &DriverRecord::KLe},
-        {"Xmax", &DriverRecord::Xmax},     {"Xlim", &DriverRecord::Xlim},
-        {"Pe", &DriverRecord::Pe},         {"Hg", &DriverRecord::Hg},
-        {"Vd", &DriverRecord::Vd},         {"spl", &DriverRecord::spl}};
-    for (const auto& [name, field] : numbers)
-        same(a.*field == b.*field, name);
-    return out;
 }
 
 QString header() {
@@ -333,6 +294,7 @@ void TestDriverListCsv::exportThenOverwriteGivesBackEveryField() {
             return r.model == was.model;
         });
         QVERIFY(same != after.end());
+        // everyField() has at most 15 significant digits: every number comes back exactly.
         const QStringList differing = differingFields(was, *same);
         QVERIFY2(differing.isEmpty(), qPrintable(was.model + ": " + differing.join(", ")));
     }
